@@ -1,0 +1,20 @@
+# pelmarovisto_add_test(<name> LABEL <folder> SOURCES <files...> LIBS <targets...>
+#                       [ENVIRONMENT <VAR=value...>] [TIMEOUT <seconds>])
+# One Qt Test executable per tst_*.cpp, registered with CTest under the folder's label.
+# Tests run headless: the offscreen platform unless a test starts its own X server.
+function(pelmarovisto_add_test name)
+    cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS;ENVIRONMENT;EXTRA_LABELS" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
+    target_compile_definitions(${name} PRIVATE
+        PELMAROVISTO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+        PELMAROVISTO_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    add_test(NAME ${name} COMMAND ${name})
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 300)
+    endif()
+    set_tests_properties(${name} PROPERTIES
+        LABELS "${T_LABEL};${T_EXTRA_LABELS}"
+        TIMEOUT ${T_TIMEOUT}
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${T_ENVIRONMENT}")
+endfunction()

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QList>
+#include <QReadWriteLock>
+#include <QString>
+
+/// One event: when it was noticed ("yyyy/MM/dd hh:mm:ss") and its id.
+struct EventItem
+{
+    QString time;
+    int id = 0;
+};
+
+inline bool operator==(const EventItem &a, const EventItem &b)
+{
+    return a.id == b.id && a.time == b.time;
+}
+
+/// Events waiting for the logging worker. The lock also guards the event files.
+extern QList<EventItem> EventLogQueue;
+extern QReadWriteLock EventLogQueueLock;
+/// Events waiting to be mailed.
+extern QList<EventItem> EmailEventQueue;
+extern QReadWriteLock EmailEventQueueLock;
+/// Events waiting to go out by SMS. The lock also guards smsSetParam.
+extern QList<EventItem> SmsEventQueue;
+extern QReadWriteLock SmsEventQueueLock;
+/// The ten most recent active events, newest first.
+extern QList<EventItem> RecentEventList;
+extern QReadWriteLock RecentEventListLock;
+
+constexpr int recentEventLimit = 10;
+
+/// Appends a copy of the item to the log, mail and SMS queues, in that order, one lock at a time.
+void pushEvent(const EventItem &item);
+/// Puts the item at the head of RecentEventList, dropping the oldest beyond ten.
+void pushRecentEvent(const EventItem &item);
+/// Removes every entry with the item's id, and every set event whose clearing id the item is.
+void removeRecentEvent(const EventItem &item);
+
+/// Takes every queued item out of a queue under its write lock (for the workers that consume all).
+QList<EventItem> takeAllEvents(QList<EventItem> &queue, QReadWriteLock &lock);

@@ -1,0 +1,178 @@
+#include "settings.h"
+
+#include <QSettings>
+#include <QVariant>
+
+#include "folders.h"
+#include "eventqueues.h"
+
+PublicSettings publicParam;
+PublicSettings publicParamTemp;
+CommunicationSettings communicationSetParam;
+CommunicationSettings communicationtemp;
+EmailSettings emailSetParam;
+SmsSettings smsSetParam;
+
+bool commEnabled = false;
+std::atomic<bool> readParamRequest{false};
+bool deviceStartFlag = false;
+bool deviceShutdownFlag = false;
+
+QReadWriteLock settingsLock;
+QReadWriteLock emailSetLock;
+QReadWriteLock smsTestLock;
+
+namespace {
+
+// Below this the logger would write a row every pass; the page itself offers 10..600.
+constexpr int defaultDataSaveTime = 10;
+
+QSettings iniFile()
+{
+    return QSettings(pathParam.paramIniPath, QSettings::IniFormat);
+}
+
+} // namespace
+
+int settingToInt(const QVariant &value)
+{
+    // A text that does not convert gives 0.
+    bool ok = false;
+    const int v = value.toString().trimmed().toInt(&ok);
+    return ok ? v : 0;
+}
+
+bool settingToBool(const QVariant &value)
+{
+    const QString text = value.toString();
+    return !(text.isEmpty() || text == QLatin1String("0") ||
+             text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0);
+}
+
+void readPublicParam()
+{
+    QSettings ini = iniFile();
+    publicParam.language = settingToInt(ini.value("PublicParam/Language", 0));
+    publicParam.autoRunFlag = settingToBool(ini.value("PublicParam/AutoRunFlag", false));
+    publicParam.toTrayFlag = settingToBool(ini.value("PublicParam/ToTrayFlag", true));
+    publicParam.immediatelyClosedFlag = settingToBool(ini.value("PublicParam/ImmediatelyClosedFlag", false));
+    const int saveTime = settingToInt(ini.value("PublicParam/DataSaveTime", defaultDataSaveTime));
+    // 1..9 are kept as a hand-edited file says; 0, negative and non-numeric texts would make the
+    // logger write on every pass, so they read as the default.
+    publicParam.dataSaveTime = saveTime < 1 ? defaultDataSaveTime : saveTime;
+}
+
+void readCommunicationSet()
+{
+    QSettings ini = iniFile();
+    CommunicationSettings &c = communicationSetParam;
+    c.protocol = settingToInt(ini.value("CommunicationSet/Protocol", 0));
+    c.port = ini.value("CommunicationSet/Port", "None").toString();
+    c.baudrate = ini.value("CommunicationSet/Baudrate", "9600").toString();
+    c.dataBit = settingToInt(ini.value("CommunicationSet/DataBit", 8));
+    c.parityBit = settingToInt(ini.value("CommunicationSet/ParityBit", 0));
+    c.stopBit = settingToInt(ini.value("CommunicationSet/StopBit", 1));
+    c.deviceAddress = settingToInt(ini.value("CommunicationSet/DeviceAddress", 1));
+    // Never hand the link an address outside the Modbus slave range.
+    if (c.deviceAddress < 1 || c.deviceAddress > 247)
+        c.deviceAddress = 1;
+}
+
+void readEmailSet()
+{
+    QSettings ini = iniFile();
+    EmailSettings &e = emailSetParam;
+    e.emailServer = ini.value("EmailSet/EmailSever", "").toString();
+    e.emailPort = settingToInt(ini.value("EmailSet/EmailPort", 0));
+    e.senderAddress = ini.value("EmailSet/SenderAddress", "").toString();
+    e.passwordAuthFlag = settingToBool(ini.value("EmailSet/PasswordAuthFlag", false));
+    e.senderAccount = ini.value("EmailSet/SenderAccount", "").toString();
+    e.senderPassword = ini.value("EmailSet/SenderPassword", "").toString();
+    e.sslFlag = settingToBool(ini.value("EmailSet/SSLFlag", false));
+    e.sendDayReportFlag = settingToBool(ini.value("EmailSet/SendDayReportFlag", false));
+    e.sendMonthReportFlag = settingToBool(ini.value("EmailSet/SenderMonthReportFlag", false));
+    e.sendYearReportFlag = settingToBool(ini.value("EmailSet/SenderYearReportFlag", false));
+    e.sendDayReportTime = ini.value("EmailSet/SendDayReportTime", "").toString();
+    e.sendMonthReportTime = ini.value("EmailSet/SendMonthReportTime", "").toString();
+    e.sendYearReportTime = ini.value("EmailSet/SendYearReportTime", "").toString();
+    e.receiverList.clear();
+    for (int i = 0; i < 8; ++i) {
+        e.account[i] = ini.value(QString("EmailSet/Account%1").arg(i + 1), "").toString();
+        e.receiverList << e.account[i];
+    }
+}
+
+void readSMSSet()
+{
+    QSettings ini = iniFile();
+    SmsSettings &s = smsSetParam;
+    s.port = ini.value("SMSSet/SMSPort", "None").toString();
+    s.baudRate = ini.value("SMSSet/SMSBaudRate", "9600").toString();
+    s.dataBit = settingToInt(ini.value("SMSSet/SMSDataBit", 8));
+    s.parity = settingToInt(ini.value("SMSSet/SMSParity", 0));
+    s.stopBit = settingToInt(ini.value("SMSSet/SMSStopBit", 1));
+    s.numberList.clear();
+    for (int i = 0; i < 7; ++i) {
+        s.number[i] = ini.value(QString("SMSSet/Number%1").arg(i + 1), "").toString();
+        s.numberList << (s.number[i].isEmpty() ? QStringLiteral("none") : s.number[i]);
+    }
+}
+
+void writePublicParam()
+{
+    PublicSettings p;
+    {
+        QReadLocker locker(&settingsLock);
+        p = publicParam;
+    }
+    QSettings ini = iniFile();
+    ini.setValue("PublicParam/Language", p.language);
+    ini.setValue("PublicParam/AutoRunFlag", p.autoRunFlag);
+    ini.setValue("PublicParam/ToTrayFlag", p.toTrayFlag);
+    ini.setValue("PublicParam/ImmediatelyClosedFlag", p.immediatelyClosedFlag);
+    ini.setValue("PublicParam/DataSaveTime", p.dataSaveTime);
+    ini.sync();
+}
+
+void writeCommunicationSet()
+{
+    CommunicationSettings c;
+    {
+        QReadLocker locker(&settingsLock);
+        c = communicationSetParam;
+    }
+    QSettings ini = iniFile();
+    ini.setValue("CommunicationSet/Protocol", c.protocol);
+    ini.setValue("CommunicationSet/Port", c.port);
+    ini.setValue("CommunicationSet/Baudrate", c.baudrate);
+    ini.setValue("CommunicationSet/DataBit", c.dataBit);
+    ini.setValue("CommunicationSet/ParityBit", c.parityBit);
+    ini.setValue("CommunicationSet/StopBit", c.stopBit);
+    ini.setValue("CommunicationSet/DeviceAddress", c.deviceAddress);
+    ini.sync();
+}
+
+void writeSMSSet()
+{
+    QString port, baudRate;
+    int dataBit, parity, stopBit;
+    std::array<QString, 7> number;
+    {
+        QReadLocker locker(&SmsEventQueueLock);
+        port = smsSetParam.port;
+        baudRate = smsSetParam.baudRate;
+        dataBit = smsSetParam.dataBit;
+        parity = smsSetParam.parity;
+        stopBit = smsSetParam.stopBit;
+        number = smsSetParam.number;
+    }
+    QSettings ini = iniFile();
+    ini.setValue("SMSSet/SMSPort", port);
+    ini.setValue("SMSSet/SMSBaudRate", baudRate);
+    ini.setValue("SMSSet/SMSParity", parity);
+    ini.setValue("SMSSet/SMSStopBit", stopBit);
+    ini.setValue("SMSSet/SMSDataBit", dataBit);
+    for (int i = 0; i < 7; ++i)
+        ini.setValue(QString("SMSSet/Number%1").arg(i + 1), number[i]);
+    ini.sync();
+}

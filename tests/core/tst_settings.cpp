@@ -1,0 +1,187 @@
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "folders.h"
+#include "settings.h"
+
+class TestSettings : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir;
+
+    void writeIni(const QByteArray &text)
+    {
+        QFile file(pathParam.paramIniPath);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+    void loadAll()
+    {
+        readPublicParam();
+        readCommunicationSet();
+        readEmailSet();
+        readSMSSet();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        initDirectoriesIn(dir.path() + "/data", dir.path() + "/program");
+        QFile::remove(pathParam.paramIniPath);
+    }
+
+    void defaultsWithoutFile()
+    {
+        loadAll();
+        QCOMPARE(publicParam.language, 0);
+        QCOMPARE(publicParam.autoRunFlag, false);
+        QCOMPARE(publicParam.toTrayFlag, true);
+        QCOMPARE(publicParam.immediatelyClosedFlag, false);
+        QCOMPARE(publicParam.dataSaveTime, 10);
+
+        const CommunicationSettings &c = communicationSetParam;
+        QCOMPARE(c.protocol, 0);
+        QCOMPARE(c.port, QString("None"));
+        QCOMPARE(c.baudrate, QString("9600"));
+        QCOMPARE(c.dataBit, 8);
+        QCOMPARE(c.parityBit, 0);
+        QCOMPARE(c.stopBit, 1); // two stop bits when the key is absent
+        QCOMPARE(c.deviceAddress, 1);
+
+        QVERIFY(emailSetParam.emailServer.isEmpty());
+        QCOMPARE(emailSetParam.emailPort, 0);
+        QVERIFY(!emailSetParam.passwordAuthFlag && !emailSetParam.sslFlag);
+        QVERIFY(!emailSetParam.sendDayReportFlag && !emailSetParam.sendYearReportFlag);
+        QCOMPARE(emailSetParam.receiverList, QStringList(8, QString()));
+
+        QCOMPARE(smsSetParam.port, QString("None"));
+        QCOMPARE(smsSetParam.baudRate, QString("9600"));
+        QCOMPARE(smsSetParam.dataBit, 8);
+        QCOMPARE(smsSetParam.parity, 0);
+        QCOMPARE(smsSetParam.stopBit, 1);
+        QCOMPARE(smsSetParam.numberList, QStringList(7, "none"));
+
+        // Loading writes nothing.
+        QVERIFY(!QFile::exists(pathParam.paramIniPath));
+    }
+
+    void handWrittenFile()
+    {
+        writeIni("[PublicParam]\nLanguage=1\nAutoRunFlag=true\nToTrayFlag=false\n"
+                 "ImmediatelyClosedFlag=yes\nDataSaveTime=30\n"
+                 "[CommunicationSet]\nProtocol=1\nPort=/dev/ttyUSB0\nBaudrate=2400\nParityBit=2\n"
+                 "StopBit=0\nDeviceAddress=247\n"
+                 "[EmailSet]\nEmailSever=mail.example.org\nEmailPort=465\nSenderPassword=secret\n"
+                 "SSLFlag=1\nSenderMonthReportFlag=true\nSendMonthReportTime=01 08:00\n"
+                 "Account2=b@example.org\nAccount8=h@example.org\n"
+                 "[SMSSet]\nSMSPort=COM5\nSMSBaudRate=19200\nSMSParity=2\nNumber2=13800000000\n");
+        loadAll();
+        QCOMPARE(publicParam.language, 1);
+        QCOMPARE(publicParam.autoRunFlag, true);
+        QCOMPARE(publicParam.toTrayFlag, false);
+        QCOMPARE(publicParam.immediatelyClosedFlag, true);
+        QCOMPARE(publicParam.dataSaveTime, 30);
+        QCOMPARE(communicationSetParam.protocol, 1);
+        QCOMPARE(communicationSetParam.port, QString("/dev/ttyUSB0"));
+        QCOMPARE(communicationSetParam.baudrate, QString("2400"));
+        QCOMPARE(communicationSetParam.parityBit, 2);
+        QCOMPARE(communicationSetParam.stopBit, 0);
+        QCOMPARE(communicationSetParam.deviceAddress, 247);
+        QCOMPARE(emailSetParam.emailServer, QString("mail.example.org"));
+        QCOMPARE(emailSetParam.emailPort, 465);
+        QCOMPARE(emailSetParam.senderPassword, QString("secret")); // clear text of an older file
+        QCOMPARE(emailSetParam.sslFlag, true);
+        QCOMPARE(emailSetParam.sendMonthReportFlag, true);
+        QCOMPARE(emailSetParam.sendMonthReportTime, QString("01 08:00"));
+        QCOMPARE(emailSetParam.receiverList,
+                 QStringList({"", "b@example.org", "", "", "", "", "", "h@example.org"}));
+        // The port never ends up in the baud rate.
+        QCOMPARE(smsSetParam.port, QString("COM5"));
+        QCOMPARE(smsSetParam.baudRate, QString("19200"));
+        QCOMPARE(smsSetParam.parity, 2);
+        QCOMPARE(smsSetParam.numberList,
+                 QStringList({"none", "13800000000", "none", "none", "none", "none", "none"}));
+    }
+
+    void clamping_data()
+    {
+        QTest::addColumn<QByteArray>("address");
+        QTest::addColumn<int>("expectedAddress");
+        QTest::addColumn<QByteArray>("saveTime");
+        QTest::addColumn<int>("expectedSaveTime");
+        QTest::newRow("zero") << QByteArray("0") << 1 << QByteArray("0") << 10;
+        QTest::newRow("above range") << QByteArray("300") << 1 << QByteArray("600") << 600;
+        QTest::newRow("edges") << QByteArray("247") << 247 << QByteArray("1") << 1;
+        QTest::newRow("hand-set small period") << QByteArray("12") << 12 << QByteArray("5") << 5;
+        QTest::newRow("negative") << QByteArray("-3") << 1 << QByteArray("-10") << 10;
+        QTest::newRow("text") << QByteArray("abc") << 1 << QByteArray("abc") << 10;
+    }
+
+    void clamping()
+    {
+        QFETCH(QByteArray, address);
+        QFETCH(int, expectedAddress);
+        QFETCH(QByteArray, saveTime);
+        QFETCH(int, expectedSaveTime);
+        writeIni("[CommunicationSet]\nDeviceAddress=" + address + "\n[PublicParam]\nDataSaveTime=" + saveTime +
+                 "\n");
+        readPublicParam();
+        readCommunicationSet();
+        QCOMPARE(communicationSetParam.deviceAddress, expectedAddress);
+        QCOMPARE(publicParam.dataSaveTime, expectedSaveTime);
+    }
+
+    void boolRule_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("empty") << QByteArray("") << false;
+        QTest::newRow("0") << QByteArray("0") << false;
+        QTest::newRow("false") << QByteArray("false") << false;
+        QTest::newRow("true") << QByteArray("true") << true;
+        QTest::newRow("1") << QByteArray("1") << true;
+        QTest::newRow("other text") << QByteArray("no") << true;
+    }
+
+    void boolRule()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, expected);
+        // ToTrayFlag defaults to true, so an empty value must still read false.
+        writeIni("[PublicParam]\nToTrayFlag=" + text + "\n");
+        readPublicParam();
+        QCOMPARE(publicParam.toTrayFlag, expected);
+    }
+
+    void writersRoundTrip()
+    {
+        {
+            QWriteLocker locker(&settingsLock);
+            publicParam = {1, true, false, true, 120};
+            communicationSetParam = {0, "/dev/pts/7", "4800", 8, 1, 0, 17};
+        }
+        writePublicParam();
+        writeCommunicationSet();
+        publicParam = {};
+        communicationSetParam = {};
+        readPublicParam();
+        readCommunicationSet();
+        QCOMPARE(publicParam.dataSaveTime, 120);
+        QCOMPARE(publicParam.immediatelyClosedFlag, true);
+        QCOMPARE(communicationSetParam.port, QString("/dev/pts/7"));
+        QCOMPARE(communicationSetParam.parityBit, 1);
+        QCOMPARE(communicationSetParam.deviceAddress, 17);
+
+        QFile file(pathParam.paramIniPath);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        QVERIFY(text.contains("DataSaveTime=120"));
+        QVERIFY(text.contains("AutoRunFlag=true"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "tst_settings.moc"
