@@ -4,7 +4,10 @@
 #include <QReadWriteLock>
 #include <QString>
 
-/// One event: when it was noticed ("yyyy/MM/dd hh:mm:ss") and its id.
+/// How an event's time is written, in the queues, the event files and the messages.
+inline const QString eventTimeFormat = QStringLiteral("yyyy/MM/dd hh:mm:ss");
+
+/// One event: when it was noticed (eventTimeFormat) and its id.
 struct EventItem
 {
     QString time;
