@@ -1,0 +1,5 @@
+#include "devicedata.h"
+
+DeviceData tcp;
+DeviceData tcpTemp;
+QReadWriteLock tcpLock;
