@@ -1,5 +1,6 @@
 #include <QMainWindow>
 
+#include "fonts.h"
 #include "globalparams.h"
 #include "myapplication.h"
 #include "settings.h"
@@ -8,6 +9,8 @@
 int main(int argc, char *argv[])
 {
     MyApplication app(argc, argv);
+    // The forms ask for a Windows font family; map it before anything is laid out.
+    installFontSubstitutions();
     // A second start still creates the folders and reads the settings before it gives way.
     initGlobalParams();
     if (app.isRunning()) {
