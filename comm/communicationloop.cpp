@@ -11,6 +11,7 @@
 #include "devicedata.h"
 #include "linkblocks.h"
 #include "modbusrtu.h"
+#include "serialports.h"
 
 namespace thread {
 
@@ -41,13 +42,6 @@ constexpr int largestRegisterBlock()
     return largest;
 }
 static_assert(serialBlocks[serialStatusBlock].count == statusBitCount);
-
-// A bare port name is a device under /dev; anything with a slash (a pty link, a by-id path) is
-// used as given. File names on Linux are bytes in the local encoding.
-QByteArray serialDeviceName(const QString &port)
-{
-    return QFile::encodeName(port.contains(QLatin1Char('/')) ? port : QStringLiteral("/dev/") + port);
-}
 
 // Only the rates the inverter's port offers; anything else gives 0, which opens nothing.
 int baudRateOf(const QString &text)
@@ -248,8 +242,9 @@ bool Communication::drainCommandQueue()
 bool Communication::openModbusRtu()
 {
     closeModbusRtu();
-    // The port always runs with 8 data bits, whatever the data-bit setting says.
-    return rtu.open(serialDeviceName(passSettings.port), baudRateOf(passSettings.baudrate),
+    // The port always runs with 8 data bits, whatever the data-bit setting says. The device name is
+    // handed over in the file-name encoding, as the system opens it.
+    return rtu.open(QFile::encodeName(serialDevicePath(passSettings.port)), baudRateOf(passSettings.baudrate),
                     parityLetterOf(passSettings.parityBit), stopBitsOf(passSettings.stopBit));
 }
 
