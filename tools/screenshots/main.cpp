@@ -3,11 +3,17 @@
 // Each page is a function in the table at the end; add one there to show a new window.
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QLabel>
 #include <QMovie>
 #include <QPainter>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QToolButton>
 #include <QTranslator>
 #include <QWidget>
 
@@ -16,6 +22,11 @@
 
 #include "devicedata.h"
 #include "deviceinfodialog.h"
+#include "cleardialog.h"
+#include "clock.h"
+#include "eventlogdialog.h"
+#include "eventtexts.h"
+#include "folders.h"
 #include "fonts.h"
 #include "inputinfodialog.h"
 #include "maininfodialog.h"
@@ -160,7 +171,90 @@ QImage nodeFaces()
     return image;
 }
 
+// The history pages read their files from pathParam: a folder of sample files for the run.
+QTemporaryDir &sampleFolder()
+{
+    static QTemporaryDir folder;
+    static bool made = false;
+    if (!made) {
+        made = true;
+        QDir().mkdir(folder.filePath("program"));
+        initDirectoriesIn(folder.filePath("data"), folder.filePath("program"));
+        initEventTexts();
+    }
+    return folder;
+}
+
+const QDate sampleDay(2021, 3, 15);
+
+class SampleClock : public Clock
+{
+public:
+    QDateTime now() const override { return QDateTime(sampleDay, QTime(16, 30)); }
+    void sleep(int) override {}
+};
+
+// A day of events as the logging worker stores them: link changes, state bits set and cleared.
+void writeSampleEvents()
+{
+    static bool written = false;
+    if (written)
+        return;
+    written = true;
+    sampleFolder();
+    const int ids[] = {462, 461, 32,  262, 33,  1, 231, 34, 263, 2,
+                       232, 462, 461, 35,  265, 3, 233, 36, 38,  268};
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "sample");
+        db.setDatabaseName(
+            QString("%1/event%2.db").arg(pathParam.eventDbDir, sampleDay.toString("yyyyMMdd")));
+        if (db.open()) {
+            QSqlQuery query(db);
+            query.exec("create table event('time varchar',id INTEGER)");
+            QDateTime at(sampleDay, QTime(7, 58, 12));
+            for (int id : ids) {
+                query.exec(QString("insert into event values('%1',%2)")
+                               .arg(at.toString("yyyy/MM/dd hh:mm:ss"))
+                               .arg(id));
+                at = at.addSecs(1427);
+            }
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase("sample");
+}
+
+QImage eventLogPage(bool chinese)
+{
+    QTranslator translator;
+    if (chinese && translator.load(":/language/ch.qm"))
+        QCoreApplication::installTranslator(&translator);
+    writeSampleEvents();
+    SampleClock clock;
+    EventLogDialog page(clock);
+    page.resize(798, 620);
+    const QImage image = page.grab().toImage();
+    QCoreApplication::removeTranslator(&translator);
+    return image;
+}
+
+QImage clearDialogPicture(bool chinese)
+{
+    QTranslator translator;
+    if (chinese && translator.load(":/language/ch.qm"))
+        QCoreApplication::installTranslator(&translator);
+    clearDialog dialog;
+    dialog.findChild<QComboBox *>("clearComboBox")->setCurrentIndex(clearDialog::ThreeMonths);
+    const QImage image = dialog.grab().toImage();
+    QCoreApplication::removeTranslator(&translator);
+    return image;
+}
+
 const std::map<QString, std::function<QImage()>> pages = {
+    {"event-log", [] { return eventLogPage(false); }},
+    {"event-log-zh", [] { return eventLogPage(true); }},
+    {"clear-dialog", [] { return clearDialogPicture(false); }},
+    {"clear-dialog-zh", [] { return clearDialogPicture(true); }},
     {"pictures", contactSheet},
     // 0x195: PV in, battery charging, inverting to the load and the grid.
     {"overview-flowing", [] { return livePage<MainInfoDialog>("195", false); }},
