@@ -10,12 +10,15 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
+#include <QTranslator>
 #include <QWidget>
 
 #include <functional>
 #include <map>
 
 #include "fonts.h"
+#include "publicparamdialog.h"
+#include "settings.h"
 
 namespace {
 
@@ -206,11 +209,32 @@ QImage nodeFaces()
     return image;
 }
 
+// A page as the program builds it, in Chinese when chinese is set (the catalogue the start-up loads).
+template <typename Page> QImage pagePreview(bool chinese)
+{
+    QTranslator translator;
+    if (chinese && translator.load(":/language/ch.qm"))
+        QCoreApplication::installTranslator(&translator);
+    Page page;
+    const QImage image = page.grab().toImage();
+    QCoreApplication::removeTranslator(&translator);
+    return image;
+}
+
+// The program-settings page with the settings of a first start.
+QImage programSettingsPage(bool chinese)
+{
+    publicParam = PublicSettings{0, false, true, false, 10};
+    return pagePreview<PublicParamDialog>(chinese);
+}
+
 const std::map<QString, std::function<QImage()>> pages = {
     {"pictures", contactSheet},
     {"overview-flowing", [] { return flowPreview(true); }},
     {"overview-idle", [] { return flowPreview(false); }},
     {"overview-nodes", nodeFaces},
+    {"settings-program", [] { return programSettingsPage(false); }},
+    {"settings-program-zh", [] { return programSettingsPage(true); }},
 };
 
 } // namespace
