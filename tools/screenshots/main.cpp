@@ -30,6 +30,8 @@
 #include "fonts.h"
 #include "inputinfodialog.h"
 #include "maininfodialog.h"
+#include "publicparamdialog.h"
+#include "settings.h"
 
 namespace {
 
@@ -225,6 +227,8 @@ void writeSampleEvents()
 }
 
 QImage eventLogPage(bool chinese)
+// A page as the program builds it, in Chinese when chinese is set (the catalogue the start-up loads).
+template <typename Page> QImage pagePreview(bool chinese)
 {
     QTranslator translator;
     if (chinese && translator.load(":/language/ch.qm"))
@@ -233,6 +237,7 @@ QImage eventLogPage(bool chinese)
     SampleClock clock;
     EventLogDialog page(clock);
     page.resize(798, 620);
+    Page page;
     const QImage image = page.grab().toImage();
     QCoreApplication::removeTranslator(&translator);
     return image;
@@ -248,6 +253,11 @@ QImage clearDialogPicture(bool chinese)
     const QImage image = dialog.grab().toImage();
     QCoreApplication::removeTranslator(&translator);
     return image;
+// The program-settings page with the settings of a first start.
+QImage programSettingsPage(bool chinese)
+{
+    publicParam = PublicSettings{0, false, true, false, 10};
+    return pagePreview<PublicParamDialog>(chinese);
 }
 
 const std::map<QString, std::function<QImage()>> pages = {
@@ -265,6 +275,8 @@ const std::map<QString, std::function<QImage()>> pages = {
     {"deviceinfo", [] { return livePage<DeviceInfoDialog>("195", false); }},
     {"deviceinfo-zh", [] { return livePage<DeviceInfoDialog>("195", true); }},
     {"overview-nodes", nodeFaces},
+    {"settings-program", [] { return programSettingsPage(false); }},
+    {"settings-program-zh", [] { return programSettingsPage(true); }},
 };
 
 } // namespace
