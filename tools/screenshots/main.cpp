@@ -226,33 +226,46 @@ void writeSampleEvents()
     QSqlDatabase::removeDatabase("sample");
 }
 
-QImage eventLogPage(bool chinese)
-// A page as the program builds it, in Chinese when chinese is set (the catalogue the start-up loads).
-template <typename Page> QImage pagePreview(bool chinese)
+// Renders with the program's Chinese catalogue installed when chinese is set (as the start-up does).
+QImage inLanguage(bool chinese, const std::function<QImage()> &render)
 {
     QTranslator translator;
     if (chinese && translator.load(":/language/ch.qm"))
         QCoreApplication::installTranslator(&translator);
-    writeSampleEvents();
-    SampleClock clock;
-    EventLogDialog page(clock);
-    page.resize(798, 620);
-    Page page;
-    const QImage image = page.grab().toImage();
+    const QImage image = render();
     QCoreApplication::removeTranslator(&translator);
     return image;
 }
 
+// A page as the program builds it.
+template <typename Page> QImage pagePreview(bool chinese)
+{
+    return inLanguage(chinese, [] {
+        Page page;
+        return page.grab().toImage();
+    });
+}
+
+QImage eventLogPage(bool chinese)
+{
+    writeSampleEvents();
+    return inLanguage(chinese, [] {
+        SampleClock clock;
+        EventLogDialog page(clock);
+        page.resize(798, 620);
+        return page.grab().toImage();
+    });
+}
+
 QImage clearDialogPicture(bool chinese)
 {
-    QTranslator translator;
-    if (chinese && translator.load(":/language/ch.qm"))
-        QCoreApplication::installTranslator(&translator);
-    clearDialog dialog;
-    dialog.findChild<QComboBox *>("clearComboBox")->setCurrentIndex(clearDialog::ThreeMonths);
-    const QImage image = dialog.grab().toImage();
-    QCoreApplication::removeTranslator(&translator);
-    return image;
+    return inLanguage(chinese, [] {
+        clearDialog dialog;
+        dialog.findChild<QComboBox *>("clearComboBox")->setCurrentIndex(clearDialog::ThreeMonths);
+        return dialog.grab().toImage();
+    });
+}
+
 // The program-settings page with the settings of a first start.
 QImage programSettingsPage(bool chinese)
 {
