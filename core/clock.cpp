@@ -1,5 +1,6 @@
 #include "clock.h"
 
+#include <QElapsedTimer>
 #include <QThread>
 
 namespace {
@@ -12,6 +13,16 @@ public:
 };
 
 } // namespace
+
+qint64 Clock::monotonicMs() const
+{
+    static const QElapsedTimer started = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return started.elapsed();
+}
 
 Clock &systemClock()
 {
