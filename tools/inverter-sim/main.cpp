@@ -1,0 +1,260 @@
+// inverter-sim: the simulated inverter as a Modbus RTU slave on a serial device or pseudo-terminal,
+// steered by control commands on standard input or a FIFO.
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QSerialPort>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <cerrno>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "invertersim.h"
+#include "rtuframer.h"
+#include "simclock.h"
+
+namespace {
+
+void say(const QString &line)
+{
+    std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
+    std::fflush(stdout);
+}
+
+[[noreturn]] void die(const QString &why)
+{
+    std::fputs(qPrintable(QStringLiteral("inverter-sim: ") + why + QLatin1Char('\n')), stderr);
+    std::exit(1);
+}
+
+// One source of control lines (standard input or the FIFO); reads what is there without blocking.
+class ControlReader : public QObject
+{
+public:
+    ControlReader(int fd, std::function<void(const QString &)> onLine, QObject *parent)
+        : QObject(parent), m_fd(fd), m_onLine(std::move(onLine)), m_notifier(fd, QSocketNotifier::Read, this)
+    {
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+        connect(&m_notifier, &QSocketNotifier::activated, this, [this] { readAvailable(); });
+    }
+
+private:
+    void readAvailable()
+    {
+        char chunk[512];
+        for (;;) {
+            const ssize_t n = ::read(m_fd, chunk, sizeof chunk);
+            if (n > 0) {
+                m_pending.append(chunk, static_cast<int>(n));
+                continue;
+            }
+            // End of input (stdin closed): nothing more will come from here.
+            if (n == 0 || (errno != EAGAIN && errno != EINTR))
+                m_notifier.setEnabled(false);
+            break;
+        }
+        int end;
+        while ((end = m_pending.indexOf('\n')) >= 0) {
+            const QString line = QString::fromUtf8(m_pending.left(end)).trimmed();
+            m_pending.remove(0, end + 1);
+            m_onLine(line);
+        }
+    }
+
+    int m_fd;
+    std::function<void(const QString &)> m_onLine;
+    QSocketNotifier m_notifier;
+    QByteArray m_pending;
+};
+
+QString hex(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.toHex(' '));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("inverter-sim"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral(
+            "Simulated inverter: a Modbus RTU slave answering function 4 on input registers 0..124\n"
+            "and 0x8000..0x8039, 2 on discrete inputs 0..239, 3 on holding registers 0..371 and\n"
+            "6 (write, echoed); exception 01 for other functions, 02 for other addresses.\n"
+            "Prints \"ready\" on standard output once the port is open and \"ok\" or \"error: ...\"\n"
+            "for each control command.\n\n"
+            "On a pseudo-terminal pair:\n"
+            "  socat pty,raw,echo=0,link=/tmp/ttySIM pty,raw,echo=0,link=/tmp/ttyAPP &\n"
+            "  inverter-sim --port /tmp/ttySIM --address 1\n"
+            "then point the Modbus master at /tmp/ttyAPP, for example:\n"
+            "  mbpoll -m rtu -b 9600 -P none -0 -1 -a 1 -t 3 -r 0 -c 125 /tmp/ttyAPP\n\n"
+            "Live values follow the clock: PV over the day, growing energy counters, a battery\n"
+            "charging by day and discharging at night. Status bit 32 (standby) is set at start.\n\n") +
+        InverterSimulator::controlHelp() + QStringLiteral("  quit                end the simulator\n"));
+    parser.addHelpOption();
+    const QCommandLineOption portOption(QStringLiteral("port"),
+                                        QStringLiteral("Serial device or pty path to serve."),
+                                        QStringLiteral("path"));
+    const QCommandLineOption addressOption(QStringLiteral("address"),
+                                           QStringLiteral("Slave address, 1..247 (default 1)."),
+                                           QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption controlOption(
+        QStringLiteral("control"),
+        QStringLiteral("FIFO to read control commands from, besides standard input (created when missing)."),
+        QStringLiteral("path"));
+    const QCommandLineOption baudOption(QStringLiteral("baud"), QStringLiteral("Baud rate (default 9600)."),
+                                        QStringLiteral("rate"), QStringLiteral("9600"));
+    const QCommandLineOption parityOption(QStringLiteral("parity"),
+                                          QStringLiteral("none, odd or even (default none)."),
+                                          QStringLiteral("parity"), QStringLiteral("none"));
+    const QCommandLineOption stopBitsOption(QStringLiteral("stop-bits"),
+                                            QStringLiteral("1 or 2 (default 1)."), QStringLiteral("n"),
+                                            QStringLiteral("1"));
+    const QCommandLineOption timeOption(
+        QStringLiteral("time"),
+        QStringLiteral(
+            "Stop the simulated clock at this local time (yyyy-MM-ddThh:mm:ss); values then stand still."),
+        QStringLiteral("time"));
+    const QCommandLineOption verboseOption(
+        QStringLiteral("verbose"), QStringLiteral("Trace requests and replies in hex on standard error."));
+    parser.addOptions({portOption, addressOption, controlOption, baudOption, parityOption, stopBitsOption,
+                       timeOption, verboseOption});
+    parser.process(app);
+
+    if (!parser.isSet(portOption))
+        die(QStringLiteral("--port is required (see --help)"));
+    bool ok = false;
+    const int address = parser.value(addressOption).toInt(&ok);
+    if (!ok || address < 1 || address > 247)
+        die(QStringLiteral("--address must be 1..247"));
+    const int baud = parser.value(baudOption).toInt(&ok);
+    if (!ok || baud <= 0)
+        die(QStringLiteral("--baud must be a positive number"));
+    const QString parityText = parser.value(parityOption);
+    QSerialPort::Parity parity = QSerialPort::NoParity;
+    if (parityText == QLatin1String("odd"))
+        parity = QSerialPort::OddParity;
+    else if (parityText == QLatin1String("even"))
+        parity = QSerialPort::EvenParity;
+    else if (parityText != QLatin1String("none"))
+        die(QStringLiteral("--parity must be none, odd or even"));
+    const QString stopText = parser.value(stopBitsOption);
+    if (stopText != QLatin1String("1") && stopText != QLatin1String("2"))
+        die(QStringLiteral("--stop-bits must be 1 or 2"));
+
+    std::unique_ptr<SimClock> clock;
+    if (parser.isSet(timeOption)) {
+        const QDateTime fixed = QDateTime::fromString(parser.value(timeOption), Qt::ISODate);
+        if (!fixed.isValid())
+            die(QStringLiteral("--time must look like 2024-06-01T12:00:00"));
+        clock = std::make_unique<FixedSimClock>(fixed);
+    } else {
+        clock = std::make_unique<SystemSimClock>();
+    }
+    InverterSimulator simulator(*clock, address);
+    const bool verbose = parser.isSet(verboseOption);
+
+    QSerialPort port;
+    port.setPortName(parser.value(portOption));
+    if (!port.open(QIODevice::ReadWrite))
+        die(QStringLiteral("cannot open %1: %2").arg(port.portName(), port.errorString()));
+    // Line settings mean nothing on a pseudo-terminal; on a real line they must match the master.
+    port.setBaudRate(baud);
+    port.setDataBits(QSerialPort::Data8);
+    port.setParity(parity);
+    port.setStopBits(stopText == QLatin1String("2") ? QSerialPort::TwoStop : QSerialPort::OneStop);
+    port.setFlowControl(QSerialPort::NoFlowControl);
+
+    // The other end gone (socat ended, adapter unplugged): nothing more can be served.
+    QObject::connect(&port, &QSerialPort::errorOccurred, &app, [&port](QSerialPort::SerialPortError error) {
+        if (error != QSerialPort::ResourceError)
+            return;
+        std::fprintf(stderr, "inverter-sim: port lost: %s\n", qPrintable(port.errorString()));
+        QCoreApplication::exit(1);
+    });
+
+    RtuRequestFramer framer;
+    // A gap of 3.5 characters ends a frame on a real line; ptys and USB adapters deliver in bursts
+    // with longer gaps, so the resynchronising silence is generous.
+    QTimer silence;
+    silence.setSingleShot(true);
+    silence.setInterval(std::max(30, 38500 / baud + 1)); // 3.5 characters of 11 bits
+
+    auto answer = [&](const QByteArray &request) {
+        if (verbose)
+            std::fprintf(stderr, "<- %s\n", qPrintable(hex(request)));
+        const SimReply reply = simulator.handleRtuFrame(request);
+        if (reply.frame.isEmpty())
+            return;
+        auto send = [&port, verbose, frame = reply.frame] {
+            if (verbose)
+                std::fprintf(stderr, "-> %s\n", qPrintable(hex(frame)));
+            port.write(frame);
+        };
+        if (reply.delayMs > 0)
+            QTimer::singleShot(reply.delayMs, &port, send);
+        else
+            send();
+    };
+    QObject::connect(&port, &QSerialPort::readyRead, &app, [&] {
+        for (const QByteArray &frame : framer.feed(port.readAll()))
+            answer(frame);
+        if (framer.pending())
+            silence.start();
+    });
+    QObject::connect(&silence, &QTimer::timeout, &app, [&] {
+        const QByteArray frame = framer.silence();
+        if (!frame.isEmpty())
+            answer(frame);
+    });
+
+    auto control = [&](const QString &line) {
+        if (line == QLatin1String("quit")) {
+            say(QStringLiteral("ok quit"));
+            QCoreApplication::quit();
+            return;
+        }
+        QString error;
+        if (simulator.applyControl(line, &error))
+            say(QStringLiteral("ok ") + line);
+        else
+            say(QStringLiteral("error: ") + error);
+    };
+    new ControlReader(STDIN_FILENO, control, &app);
+
+    bool madeFifo = false;
+    const QString fifoPath = parser.value(controlOption);
+    if (!fifoPath.isEmpty()) {
+        const QByteArray path = fifoPath.toLocal8Bit();
+        struct stat info;
+        if (::stat(path.constData(), &info) != 0) {
+            if (::mkfifo(path.constData(), 0600) != 0)
+                die(QStringLiteral("cannot create FIFO %1").arg(fifoPath));
+            madeFifo = true;
+        } else if (!S_ISFIFO(info.st_mode)) {
+            die(QStringLiteral("%1 is not a FIFO").arg(fifoPath));
+        }
+        // Opened for writing too, so the FIFO never reports end of input when a writer goes away.
+        const int fd = ::open(path.constData(), O_RDWR | O_NONBLOCK);
+        if (fd < 0)
+            die(QStringLiteral("cannot open FIFO %1").arg(fifoPath));
+        new ControlReader(fd, control, &app);
+    }
+
+    say(QStringLiteral("ready %1 address %2").arg(port.portName()).arg(address));
+    const int result = app.exec();
+    if (madeFifo)
+        ::unlink(fifoPath.toLocal8Bit().constData());
+    return result;
+}
