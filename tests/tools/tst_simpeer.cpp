@@ -256,6 +256,12 @@ private Q_SLOTS:
                 QCOMPARE(a.values[fixed], b[fixed]);
             QCOMPARE(a.values[1], 123);
             QCOMPARE(a.values[95], a.values[33]);
+        } else if (kind == QLatin1String("rh")) {
+            // The device clock (holding registers 22..27) runs on between the two reads.
+            for (int i = 0; i < count; ++i) {
+                if (i < 22 || i > 27)
+                    QCOMPARE(a.values[i], b[i]);
+            }
         } else {
             QCOMPARE(a.values, b);
         }
