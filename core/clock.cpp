@@ -1,7 +1,8 @@
 #include "clock.h"
 
-#include <QElapsedTimer>
 #include <QThread>
+
+#include <chrono>
 
 namespace {
 
@@ -14,18 +15,14 @@ public:
 
 } // namespace
 
-qint64 Clock::monotonicMs() const
-{
-    static const QElapsedTimer started = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return started.elapsed();
-}
-
 Clock &systemClock()
 {
     static SystemClock clock;
     return clock;
+}
+
+int64_t Clock::monotonicMs() const
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }

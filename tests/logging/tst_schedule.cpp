@@ -37,7 +37,7 @@ public:
     {
     }
     QDateTime now() const override { return wall; }
-    qint64 monotonicMs() const override { return startMono + elapsed; }
+    int64_t monotonicMs() const override { return startMono + elapsed; }
     void sleep(int milliseconds) override
     {
         wall = wall.addMSecs(milliseconds);
