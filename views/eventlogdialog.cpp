@@ -17,7 +17,7 @@
 #include "exportfile.h"
 #include "filedialogs.h"
 #include "folders.h"
-#include "historyread.h"
+#include "historyfiles.h"
 #include "printing.h"
 
 namespace {
@@ -74,7 +74,7 @@ void EventLogDialog::loadEventLog(const QDate &day)
     {
         // The logging worker holds this lock for writing while it has the day's file open.
         QReadLocker locker(&EventLogQueueLock);
-        readHistoryFile("readevent", eventFilePath(day), [&rows](QSqlQuery &query) {
+        history::readFile("readevent", history::filePath(history::Event, day), [&rows](QSqlQuery &query) {
             if (!query.exec("select * from event"))
                 return;
             while (query.next()) {
