@@ -92,7 +92,7 @@ void EventLogDialog::on_exportButton_clicked()
 {
     refreshTimer->stop();
     const QString path = fileDialogs().saveFileName(
-        this, tr("Export file"), QCoreApplication::applicationDirPath(), tr("Files (*.csv)"));
+        this, tr("Export file"), QCoreApplication::applicationDirPath(), tr("Files (*.csv)"), QString());
     if (!path.isEmpty()) {
         // Only the page shown, in the table's newest-first order.
         const QVector<QVector<QString>> shown = ui->widget->pageRows();

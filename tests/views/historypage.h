@@ -4,6 +4,7 @@
 // answers message boxes, and readers of what the pages wrote.
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QMessageBox>
 #include <QPrinter>
@@ -15,7 +16,9 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "cleardialog.h"
 #include "filedialogs.h"
+#include "modal.h"
 #include "printing.h"
 #include "tablewidget.h"
 
@@ -23,13 +26,14 @@
 class ChosenFile : public FileDialogs
 {
 public:
-    QString saveFileName(QWidget *, const QString &title, const QString &folder,
-                         const QString &filter) override
+    QString saveFileName(QWidget *, const QString &title, const QString &folder, const QString &filter,
+                         const QString &defaultSuffix) override
     {
         ++asked;
         askedTitle = title;
         askedFolder = folder;
         askedFilter = filter;
+        askedSuffix = defaultSuffix;
         return path;
     }
     QString path;
@@ -37,6 +41,7 @@ public:
     QString askedTitle;
     QString askedFolder;
     QString askedFilter;
+    QString askedSuffix;
 };
 
 /// Prints into the PDF file `pdf`; an empty name cancels the print dialog.
@@ -135,4 +140,24 @@ inline QStringList cells(QWidget &page, int column)
 inline QTimer *refreshTimer(QWidget &page)
 {
     return page.findChild<QTimer *>("refreshTimer");
+}
+
+/// Chooses `range` in the clear dialog that is about to come up, presses OK and answers the warning
+/// with `answer` (NoButton: presses Enter), noting the warning's text in `warning`.
+inline void answerClearDialog(int range, QMessageBox::StandardButton answer, QString *warning = nullptr)
+{
+    whenModal<clearDialog>([=](clearDialog *dialog) {
+        dialog->findChild<QComboBox *>("clearComboBox")->setCurrentIndex(range);
+        whenModal<QMessageBox>(
+            [=](QMessageBox *box) {
+                if (warning)
+                    *warning = box->text();
+                if (answer == QMessageBox::NoButton) // Enter takes the default button
+                    QTest::keyClick(box, Qt::Key_Return);
+                else
+                    QTest::mouseClick(box->button(answer), Qt::LeftButton);
+            },
+            dialog);
+        QTest::mouseClick(dialog->findChild<QPushButton *>("pushButton"), Qt::LeftButton);
+    });
 }
