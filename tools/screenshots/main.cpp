@@ -10,6 +10,7 @@
 #include <QMovie>
 #include <QPainter>
 #include <QPushButton>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -17,6 +18,7 @@
 #include <QTranslator>
 #include <QWidget>
 
+#include <cmath>
 #include <functional>
 #include <map>
 
@@ -24,14 +26,19 @@
 #include "deviceinfodialog.h"
 #include "cleardialog.h"
 #include "clock.h"
+#include "dataandeventthread.h"
+#include "datarecorddialog.h"
 #include "eventlogdialog.h"
+#include "eventqueues.h"
 #include "eventtexts.h"
 #include "folders.h"
 #include "fonts.h"
+#include "historyfiles.h"
 #include "inputinfodialog.h"
 #include "maininfodialog.h"
 #include "publicparamdialog.h"
 #include "settings.h"
+#include "smslogdialog.h"
 
 namespace {
 
@@ -196,34 +203,88 @@ public:
     void sleep(int) override {}
 };
 
+// Makes one sample file in the sample folder: `fill` runs on it once per run of the tool.
+void writeSample(const QString &path, const std::function<void(QSqlQuery &)> &fill)
+{
+    static QSet<QString> written;
+    if (written.contains(path))
+        return;
+    written.insert(path);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "sample");
+        db.setDatabaseName(path);
+        if (db.open() && db.transaction()) {
+            QSqlQuery query(db);
+            fill(query);
+            query.finish();
+            db.commit();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("sample");
+}
+
 // A day of events as the logging worker stores them: link changes, state bits set and cleared.
 void writeSampleEvents()
 {
-    static bool written = false;
-    if (written)
-        return;
-    written = true;
     sampleFolder();
-    const int ids[] = {462, 461, 32,  262, 33,  1, 231, 34, 263, 2,
-                       232, 462, 461, 35,  265, 3, 233, 36, 38,  268};
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "sample");
-        db.setDatabaseName(
-            QString("%1/event%2.db").arg(pathParam.eventDbDir, sampleDay.toString("yyyyMMdd")));
-        if (db.open()) {
-            QSqlQuery query(db);
-            query.exec("create table event('time varchar',id INTEGER)");
-            QDateTime at(sampleDay, QTime(7, 58, 12));
-            for (int id : ids) {
-                query.exec(QString("insert into event values('%1',%2)")
-                               .arg(at.toString("yyyy/MM/dd hh:mm:ss"))
-                               .arg(id));
-                at = at.addSecs(1427);
-            }
-            db.close();
+    writeSample(history::filePath(history::Event, sampleDay), [](QSqlQuery &query) {
+        query.exec(history::createTable(history::Event));
+        const int ids[] = {462, 461, 32,  262, 33,  1, 231, 34, 263, 2,
+                           232, 462, 461, 35,  265, 3, 233, 36, 38,  268};
+        QDateTime at(sampleDay, QTime(7, 58, 12));
+        for (int id : ids) {
+            history::exec(query,
+                          thread::DataAndEventThread::buildEventInsert(at.toString(eventTimeFormat), id));
+            at = at.addSecs(1427);
         }
-    }
-    QSqlDatabase::removeDatabase("sample");
+    });
+}
+
+// The sunny afternoon's values every ten minutes from sunrise, PV power and energy following the sun.
+void writeSampleAnalogDay()
+{
+    sampleFolder();
+    fillLiveValues("195");
+    writeSample(history::filePath(history::AnalogData, sampleDay), [](QSqlQuery &query) {
+        query.exec(history::createTable(history::AnalogData));
+        std::array<QString, realParamCount> values = tcp.realParam;
+        const QDateTime sunrise(sampleDay, QTime(6, 0));
+        double energy = 0;
+        for (int i = 0; i <= 63; ++i) {
+            const double sun = std::max(0.0, std::sin(3.14159 * i / 84));
+            values[18] = QString::number(int(3400 * sun));
+            values[16] = QString::number(300 + 120 * sun, 'f', 1);
+            values[17] = QString::number(11.2 * sun, 'f', 1);
+            energy += 3.4 * sun / 6;
+            values[21] = QString::number(energy, 'f', 2);
+            values[23] = QString::number(4806.7 + energy, 'f', 2);
+            values[0] = QString::number(24 + 8 * sun, 'f', 0);
+            history::exec(query,
+                          thread::DataAndEventThread::buildAnalogInsert(sunrise.addSecs(600 * i), values));
+        }
+    });
+}
+
+// A month of alarm messages to two numbers, the second one refused by the network now and then.
+void writeSampleSmsMonth()
+{
+    sampleFolder();
+    writeSample(pathParam.smsDbDir + "/smsdatadb" + sampleDay.toString("yyyyMM") + ".db",
+                [](QSqlQuery &query) {
+                    query.exec("create table data(time varchar,user varchar,event INTEGER,flag INTEGER)");
+                    const int ids[] = {462, 461, 3, 233, 34, 264, 462, 461, 1, 231, 35, 265};
+                    QDateTime at(sampleDay.addDays(-12), QTime(9, 14, 3));
+                    for (int id : ids) {
+                        for (const QString number : {"+8613800138000", "+8613912345678"}) {
+                            history::exec(query, {"insert into data values(?,?,?,?)",
+                                                  {at.toString("yyyy-MM-dd hh:mm:ss"), number, id,
+                                                   number.endsWith("678") && id % 3 == 1 ? 0 : 1}});
+                            at = at.addSecs(7);
+                        }
+                        at = at.addSecs(52000);
+                    }
+                });
 }
 
 // Renders with the program's Chinese catalogue installed when chinese is set (as the start-up does).
@@ -246,13 +307,16 @@ template <typename Page> QImage pagePreview(bool chinese)
     });
 }
 
-QImage eventLogPage(bool chinese)
+// A history page showing its sample file as of the sample clock's afternoon.
+template <typename Page>
+QImage historyPage(bool chinese, void (*writeSampleFile)(), void (Page::*load)(const QDate &) = nullptr)
 {
-    writeSampleEvents();
-    return inLanguage(chinese, [] {
+    writeSampleFile();
+    return inLanguage(chinese, [load] {
         SampleClock clock;
-        EventLogDialog page(clock);
-        page.resize(798, 620);
+        Page page(clock);
+        if (load)
+            (page.*load)(sampleDay);
         return page.grab().toImage();
     });
 }
@@ -274,8 +338,15 @@ QImage programSettingsPage(bool chinese)
 }
 
 const std::map<QString, std::function<QImage()>> pages = {
-    {"event-log", [] { return eventLogPage(false); }},
-    {"event-log-zh", [] { return eventLogPage(true); }},
+    {"event-log", [] { return historyPage<EventLogDialog>(false, writeSampleEvents); }},
+    {"event-log-zh", [] { return historyPage<EventLogDialog>(true, writeSampleEvents); }},
+    {"analog-history", [] { return historyPage<DataRecordDialog>(false, writeSampleAnalogDay); }},
+    {"analog-history-zh", [] { return historyPage<DataRecordDialog>(true, writeSampleAnalogDay); }},
+    // The SMS page shows nothing before its first tick: it is shown the month at once.
+    {"sms-log",
+     [] { return historyPage<SMSLogDialog>(false, writeSampleSmsMonth, &SMSLogDialog::showMonth); }},
+    {"sms-log-zh",
+     [] { return historyPage<SMSLogDialog>(true, writeSampleSmsMonth, &SMSLogDialog::showMonth); }},
     {"clear-dialog", [] { return clearDialogPicture(false); }},
     {"clear-dialog-zh", [] { return clearDialogPicture(true); }},
     {"pictures", contactSheet},
