@@ -580,4 +580,43 @@
         <translation>配置只导入了一部分：%1。</translation>
     </message>
 </context>
+<context>
+    <name>PowerGenerationDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Day</source>
+        <translation>日</translation>
+    </message>
+    <message>
+        <source>Month </source>
+        <translation>月</translation>
+    </message>
+    <message>
+        <source>Year</source>
+        <translation>年</translation>
+    </message>
+    <message>
+        <source>Total </source>
+        <translation>总计</translation>
+    </message>
+    <message>
+        <source>Hour</source>
+        <translation>小时</translation>
+    </message>
+    <message>
+        <source>Power(W)</source>
+        <translation>功率(W)</translation>
+    </message>
+    <message>
+        <source>Power(KW*H)</source>
+        <translation>发电量(KW*H)</translation>
+    </message>
+    <message>
+        <source>Month</source>
+        <translation>月</translation>
+    </message>
+</context>
 </TS>

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QDirIterator>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QTranslator>
 #include <QWidget>
 
+#include <cmath>
 #include <functional>
 #include <map>
 
@@ -28,8 +30,10 @@
 #include "eventtexts.h"
 #include "folders.h"
 #include "fonts.h"
+#include "historyfiles.h"
 #include "inputinfodialog.h"
 #include "maininfodialog.h"
+#include "powergenerationdialog.h"
 #include "publicparamdialog.h"
 #include "settings.h"
 
@@ -226,6 +230,48 @@ void writeSampleEvents()
     QSqlDatabase::removeDatabase("sample");
 }
 
+// Generation files of a sunny March: the day with a half-hour link loss at noon and passing clouds,
+// the month and the year so far, and six years of totals (the last one after 2020).
+void writeSampleGeneration()
+{
+    static bool written = false;
+    if (written)
+        return;
+    written = true;
+    sampleFolder();
+    auto fill = [](history::Kind kind, const QString &insert, const QList<QVariantList> &rows) {
+        history::writeFile("sample", history::filePath(kind, sampleDay), kind, [&](QSqlQuery &query) {
+            for (const QVariantList &row : rows)
+                history::exec(query, {insert, row});
+            return true;
+        });
+    };
+    QList<QVariantList> day;
+    for (int minute = 6 * 60 + 30; minute <= 18 * 60 + 30; minute += 5) {
+        if (minute > 12 * 60 + 5 && minute < 12 * 60 + 40)
+            continue;
+        const double sun = std::sin(M_PI * (minute - 390) / 720.0);
+        const double cloud = (minute / 5) % 23 == 0 ? 0.55 : 1.0;
+        day.append({minute / 5, QTime(minute / 60, minute % 60).toString("hh:mm"),
+                    QString::number(std::round(3300 * sun * sun * cloud))});
+    }
+    fill(history::DayGen, "insert into daygen values(?,?,?)", day);
+    QList<QVariantList> month;
+    for (int d = 1; d <= sampleDay.day(); ++d)
+        month.append(
+            {d, QDate(2021, 3, d).toString("yyyyMMdd"), QString::number(9 + (d * 7) % 9 + d * 0.25)});
+    fill(history::MonthGen, "insert into monthgen values(?,?,?)", month);
+    fill(history::YearGen, "insert into yeargen values(?,?,?)",
+         {{1, "202101", "251.5"}, {2, "202102", "298.25"}, {3, "202103", "212.75"}});
+    fill(history::TotalGen, "insert into totalgen values(?,?)",
+         {{"2016", "2711.5"},
+          {"2017", "3650.25"},
+          {"2018", "3802"},
+          {"2019", "3590.75"},
+          {"2020", "3920.5"},
+          {"2021", "762.5"}});
+}
+
 // Renders with the program's Chinese catalogue installed when chinese is set (as the start-up does).
 QImage inLanguage(bool chinese, const std::function<QImage()> &render)
 {
@@ -257,6 +303,19 @@ QImage eventLogPage(bool chinese)
     });
 }
 
+// The generation charts page in one view (0 day, 1 month, 2 year, 3 total), chosen by its button.
+QImage generationPage(int view, bool chinese)
+{
+    writeSampleGeneration();
+    return inLanguage(chinese, [view] {
+        SampleClock clock;
+        PowerGenerationDialog page(clock);
+        const char *const buttons[] = {"dayBtn", "MonthBtn", "yearBtn", "totalBtn"};
+        page.findChild<QPushButton *>(buttons[view])->click();
+        return page.grab().toImage();
+    });
+}
+
 QImage clearDialogPicture(bool chinese)
 {
     return inLanguage(chinese, [] {
@@ -279,6 +338,14 @@ const std::map<QString, std::function<QImage()>> pages = {
     {"clear-dialog", [] { return clearDialogPicture(false); }},
     {"clear-dialog-zh", [] { return clearDialogPicture(true); }},
     {"pictures", contactSheet},
+    {"generation-day", [] { return generationPage(0, false); }},
+    {"generation-day-zh", [] { return generationPage(0, true); }},
+    {"generation-month", [] { return generationPage(1, false); }},
+    {"generation-month-zh", [] { return generationPage(1, true); }},
+    {"generation-year", [] { return generationPage(2, false); }},
+    {"generation-year-zh", [] { return generationPage(2, true); }},
+    {"generation-total", [] { return generationPage(3, false); }},
+    {"generation-total-zh", [] { return generationPage(3, true); }},
     // 0x195: PV in, battery charging, inverting to the load and the grid.
     {"overview-flowing", [] { return livePage<MainInfoDialog>("195", false); }},
     {"overview-flowing-zh", [] { return livePage<MainInfoDialog>("195", true); }},
