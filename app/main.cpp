@@ -1,18 +1,25 @@
-#include <QApplication>
 #include <QMainWindow>
 
 #include "globalparams.h"
+#include "myapplication.h"
+#include "settings.h"
+#include "startup.h"
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    // The folders derive from the application name, so it comes first.
-    QApplication::setApplicationName("Pelmarovisto");
+    MyApplication app(argc, argv);
+    // A second start still creates the folders and reads the settings before it gives way.
     initGlobalParams();
+    if (app.isRunning()) {
+        showRunningBox();
+        return 0;
+    }
+    installTranslators(publicParam.language);
 
     QMainWindow window;
     window.setWindowTitle("Pelmarovisto");
     window.resize(1000, 700);
     window.show();
+    qCInfo(lcStartup, "Window shown");
     return app.exec();
 }

@@ -1,10 +1,13 @@
 #include "settings.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QVariant>
+#include <QtDebug>
 
 #include "folders.h"
 #include "eventqueues.h"
+#include "secretstore.h"
 
 PublicSettings publicParam;
 PublicSettings publicParamTemp;
@@ -30,6 +33,30 @@ constexpr int defaultDataSaveTime = 10;
 QSettings iniFile()
 {
     return QSettings(pathParam.paramIniPath, QSettings::IniFormat);
+}
+
+// The file carries the protected mail password and the account, so it is kept owner-only. It is
+// created that way before the settings object writes it, because a rewrite keeps the mode of the
+// file it replaces; an older file with a wider mode is narrowed after the write.
+template <typename SetKeys> void writeIniGroup(SetKeys setKeys)
+{
+    const QString path = pathParam.paramIniPath;
+    constexpr QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    if (!QFile::exists(path)) {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly);
+    }
+    QSettings::Status status;
+    {
+        QSettings ini = iniFile();
+        setKeys(ini);
+        ini.sync();
+        status = ini.status();
+    }
+    if (status != QSettings::NoError)
+        qWarning("Cannot write the settings file %s", qPrintable(path));
+    else
+        QFile::setPermissions(path, ownerOnly);
 }
 
 } // namespace
@@ -87,7 +114,7 @@ void readEmailSet()
     e.senderAddress = ini.value("EmailSet/SenderAddress", "").toString();
     e.passwordAuthFlag = settingToBool(ini.value("EmailSet/PasswordAuthFlag", false));
     e.senderAccount = ini.value("EmailSet/SenderAccount", "").toString();
-    e.senderPassword = ini.value("EmailSet/SenderPassword", "").toString();
+    e.senderPassword = revealSecret(ini.value("EmailSet/SenderPassword", "").toString());
     e.sslFlag = settingToBool(ini.value("EmailSet/SSLFlag", false));
     e.sendDayReportFlag = settingToBool(ini.value("EmailSet/SendDayReportFlag", false));
     e.sendMonthReportFlag = settingToBool(ini.value("EmailSet/SenderMonthReportFlag", false));
@@ -125,13 +152,13 @@ void writePublicParam()
         QReadLocker locker(&settingsLock);
         p = publicParam;
     }
-    QSettings ini = iniFile();
-    ini.setValue("PublicParam/Language", p.language);
-    ini.setValue("PublicParam/AutoRunFlag", p.autoRunFlag);
-    ini.setValue("PublicParam/ToTrayFlag", p.toTrayFlag);
-    ini.setValue("PublicParam/ImmediatelyClosedFlag", p.immediatelyClosedFlag);
-    ini.setValue("PublicParam/DataSaveTime", p.dataSaveTime);
-    ini.sync();
+    writeIniGroup([&](QSettings &ini) {
+        ini.setValue("PublicParam/Language", p.language);
+        ini.setValue("PublicParam/AutoRunFlag", p.autoRunFlag);
+        ini.setValue("PublicParam/ToTrayFlag", p.toTrayFlag);
+        ini.setValue("PublicParam/ImmediatelyClosedFlag", p.immediatelyClosedFlag);
+        ini.setValue("PublicParam/DataSaveTime", p.dataSaveTime);
+    });
 }
 
 void writeCommunicationSet()
@@ -141,15 +168,45 @@ void writeCommunicationSet()
         QReadLocker locker(&settingsLock);
         c = communicationSetParam;
     }
-    QSettings ini = iniFile();
-    ini.setValue("CommunicationSet/Protocol", c.protocol);
-    ini.setValue("CommunicationSet/Port", c.port);
-    ini.setValue("CommunicationSet/Baudrate", c.baudrate);
-    ini.setValue("CommunicationSet/DataBit", c.dataBit);
-    ini.setValue("CommunicationSet/ParityBit", c.parityBit);
-    ini.setValue("CommunicationSet/StopBit", c.stopBit);
-    ini.setValue("CommunicationSet/DeviceAddress", c.deviceAddress);
-    ini.sync();
+    writeIniGroup([&](QSettings &ini) {
+        ini.setValue("CommunicationSet/Protocol", c.protocol);
+        ini.setValue("CommunicationSet/Port", c.port);
+        ini.setValue("CommunicationSet/Baudrate", c.baudrate);
+        ini.setValue("CommunicationSet/DataBit", c.dataBit);
+        ini.setValue("CommunicationSet/ParityBit", c.parityBit);
+        ini.setValue("CommunicationSet/StopBit", c.stopBit);
+        ini.setValue("CommunicationSet/DeviceAddress", c.deviceAddress);
+    });
+}
+
+void writeEmailSet()
+{
+    EmailSettings e;
+    {
+        QReadLocker locker(&emailSetLock);
+        e = emailSetParam;
+    }
+    QString storedPassword;
+    // Without a key the password is left out rather than written in clear text.
+    if (!protectSecret(e.senderPassword, &storedPassword))
+        qWarning("The mail password cannot be protected and is not stored");
+    writeIniGroup([&](QSettings &ini) {
+        ini.setValue("EmailSet/EmailSever", e.emailServer);
+        ini.setValue("EmailSet/EmailPort", e.emailPort);
+        ini.setValue("EmailSet/SenderAddress", e.senderAddress);
+        ini.setValue("EmailSet/PasswordAuthFlag", e.passwordAuthFlag);
+        ini.setValue("EmailSet/SenderAccount", e.senderAccount);
+        ini.setValue("EmailSet/SenderPassword", storedPassword);
+        ini.setValue("EmailSet/SSLFlag", e.sslFlag);
+        ini.setValue("EmailSet/SendDayReportFlag", e.sendDayReportFlag);
+        ini.setValue("EmailSet/SenderMonthReportFlag", e.sendMonthReportFlag);
+        ini.setValue("EmailSet/SenderYearReportFlag", e.sendYearReportFlag);
+        ini.setValue("EmailSet/SendDayReportTime", e.sendDayReportTime);
+        ini.setValue("EmailSet/SendMonthReportTime", e.sendMonthReportTime);
+        ini.setValue("EmailSet/SendYearReportTime", e.sendYearReportTime);
+        for (int i = 0; i < 8; ++i)
+            ini.setValue(QString("EmailSet/Account%1").arg(i + 1), e.account[i]);
+    });
 }
 
 void writeSMSSet()
@@ -166,13 +223,13 @@ void writeSMSSet()
         stopBit = smsSetParam.stopBit;
         number = smsSetParam.number;
     }
-    QSettings ini = iniFile();
-    ini.setValue("SMSSet/SMSPort", port);
-    ini.setValue("SMSSet/SMSBaudRate", baudRate);
-    ini.setValue("SMSSet/SMSParity", parity);
-    ini.setValue("SMSSet/SMSStopBit", stopBit);
-    ini.setValue("SMSSet/SMSDataBit", dataBit);
-    for (int i = 0; i < 7; ++i)
-        ini.setValue(QString("SMSSet/Number%1").arg(i + 1), number[i]);
-    ini.sync();
+    writeIniGroup([&](QSettings &ini) {
+        ini.setValue("SMSSet/SMSPort", port);
+        ini.setValue("SMSSet/SMSBaudRate", baudRate);
+        ini.setValue("SMSSet/SMSParity", parity);
+        ini.setValue("SMSSet/SMSStopBit", stopBit);
+        ini.setValue("SMSSet/SMSDataBit", dataBit);
+        for (int i = 0; i < 7; ++i)
+            ini.setValue(QString("SMSSet/Number%1").arg(i + 1), number[i]);
+    });
 }

@@ -101,10 +101,13 @@ void readEmailSet();
 void readSMSSet();
 
 /// Writers used by the settings pages: each copies its record under the record's read lock and
-/// then writes every key of its group to param.ini (file work happens outside the lock).
+/// then writes every key of its group to param.ini (file work happens outside the lock). The file
+/// is left readable and writable by its owner only.
 void writePublicParam();
 void writeCommunicationSet();
 void writeSMSSet();
+/// Writes the 21 keys of "EmailSet"; the password goes in its protected form, never in clear text.
+void writeEmailSet();
 
 /// The settings-file value rules, shared by the loaders and the settings archive.
 int settingToInt(const QVariant &value);

@@ -1,4 +1,6 @@
 #include <QFile>
+#include <QFileInfo>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -126,8 +128,8 @@ private Q_SLOTS:
         QFETCH(int, expectedAddress);
         QFETCH(QByteArray, saveTime);
         QFETCH(int, expectedSaveTime);
-        writeIni("[CommunicationSet]\nDeviceAddress=" + address + "\n[PublicParam]\nDataSaveTime=" + saveTime +
-                 "\n");
+        writeIni("[CommunicationSet]\nDeviceAddress=" + address +
+                 "\n[PublicParam]\nDataSaveTime=" + saveTime + "\n");
         readPublicParam();
         readCommunicationSet();
         QCOMPARE(communicationSetParam.deviceAddress, expectedAddress);
@@ -180,6 +182,93 @@ private Q_SLOTS:
         const QString text = QString::fromUtf8(file.readAll());
         QVERIFY(text.contains("DataSaveTime=120"));
         QVERIFY(text.contains("AutoRunFlag=true"));
+    }
+
+    void emailSetRoundTrip()
+    {
+        {
+            QWriteLocker locker(&emailSetLock);
+            EmailSettings &e = emailSetParam;
+            e = {};
+            e.emailServer = "127.0.0.1";
+            e.emailPort = 2525;
+            e.senderAddress = "inverter@example.org";
+            e.passwordAuthFlag = true;
+            e.senderAccount = "inverter";
+            e.senderPassword = "s3cr=t;#pw";
+            e.sslFlag = true;
+            e.sendYearReportFlag = true;
+            e.sendDayReportTime = "07:30";
+            e.sendMonthReportTime = "01 08:00";
+            e.sendYearReportTime = "12-31 23:59";
+            e.account[1] = "b@example.org";
+            e.account[4] = "e@example.org";
+        }
+        writeEmailSet();
+        QFile file(pathParam.paramIniPath);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        QVERIFY(!text.contains("s3cr"));
+        QVERIFY(QSettings(pathParam.paramIniPath, QSettings::IniFormat)
+                    .value("EmailSet/SenderPassword")
+                    .toString()
+                    .startsWith("enc1:"));
+        for (const char *key : {"EmailSever", "EmailPort", "SenderAddress", "PasswordAuthFlag",
+                                "SenderAccount", "SenderPassword", "SSLFlag", "SendDayReportFlag",
+                                "SenderMonthReportFlag", "SenderYearReportFlag", "SendDayReportTime",
+                                "SendMonthReportTime", "SendYearReportTime", "Account1", "Account8"})
+            QVERIFY2(text.contains(QString("\n%1=").arg(key)), key);
+
+        emailSetParam = {};
+        readEmailSet();
+        const EmailSettings &e = emailSetParam;
+        QCOMPARE(e.emailServer, QString("127.0.0.1"));
+        QCOMPARE(e.emailPort, 2525);
+        QCOMPARE(e.senderAddress, QString("inverter@example.org"));
+        QVERIFY(e.passwordAuthFlag && e.sslFlag && e.sendYearReportFlag);
+        QVERIFY(!e.sendDayReportFlag && !e.sendMonthReportFlag);
+        QCOMPARE(e.senderAccount, QString("inverter"));
+        QCOMPARE(e.senderPassword, QString("s3cr=t;#pw"));
+        QCOMPARE(e.sendDayReportTime, QString("07:30"));
+        QCOMPARE(e.sendMonthReportTime, QString("01 08:00"));
+        QCOMPARE(e.sendYearReportTime, QString("12-31 23:59"));
+        QCOMPARE(e.receiverList, QStringList({"", "b@example.org", "", "", "e@example.org", "", "", ""}));
+    }
+
+    void writersLeaveTheFileOwnerOnly_data()
+    {
+        QTest::addColumn<int>("writer");
+        QTest::addColumn<bool>("olderOpenFile");
+        const char *names[] = {"PublicParam", "CommunicationSet", "EmailSet", "SMSSet"};
+        for (int writer = 0; writer < 4; ++writer) {
+            QTest::addRow("%s, new file", names[writer]) << writer << false;
+            QTest::addRow("%s, older file readable by all", names[writer]) << writer << true;
+        }
+    }
+
+    void writersLeaveTheFileOwnerOnly()
+    {
+        QFETCH(int, writer);
+        QFETCH(bool, olderOpenFile);
+        if (olderOpenFile) {
+            writeIni("[PublicParam]\nLanguage=1\n");
+            QVERIFY(QFile::setPermissions(pathParam.paramIniPath, QFile::ReadOwner | QFile::WriteOwner |
+                                                                      QFile::ReadGroup | QFile::ReadOther));
+        }
+        void (*const writers[])() = {writePublicParam, writeCommunicationSet, writeEmailSet, writeSMSSet};
+        writers[writer]();
+        const QFile::Permissions all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                       QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                       QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        QCOMPARE(QFileInfo(pathParam.paramIniPath).permissions() & all, QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    void unwritableFileIsReported()
+    {
+        QVERIFY(QDir().mkdir(pathParam.paramIniPath));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Cannot write the settings file"));
+        writeSMSSet();
+        QVERIFY(QDir().rmdir(pathParam.paramIniPath));
     }
 };
 

@@ -1,0 +1,49 @@
+#include "serialports.h"
+
+#include <QFileInfo>
+#include <QSerialPortInfo>
+
+#include <algorithm>
+
+namespace {
+
+class LinuxSerialPorts : public SerialPortSource
+{
+public:
+    bool entries(QList<SerialCommEntry> *entries) const override
+    {
+        entries->clear();
+        QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
+        // The enumeration order changes with the order devices appeared; a sorted list keeps a
+        // chosen port at the same place between visits of a page.
+        std::sort(ports.begin(), ports.end(), [](const QSerialPortInfo &a, const QSerialPortInfo &b) {
+            return a.systemLocation() < b.systemLocation();
+        });
+        for (const QSerialPortInfo &port : ports)
+            entries->append({port.portName(), port.systemLocation()});
+
+        // Pseudo-terminals are never enumerated as serial ports.
+        const QStringList extra =
+            qEnvironmentVariable("PELMAROVISTO_EXTRA_PORTS").split(':', Qt::SkipEmptyParts);
+        for (const QString &path : extra) {
+            const bool listed = std::any_of(entries->cbegin(), entries->cend(),
+                                            [&](const SerialCommEntry &e) { return e.value == path; });
+            if (!listed && QFileInfo::exists(path))
+                entries->append({QFileInfo(path).fileName(), path});
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+const SerialPortSource &systemSerialPortSource()
+{
+    static const LinuxSerialPorts source;
+    return source;
+}
+
+QString serialDevicePath(const QString &name)
+{
+    return linuxSerialDevicePath(name);
+}
