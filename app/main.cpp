@@ -1,6 +1,6 @@
-#include <QMainWindow>
-
+#include "fonts.h"
 #include "globalparams.h"
+#include "mainwindow.h"
 #include "myapplication.h"
 #include "settings.h"
 #include "startup.h"
@@ -15,10 +15,9 @@ int main(int argc, char *argv[])
         return 0;
     }
     installTranslators(publicParam.language);
+    installFontSubstitutions();
 
-    QMainWindow window;
-    window.setWindowTitle("Pelmarovisto");
-    window.resize(1000, 700);
+    MainWindow window;
     window.show();
     qCInfo(lcStartup, "Window shown");
     return app.exec();

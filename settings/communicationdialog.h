@@ -8,5 +8,8 @@ class CommunicationDialog : public QDialog
     Q_OBJECT
 
 public:
-    explicit CommunicationDialog(QWidget *parent = nullptr) : QDialog(parent) { setObjectName("CommunicationDialog"); }
+    explicit CommunicationDialog(QWidget *parent = nullptr) : QDialog(parent)
+    {
+        setObjectName("CommunicationDialog");
+    }
 };

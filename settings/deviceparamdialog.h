@@ -10,7 +10,10 @@ class DeviceParamDialog : public QDialog
     Q_OBJECT
 
 public:
-    explicit DeviceParamDialog(QWidget *parent = nullptr) : QDialog(parent) { setObjectName("DeviceParamDialog"); }
+    explicit DeviceParamDialog(QWidget *parent = nullptr) : QDialog(parent)
+    {
+        setObjectName("DeviceParamDialog");
+    }
 
 public Q_SLOTS:
     /// The communication worker has read the parameter table.

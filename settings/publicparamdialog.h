@@ -8,5 +8,8 @@ class PublicParamDialog : public QDialog
     Q_OBJECT
 
 public:
-    explicit PublicParamDialog(QWidget *parent = nullptr) : QDialog(parent) { setObjectName("PublicParamDialog"); }
+    explicit PublicParamDialog(QWidget *parent = nullptr) : QDialog(parent)
+    {
+        setObjectName("PublicParamDialog");
+    }
 };

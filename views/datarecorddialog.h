@@ -8,5 +8,8 @@ class DataRecordDialog : public QDialog
     Q_OBJECT
 
 public:
-    explicit DataRecordDialog(QWidget *parent = nullptr) : QDialog(parent) { setObjectName("DataRecordDialog"); }
+    explicit DataRecordDialog(QWidget *parent = nullptr) : QDialog(parent)
+    {
+        setObjectName("DataRecordDialog");
+    }
 };

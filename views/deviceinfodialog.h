@@ -8,5 +8,8 @@ class DeviceInfoDialog : public QDialog
     Q_OBJECT
 
 public:
-    explicit DeviceInfoDialog(QWidget *parent = nullptr) : QDialog(parent) { setObjectName("DeviceInfoDialog"); }
+    explicit DeviceInfoDialog(QWidget *parent = nullptr) : QDialog(parent)
+    {
+        setObjectName("DeviceInfoDialog");
+    }
 };

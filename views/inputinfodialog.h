@@ -8,5 +8,8 @@ class InputInfoDialog : public QDialog
     Q_OBJECT
 
 public:
-    explicit InputInfoDialog(QWidget *parent = nullptr) : QDialog(parent) { setObjectName("InputInfoDialog"); }
+    explicit InputInfoDialog(QWidget *parent = nullptr) : QDialog(parent)
+    {
+        setObjectName("InputInfoDialog");
+    }
 };

@@ -8,5 +8,8 @@ class PowerGenerationDialog : public QDialog
     Q_OBJECT
 
 public:
-    explicit PowerGenerationDialog(QWidget *parent = nullptr) : QDialog(parent) { setObjectName("PowerGenerationDialog"); }
+    explicit PowerGenerationDialog(QWidget *parent = nullptr) : QDialog(parent)
+    {
+        setObjectName("PowerGenerationDialog");
+    }
 };

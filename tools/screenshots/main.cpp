@@ -9,13 +9,17 @@
 #include <QMovie>
 #include <QPainter>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QToolButton>
+#include <QTranslator>
 #include <QWidget>
 
 #include <functional>
 #include <map>
 
+#include "folders.h"
 #include "fonts.h"
+#include "mainwindow.h"
 
 namespace {
 
@@ -206,11 +210,39 @@ QImage nodeFaces()
     return image;
 }
 
+// The main window as it opens, in English or with the Chinese catalogues installed. Its workers run
+// while it is shown, so their files go to a folder of their own that goes with the render.
+QImage mainWindowPreview(bool chinese)
+{
+    QTemporaryDir folders;
+    QDir(folders.path()).mkdir("program");
+    initDirectoriesIn(folders.path() + "/data", folders.path() + "/program");
+    QTranslator app, qt;
+    if (chinese) {
+        if (app.load(":/language/ch.qm"))
+            QCoreApplication::installTranslator(&app);
+        if (qt.load(":/language/qt_zh_CN.qm"))
+            QCoreApplication::installTranslator(&qt);
+    }
+    QImage image;
+    {
+        MainWindow window;
+        window.show();
+        QCoreApplication::processEvents();
+        image = window.grab().toImage();
+    }
+    QCoreApplication::removeTranslator(&qt);
+    QCoreApplication::removeTranslator(&app);
+    return image;
+}
+
 const std::map<QString, std::function<QImage()>> pages = {
     {"pictures", contactSheet},
     {"overview-flowing", [] { return flowPreview(true); }},
     {"overview-idle", [] { return flowPreview(false); }},
     {"overview-nodes", nodeFaces},
+    {"mainwindow-en", [] { return mainWindowPreview(false); }},
+    {"mainwindow-zh", [] { return mainWindowPreview(true); }},
 };
 
 } // namespace
