@@ -8,6 +8,8 @@
 int main(int argc, char *argv[])
 {
     MyApplication app(argc, argv);
+    // The forms ask for a Windows font family; map it before anything is laid out.
+    installFontSubstitutions();
     // A second start still creates the folders and reads the settings before it gives way.
     initGlobalParams();
     if (app.isRunning()) {
@@ -15,7 +17,6 @@ int main(int argc, char *argv[])
         return 0;
     }
     installTranslators(publicParam.language);
-    installFontSubstitutions();
 
     MainWindow window;
     window.show();

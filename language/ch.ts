@@ -138,6 +138,10 @@
         <source>Waiting for Charging</source>
         <translation>等待充电中</translation>
     </message>
+    <message>
+        <source>SOC(%)</source>
+        <translation>SOC(%)</translation>
+    </message>
 </context>
 <context>
     <name>MainInfoDialog</name>
@@ -216,6 +220,10 @@
     <message>
         <source>Waiting for Charging</source>
         <translation>等待充电中</translation>
+    </message>
+    <message>
+        <source>CO&lt;sub&gt;2&lt;/sub&gt; Reduction</source>
+        <translation>CO&lt;sub&gt;2&lt;/sub&gt;减排量</translation>
     </message>
 </context>
 <context>

@@ -146,21 +146,17 @@ MainWindow::~MainWindow()
     auto stopAndWait = [](auto &worker) {
         if (!worker.isRunning())
             return;
-        if constexpr (std::is_same_v<std::decay_t<decltype(worker)>, thread::Communication>)
-            worker.quit(); // SHIM
-        else
-            worker.stop();
+        worker.stop();
         worker.wait();
     };
     stopAndWait(communication);
-    stopAndWait(dataAndEvent);
     stopAndWait(email);
     stopAndWait(sms);
 }
 
 QList<QThread *> MainWindow::workers()
 {
-    return {&communication, &dataAndEvent, &email, &sms};
+    return {&communication, &email, &sms};
 }
 
 QDialog *MainWindow::currentPage() const

@@ -2,14 +2,27 @@
 
 #include <QDialog>
 
-/// Navigation page, still empty: the main window shows it in its place until its content lands.
+#include <memory>
+
+namespace Ui {
+class DeviceInfoDialog;
+}
+
+/// What the inverter says about itself: versions, model, name and manufacturer. Filled once when
+/// the page is built; opening the page again shows the current values.
 class DeviceInfoDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit DeviceInfoDialog(QWidget *parent = nullptr) : QDialog(parent)
-    {
-        setObjectName("DeviceInfoDialog");
-    }
+    explicit DeviceInfoDialog(QWidget *parent = nullptr);
+    ~DeviceInfoDialog() override;
+
+public Q_SLOTS:
+    void refreshDialogInfo();
+
+private:
+    void fillRowLabels();
+
+    std::unique_ptr<Ui::DeviceInfoDialog> ui;
 };

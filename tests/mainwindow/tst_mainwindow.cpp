@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QMutex>
 #include <QPointer>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QToolBox>
@@ -14,7 +15,6 @@
 #include "devicedata.h"
 #include "eventtexts.h"
 #include "folders.h"
-#include "maininfodialog.h"
 #include "mainwindow.h"
 #include "mtoolbtn.h"
 #include "settings.h"
@@ -87,10 +87,10 @@ private Q_SLOTS:
 
         auto built = std::make_unique<MainWindow>();
         const QList<QThread *> workers = built->workers();
-        QCOMPARE(workers.size(), 4);
+        QCOMPARE(workers.size(), 3);
         QVERIFY(qobject_cast<thread::Communication *>(workers[0]));
-        QVERIFY(qobject_cast<thread::Email *>(workers[2]));
-        QVERIFY(qobject_cast<thread::SMSThread *>(workers[3]));
+        QVERIFY(qobject_cast<thread::Email *>(workers[1]));
+        QVERIFY(qobject_cast<thread::SMSThread *>(workers[2]));
         for (QThread *worker : workers)
             QVERIFY(worker->isRunning());
         {
@@ -113,7 +113,7 @@ private Q_SLOTS:
                 },
                 Qt::DirectConnection);
         built.reset();
-        QCOMPARE(finishedOrder, (QList<int>{0, 1, 2, 3}));
+        QCOMPARE(finishedOrder, (QList<int>{0, 1, 2}));
     }
 
     void frameAndLayout_data()
@@ -258,17 +258,27 @@ private Q_SLOTS:
         QCOMPARE(window->currentPage(), shown.data());
     }
 
+    void overviewNodeOpensTheValueTables_data()
+    {
+        QTest::addColumn<QString>("node");
+        for (const char *node : {"AC_Btn", "PV_Btn", "Batt_Btn", "Load_Btn"})
+            QTest::newRow(node) << QString(node);
+    }
+
     void overviewNodeOpensTheValueTables()
     {
+        QFETCH(QString, node);
         QPointer<QDialog> overview = window->currentPage();
         QCOMPARE(pageClass(*window), QString("MainInfoDialog"));
-        // What each of the four node buttons of the overview sends.
-        emit static_cast<MainInfoDialog *>(overview.data())->buttonClicked(1, 3);
+        auto *button = overview->findChild<QPushButton *>(node);
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(window->navigation()->currentIndex(), 1);
         QCOMPARE(window->currentPageEntry(), 2);
         QCOMPARE(pageClass(*window), QString("InputInfoDialog"));
         QCOMPARE(selectedEntries(*window), QList<int>{2});
         QCOMPARE(window->navigation()->geometry(), QRect(1, 45, 190, 365));
+        // The overview sent the signal that removed it: it goes only once control is back in the loop.
         QVERIFY(!overview.isNull());
         QTRY_VERIFY_WITH_TIMEOUT(overview.isNull(), 5000);
     }
