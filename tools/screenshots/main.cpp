@@ -3,12 +3,17 @@
 // Each page is a function in the table at the end; add one there to show a new window.
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QLabel>
 #include <QMovie>
 #include <QPainter>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTranslator>
 #include <QWidget>
 
@@ -17,11 +22,17 @@
 
 #include "devicedata.h"
 #include "deviceinfodialog.h"
+#include "cleardialog.h"
+#include "clock.h"
+#include "eventlogdialog.h"
+#include "eventtexts.h"
 #include "folders.h"
 #include "fonts.h"
 #include "inputinfodialog.h"
 #include "maininfodialog.h"
 #include "mainwindow.h"
+#include "publicparamdialog.h"
+#include "settings.h"
 
 namespace {
 
@@ -163,33 +174,126 @@ QImage nodeFaces()
     return image;
 }
 
-// The main window as it opens, in English or with the Chinese catalogues installed. Its workers run
-// while it is shown, so their files go to a folder of their own that goes with the render.
+// The history pages read their files from pathParam: a folder of sample files for the run.
+QTemporaryDir &sampleFolder()
+{
+    static QTemporaryDir folder;
+    static bool made = false;
+    if (!made) {
+        made = true;
+        QDir().mkdir(folder.filePath("program"));
+        initDirectoriesIn(folder.filePath("data"), folder.filePath("program"));
+        initEventTexts();
+    }
+    return folder;
+}
+
+const QDate sampleDay(2021, 3, 15);
+
+class SampleClock : public Clock
+{
+public:
+    QDateTime now() const override { return QDateTime(sampleDay, QTime(16, 30)); }
+    void sleep(int) override {}
+};
+
+// A day of events as the logging worker stores them: link changes, state bits set and cleared.
+void writeSampleEvents()
+{
+    static bool written = false;
+    if (written)
+        return;
+    written = true;
+    sampleFolder();
+    const int ids[] = {462, 461, 32,  262, 33,  1, 231, 34, 263, 2,
+                       232, 462, 461, 35,  265, 3, 233, 36, 38,  268};
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "sample");
+        db.setDatabaseName(
+            QString("%1/event%2.db").arg(pathParam.eventDbDir, sampleDay.toString("yyyyMMdd")));
+        if (db.open()) {
+            QSqlQuery query(db);
+            query.exec("create table event('time varchar',id INTEGER)");
+            QDateTime at(sampleDay, QTime(7, 58, 12));
+            for (int id : ids) {
+                query.exec(QString("insert into event values('%1',%2)")
+                               .arg(at.toString("yyyy/MM/dd hh:mm:ss"))
+                               .arg(id));
+                at = at.addSecs(1427);
+            }
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase("sample");
+}
+
+// Renders with the program's Chinese catalogue installed when chinese is set (as the start-up does).
+QImage inLanguage(bool chinese, const std::function<QImage()> &render)
+{
+    QTranslator translator;
+    if (chinese && translator.load(":/language/ch.qm"))
+        QCoreApplication::installTranslator(&translator);
+    const QImage image = render();
+    QCoreApplication::removeTranslator(&translator);
+    return image;
+}
+
+// A page as the program builds it.
+template <typename Page> QImage pagePreview(bool chinese)
+{
+    return inLanguage(chinese, [] {
+        Page page;
+        return page.grab().toImage();
+    });
+}
+
+QImage eventLogPage(bool chinese)
+{
+    writeSampleEvents();
+    return inLanguage(chinese, [] {
+        SampleClock clock;
+        EventLogDialog page(clock);
+        page.resize(798, 620);
+        return page.grab().toImage();
+    });
+}
+
+QImage clearDialogPicture(bool chinese)
+{
+    return inLanguage(chinese, [] {
+        clearDialog dialog;
+        dialog.findChild<QComboBox *>("clearComboBox")->setCurrentIndex(clearDialog::ThreeMonths);
+        return dialog.grab().toImage();
+    });
+}
+
+// The program-settings page with the settings of a first start.
+QImage programSettingsPage(bool chinese)
+{
+    publicParam = PublicSettings{0, false, true, false, 10};
+    return pagePreview<PublicParamDialog>(chinese);
+}
+
+// The main window as it opens. Its workers run while it is shown, so their files go to a folder of
+// their own that goes with the render.
 QImage mainWindowPreview(bool chinese)
 {
     QTemporaryDir folders;
     QDir(folders.path()).mkdir("program");
     initDirectoriesIn(folders.path() + "/data", folders.path() + "/program");
-    QTranslator app, qt;
-    if (chinese) {
-        if (app.load(":/language/ch.qm"))
-            QCoreApplication::installTranslator(&app);
-        if (qt.load(":/language/qt_zh_CN.qm"))
-            QCoreApplication::installTranslator(&qt);
-    }
-    QImage image;
-    {
+    return inLanguage(chinese, [] {
         MainWindow window;
         window.show();
         QCoreApplication::processEvents();
-        image = window.grab().toImage();
-    }
-    QCoreApplication::removeTranslator(&qt);
-    QCoreApplication::removeTranslator(&app);
-    return image;
+        return window.grab().toImage();
+    });
 }
 
 const std::map<QString, std::function<QImage()>> pages = {
+    {"event-log", [] { return eventLogPage(false); }},
+    {"event-log-zh", [] { return eventLogPage(true); }},
+    {"clear-dialog", [] { return clearDialogPicture(false); }},
+    {"clear-dialog-zh", [] { return clearDialogPicture(true); }},
     {"pictures", contactSheet},
     // 0x195: PV in, battery charging, inverting to the load and the grid.
     {"overview-flowing", [] { return livePage<MainInfoDialog>("195", false); }},
@@ -200,6 +304,8 @@ const std::map<QString, std::function<QImage()>> pages = {
     {"deviceinfo", [] { return livePage<DeviceInfoDialog>("195", false); }},
     {"deviceinfo-zh", [] { return livePage<DeviceInfoDialog>("195", true); }},
     {"overview-nodes", nodeFaces},
+    {"settings-program", [] { return programSettingsPage(false); }},
+    {"settings-program-zh", [] { return programSettingsPage(true); }},
     {"mainwindow-en", [] { return mainWindowPreview(false); }},
     {"mainwindow-zh", [] { return mainWindowPreview(true); }},
 };
