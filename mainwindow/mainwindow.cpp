@@ -150,13 +150,14 @@ MainWindow::~MainWindow()
         worker.wait();
     };
     stopAndWait(communication);
+    stopAndWait(dataAndEvent);
     stopAndWait(email);
     stopAndWait(sms);
 }
 
 QList<QThread *> MainWindow::workers()
 {
-    return {&communication, &email, &sms};
+    return {&communication, &dataAndEvent, &email, &sms};
 }
 
 QDialog *MainWindow::currentPage() const

@@ -8,6 +8,7 @@
 #include <array>
 
 #include "communication.h"
+#include "dataandeventthread.h"
 #include "email.h"
 #include "smsthread.h"
 
@@ -32,7 +33,7 @@ public:
     /// Stops the workers one after the other, in their start order, each waited for to its end.
     ~MainWindow() override;
 
-    /// The workers in start order: communication, e-mail, SMS.
+    /// The workers in start order: communication, logging, e-mail, SMS.
     QList<QThread *> workers();
     /// The page on the stack (null only while none exists) and its navigation index.
     QDialog *currentPage() const;
@@ -70,6 +71,7 @@ private:
 
     // Members, not children: constructed in this order with the window, stopped by its destructor.
     thread::Communication communication;
+    thread::DataAndEventThread dataAndEvent;
     thread::Email email;
     thread::SMSThread sms;
 };

@@ -87,10 +87,11 @@ private Q_SLOTS:
 
         auto built = std::make_unique<MainWindow>();
         const QList<QThread *> workers = built->workers();
-        QCOMPARE(workers.size(), 3);
+        QCOMPARE(workers.size(), 4);
         QVERIFY(qobject_cast<thread::Communication *>(workers[0]));
-        QVERIFY(qobject_cast<thread::Email *>(workers[1]));
-        QVERIFY(qobject_cast<thread::SMSThread *>(workers[2]));
+        QVERIFY(qobject_cast<thread::DataAndEventThread *>(workers[1]));
+        QVERIFY(qobject_cast<thread::Email *>(workers[2]));
+        QVERIFY(qobject_cast<thread::SMSThread *>(workers[3]));
         for (QThread *worker : workers)
             QVERIFY(worker->isRunning());
         {
@@ -113,7 +114,7 @@ private Q_SLOTS:
                 },
                 Qt::DirectConnection);
         built.reset();
-        QCOMPARE(finishedOrder, (QList<int>{0, 1, 2}));
+        QCOMPARE(finishedOrder, (QList<int>{0, 1, 2, 3}));
     }
 
     void frameAndLayout_data()
