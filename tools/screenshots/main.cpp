@@ -33,6 +33,7 @@
 #include "historyfiles.h"
 #include "inputinfodialog.h"
 #include "maininfodialog.h"
+#include "mainwindow.h"
 #include "powergenerationdialog.h"
 #include "publicparamdialog.h"
 #include "settings.h"
@@ -332,6 +333,21 @@ QImage programSettingsPage(bool chinese)
     return pagePreview<PublicParamDialog>(chinese);
 }
 
+// The main window as it opens. Its workers run while it is shown, so their files go to a folder of
+// their own that goes with the render.
+QImage mainWindowPreview(bool chinese)
+{
+    QTemporaryDir folders;
+    QDir(folders.path()).mkdir("program");
+    initDirectoriesIn(folders.path() + "/data", folders.path() + "/program");
+    return inLanguage(chinese, [] {
+        MainWindow window;
+        window.show();
+        QCoreApplication::processEvents();
+        return window.grab().toImage();
+    });
+}
+
 const std::map<QString, std::function<QImage()>> pages = {
     {"event-log", [] { return eventLogPage(false); }},
     {"event-log-zh", [] { return eventLogPage(true); }},
@@ -357,6 +373,8 @@ const std::map<QString, std::function<QImage()>> pages = {
     {"overview-nodes", nodeFaces},
     {"settings-program", [] { return programSettingsPage(false); }},
     {"settings-program-zh", [] { return programSettingsPage(true); }},
+    {"mainwindow-en", [] { return mainWindowPreview(false); }},
+    {"mainwindow-zh", [] { return mainWindowPreview(true); }},
 };
 
 } // namespace
