@@ -36,6 +36,8 @@
 #include "historyfiles.h"
 #include "inputinfodialog.h"
 #include "maininfodialog.h"
+#include "mainwindow.h"
+#include "powergenerationdialog.h"
 #include "publicparamdialog.h"
 #include "settings.h"
 #include "smslogdialog.h"
@@ -287,6 +289,48 @@ void writeSampleSmsMonth()
                 });
 }
 
+// Generation files of a sunny March: the day with a half-hour link loss at noon and passing clouds,
+// the month and the year so far, and six years of totals (the last one after 2020).
+void writeSampleGeneration()
+{
+    static bool written = false;
+    if (written)
+        return;
+    written = true;
+    sampleFolder();
+    auto fill = [](history::Kind kind, const QString &insert, const QList<QVariantList> &rows) {
+        history::writeFile("sample", history::filePath(kind, sampleDay), kind, [&](QSqlQuery &query) {
+            for (const QVariantList &row : rows)
+                history::exec(query, {insert, row});
+            return true;
+        });
+    };
+    QList<QVariantList> day;
+    for (int minute = 6 * 60 + 30; minute <= 18 * 60 + 30; minute += 5) {
+        if (minute > 12 * 60 + 5 && minute < 12 * 60 + 40)
+            continue;
+        const double sun = std::sin(M_PI * (minute - 390) / 720.0);
+        const double cloud = (minute / 5) % 23 == 0 ? 0.55 : 1.0;
+        day.append({minute / 5, QTime(minute / 60, minute % 60).toString("hh:mm"),
+                    QString::number(std::round(3300 * sun * sun * cloud))});
+    }
+    fill(history::DayGen, "insert into daygen values(?,?,?)", day);
+    QList<QVariantList> month;
+    for (int d = 1; d <= sampleDay.day(); ++d)
+        month.append(
+            {d, QDate(2021, 3, d).toString("yyyyMMdd"), QString::number(9 + (d * 7) % 9 + d * 0.25)});
+    fill(history::MonthGen, "insert into monthgen values(?,?,?)", month);
+    fill(history::YearGen, "insert into yeargen values(?,?,?)",
+         {{1, "202101", "251.5"}, {2, "202102", "298.25"}, {3, "202103", "212.75"}});
+    fill(history::TotalGen, "insert into totalgen values(?,?)",
+         {{"2016", "2711.5"},
+          {"2017", "3650.25"},
+          {"2018", "3802"},
+          {"2019", "3590.75"},
+          {"2020", "3920.5"},
+          {"2021", "762.5"}});
+}
+
 // Renders with the program's Chinese catalogue installed when chinese is set (as the start-up does).
 QImage inLanguage(bool chinese, const std::function<QImage()> &render)
 {
@@ -321,6 +365,19 @@ QImage historyPage(bool chinese, void (*writeSampleFile)(), void (Page::*load)(c
     });
 }
 
+// The generation charts page in one view (0 day, 1 month, 2 year, 3 total), chosen by its button.
+QImage generationPage(int view, bool chinese)
+{
+    writeSampleGeneration();
+    return inLanguage(chinese, [view] {
+        SampleClock clock;
+        PowerGenerationDialog page(clock);
+        const char *const buttons[] = {"dayBtn", "MonthBtn", "yearBtn", "totalBtn"};
+        page.findChild<QPushButton *>(buttons[view])->click();
+        return page.grab().toImage();
+    });
+}
+
 QImage clearDialogPicture(bool chinese)
 {
     return inLanguage(chinese, [] {
@@ -337,6 +394,21 @@ QImage programSettingsPage(bool chinese)
     return pagePreview<PublicParamDialog>(chinese);
 }
 
+// The main window as it opens. Its workers run while it is shown, so their files go to a folder of
+// their own that goes with the render.
+QImage mainWindowPreview(bool chinese)
+{
+    QTemporaryDir folders;
+    QDir(folders.path()).mkdir("program");
+    initDirectoriesIn(folders.path() + "/data", folders.path() + "/program");
+    return inLanguage(chinese, [] {
+        MainWindow window;
+        window.show();
+        QCoreApplication::processEvents();
+        return window.grab().toImage();
+    });
+}
+
 const std::map<QString, std::function<QImage()>> pages = {
     {"event-log", [] { return historyPage<EventLogDialog>(false, writeSampleEvents); }},
     {"event-log-zh", [] { return historyPage<EventLogDialog>(true, writeSampleEvents); }},
@@ -350,6 +422,14 @@ const std::map<QString, std::function<QImage()>> pages = {
     {"clear-dialog", [] { return clearDialogPicture(false); }},
     {"clear-dialog-zh", [] { return clearDialogPicture(true); }},
     {"pictures", contactSheet},
+    {"generation-day", [] { return generationPage(0, false); }},
+    {"generation-day-zh", [] { return generationPage(0, true); }},
+    {"generation-month", [] { return generationPage(1, false); }},
+    {"generation-month-zh", [] { return generationPage(1, true); }},
+    {"generation-year", [] { return generationPage(2, false); }},
+    {"generation-year-zh", [] { return generationPage(2, true); }},
+    {"generation-total", [] { return generationPage(3, false); }},
+    {"generation-total-zh", [] { return generationPage(3, true); }},
     // 0x195: PV in, battery charging, inverting to the load and the grid.
     {"overview-flowing", [] { return livePage<MainInfoDialog>("195", false); }},
     {"overview-flowing-zh", [] { return livePage<MainInfoDialog>("195", true); }},
@@ -361,6 +441,8 @@ const std::map<QString, std::function<QImage()>> pages = {
     {"overview-nodes", nodeFaces},
     {"settings-program", [] { return programSettingsPage(false); }},
     {"settings-program-zh", [] { return programSettingsPage(true); }},
+    {"mainwindow-en", [] { return mainWindowPreview(false); }},
+    {"mainwindow-zh", [] { return mainWindowPreview(true); }},
 };
 
 } // namespace
