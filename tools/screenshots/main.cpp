@@ -10,12 +10,16 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
+#include <QTranslator>
 #include <QWidget>
 
 #include <functional>
 #include <map>
 
+#include "communicationdialog.h"
 #include "fonts.h"
+#include "serialports.h"
+#include "settings.h"
 
 namespace {
 
@@ -206,11 +210,44 @@ QImage nodeFaces()
     return image;
 }
 
+// Renders a page built with the Chinese catalogue installed.
+QImage inChinese(const std::function<QImage()> &render)
+{
+    QTranslator chinese;
+    if (!chinese.load(":/language/ch.qm") || !QCoreApplication::installTranslator(&chinese))
+        qWarning("cannot load the Chinese catalogue");
+    const QImage image = render();
+    QCoreApplication::removeTranslator(&chinese);
+    return image;
+}
+
+// The link page with two adapters and a simulator's pseudo-terminal, the last one chosen.
+QImage communicationPage()
+{
+    class ExamplePorts : public SerialPortSource
+    {
+    public:
+        bool entries(QList<SerialCommEntry> *entries) const override
+        {
+            *entries = {{"ttyS0", "/dev/ttyS0"}, {"ttyUSB0", "/dev/ttyUSB0"}, {"ttyAPP", "/tmp/sim/ttyAPP"}};
+            return true;
+        }
+    } ports;
+    setSerialPortSource(&ports);
+    communicationSetParam = {0, "/tmp/sim/ttyAPP", "9600", 8, 2, 0, 1};
+    CommunicationDialog page;
+    const QImage image = page.grab().toImage();
+    setSerialPortSource(nullptr);
+    return image;
+}
+
 const std::map<QString, std::function<QImage()>> pages = {
     {"pictures", contactSheet},
     {"overview-flowing", [] { return flowPreview(true); }},
     {"overview-idle", [] { return flowPreview(false); }},
     {"overview-nodes", nodeFaces},
+    {"communication", communicationPage},
+    {"communication-zh", [] { return inChinese(communicationPage); }},
 };
 
 } // namespace
