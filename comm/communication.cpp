@@ -7,6 +7,7 @@
 #include "eventqueues.h"
 #include "eventtexts.h"
 #include "linkblocks.h"
+#include "modbusrtu.h"
 #include "registertext.h"
 
 namespace thread {
@@ -127,13 +128,21 @@ bool isWorkingStateBit(int bit, bool usb)
 
 } // namespace
 
-Communication::Communication(Clock &clock, QTextCodec *nameCodec) : clock(clock), gbkCodec(nameCodec)
+Communication::Communication(Clock &clock, QTextCodec *nameCodec, ModbusRtu *rtu)
+    : clock(clock), gbkCodec(nameCodec), ownedRtu(rtu ? nullptr : std::make_unique<LibmodbusRtu>()),
+      rtu(rtu ? *rtu : *ownedRtu)
 {
     // The first link status of a run must always be raised, whatever it is.
     tcp.lastLinkStatus = -1;
 }
 
 Communication::Communication() : Communication(systemClock(), QTextCodec::codecForName("GBK")) {}
+
+Communication::~Communication()
+{
+    closeModbusRtu();
+    closeHidLink();
+}
 
 bool Communication::decodeRegisterBlock(int block, const uint16_t *registers, int count)
 {

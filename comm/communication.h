@@ -1,10 +1,16 @@
 #pragma once
 
+#include <QString>
 #include <QThread>
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
+
+#include "settings.h"
 
 class Clock;
+class ModbusRtu;
 class QTextCodec;
 
 namespace thread {
@@ -17,11 +23,35 @@ class Communication : public QThread
     Q_OBJECT
 
 public:
-    /// `clock` gives event times (and later the pass timing); `nameCodec` decodes the identity names
-    /// and may be null, in which case the names keep their previous text.
-    explicit Communication(Clock &clock, QTextCodec *nameCodec);
-    /// The system clock and the GBK decoder when the platform has one.
+    /// `clock` gives event times, the pass schedule and the pauses; `nameCodec` decodes the identity
+    /// names and may be null, in which case the names keep their previous text. `rtu` is the serial
+    /// master; without one the worker uses libmodbus.
+    Communication(Clock &clock, QTextCodec *nameCodec, ModbusRtu *rtu = nullptr);
+    /// The system clock, the GBK decoder when the platform has one, and libmodbus.
     Communication();
+    ~Communication() override;
+
+    /// Asks the loop to end; it returns at its next tick, after the pass in progress has reached its
+    /// next queued command or parameter block. Safe from any thread.
+    void stop();
+
+    /// One pass of the polling cycle, as the loop runs it once a second: takes the settings copy,
+    /// keeps the chosen link, drains the command queue, performs one polling step and serves a
+    /// requested parameter read.
+    void runPass();
+
+    /// Reads one serial block (see serialBlocks) and hands it to its decoding; opens the port first
+    /// when it is closed. A failed request closes the port so that the next one reopens it.
+    bool pollSerialBlock(int block);
+    /// Writes one holding register over the serial link (function 6); true when the device echoed it.
+    bool writeRegisterRtu(int address, uint16_t value);
+    /// (Re)opens the serial port with the settings of the current pass; true when it is open.
+    bool openModbusRtu();
+    void closeModbusRtu();
+
+    /// Sends every queued command, oldest first, 300 ms apart, and reports each confirmed one with
+    /// setSuccess. True over serial when the last write was confirmed, over USB when any was.
+    bool drainCommandQueue();
 
     /// Stores one serial block (see serialBlocks) into `tcp`: 0 live values, 1 identity, 3..6 the
     /// parameter quarters. Other block numbers store nothing. False only when `count` is shorter than
@@ -48,12 +78,49 @@ Q_SIGNALS:
     /// A requested read of the parameter table has run (whether or not every block was read).
     void readSuccess();
 
+protected:
+    void run() override;
+
 private:
     bool detectEdges(const uint8_t *bits, bool usb);
     void decodeIdentity(const uint16_t *registers);
 
+    void takeSettingsCopy();
+    void switchProtocol();
+    void serialPass();
+    void readSerialParameters();
+    /// Counts a failed polling step; true when it was the fifth in a row and the link is lost.
+    bool countFailedStep();
+    void setLinkStatus(int status);
+    /// Sleeps, then tells whether the loop should go on (false once stop() was called).
+    bool pauseUnlessStopped(int milliseconds);
+
+    // The USB link's part of the cycle (usbpass.cpp).
+    void usbPass();
+    bool openHidLink();
+    void closeHidLink();
+    bool writeRegisterUsb(int address, uint16_t value);
+
     Clock &clock;
     QTextCodec *gbkCodec;
+    std::unique_ptr<ModbusRtu> ownedRtu;
+    ModbusRtu &rtu;
+
+    std::atomic<bool> stopFlag{false};
+    /// Monotonic milliseconds at which the last pass started.
+    int64_t lastPassTime = 0;
+    /// What the current pass works with, copied under settingsLock at its start.
+    bool passEnabled = false;
+    CommunicationSettings passSettings;
+
+    int activeProtocol = 100;
+    QString cachedPort;
+    QString cachedBaudrate;
+    int cachedDataBit = 10;
+    int cachedParityBit = 10;
+    int cachedStopBit = 10;
+    int pollStep = 0;
+    int failCount = 0;
 };
 
 } // namespace thread

@@ -2,6 +2,8 @@
 
 #include <QThread>
 
+#include <chrono>
+
 namespace {
 
 class SystemClock final : public Clock
@@ -17,4 +19,10 @@ Clock &systemClock()
 {
     static SystemClock clock;
     return clock;
+}
+
+int64_t Clock::monotonicMs() const
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }

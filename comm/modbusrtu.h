@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <cstdint>
+
+/// The few calls the worker makes of a Modbus RTU master, one to one with the library's. The worker
+/// decides what to ask and what the answers mean; an implementation only carries the calls out. The
+/// program uses LibmodbusRtu; tests put a scripted slave in its place.
+class ModbusRtu
+{
+public:
+    virtual ~ModbusRtu() = default;
+
+    /// Creates a context for the device with 8 data bits and connects it. A baud rate of 0 or a
+    /// parity other than 'N', 'E', 'O' gives no context. False when nothing could be opened; no
+    /// context is kept then.
+    virtual bool open(const QByteArray &device, int baud, char parity, int stopBits) = 0;
+    /// Closes and frees the context, if any.
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+
+    virtual void setSlave(int address) = 0;
+    /// Each returns the number of registers or inputs read, or -1 on a time-out, an exception reply
+    /// or a malformed reply.
+    virtual int readInputRegisters(int first, int count, uint16_t *dest) = 0;
+    virtual int readRegisters(int first, int count, uint16_t *dest) = 0;
+    virtual int readInputBits(int first, int count, uint8_t *dest) = 0;
+    /// 1 when the device echoed the write, -1 on failure.
+    virtual int writeRegister(int address, uint16_t value) = 0;
+};
+
+struct _modbus;
+
+/// The real master: libmodbus, with its default time-outs (0.5 s response, 0.5 s between bytes),
+/// no error recovery and no debug output.
+class LibmodbusRtu final : public ModbusRtu
+{
+public:
+    LibmodbusRtu() = default;
+    ~LibmodbusRtu() override;
+    LibmodbusRtu(const LibmodbusRtu &) = delete;
+    LibmodbusRtu &operator=(const LibmodbusRtu &) = delete;
+
+    bool open(const QByteArray &device, int baud, char parity, int stopBits) override;
+    void close() override;
+    bool isOpen() const override { return modbusContext != nullptr; }
+    void setSlave(int address) override;
+    int readInputRegisters(int first, int count, uint16_t *dest) override;
+    int readRegisters(int first, int count, uint16_t *dest) override;
+    int readInputBits(int first, int count, uint8_t *dest) override;
+    int writeRegister(int address, uint16_t value) override;
+
+private:
+    _modbus *modbusContext = nullptr;
+};

@@ -1,0 +1,187 @@
+#include "usblink.h"
+
+#include <algorithm>
+
+#include "communication.h"
+#include "crc16.h"
+#include "devicedata.h"
+#include "hiddevice.h"
+#include "linkblocks.h"
+
+namespace {
+
+// Enough for any reply that can arrive late: a whole chunk is twelve reports.
+constexpr int maxDiscardedReports = 64;
+
+bool crcMatches(const uint8_t *frame, int length)
+{
+    const int crc = crc16(frame, static_cast<uint16_t>(length));
+    return frame[length] == (crc & 0xFF) && frame[length + 1] == (crc >> 8);
+}
+
+int wordAt(const uint8_t *bytes)
+{
+    return bytes[0] << 8 | bytes[1];
+}
+
+} // namespace
+
+HidRequest hidRequestReport(int deviceAddress, int function, int registerAddress, int countOrValue)
+{
+    HidRequest report{0x00,
+                      static_cast<uint8_t>(deviceAddress),
+                      static_cast<uint8_t>(function),
+                      static_cast<uint8_t>(registerAddress >> 8),
+                      static_cast<uint8_t>(registerAddress),
+                      static_cast<uint8_t>(countOrValue >> 8),
+                      static_cast<uint8_t>(countOrValue),
+                      0,
+                      0};
+    const int crc = crc16(report.data() + 1, 6);
+    report[7] = static_cast<uint8_t>(crc & 0xFF);
+    report[8] = static_cast<uint8_t>(crc >> 8);
+    return report;
+}
+
+int usbChunkByteCount(int chunk)
+{
+    const RegisterBlock &layout = usbChunks[chunk];
+    return layout.function == functionReadInputs ? (layout.count + 7) / 8 : layout.count * 2;
+}
+
+int usbChunkReplyLength(int chunk)
+{
+    return usbChunkByteCount(chunk) + 5;
+}
+
+UsbLink::UsbLink(HidDevice &device, thread::Communication &decoder) : device(device), decoder(decoder) {}
+
+UsbLink::~UsbLink()
+{
+    closeHidLink();
+}
+
+bool UsbLink::openHidLink()
+{
+    closeHidLink();
+    if (!device.open(inverterVendorId, inverterProductId))
+        return false;
+    device.setNonblocking(false);
+    open = true;
+    return true;
+}
+
+void UsbLink::closeHidLink()
+{
+    if (!open)
+        return;
+    device.close();
+    device.exit();
+    open = false;
+}
+
+bool UsbLink::checkHidWrite(int written)
+{
+    if (written == hidRequestSize)
+        return true;
+    closeHidLink();
+    return false;
+}
+
+int UsbLink::readHidReply(HidReplyBuffer &buffer, int expectedLength)
+{
+    const int length = std::min(expectedLength, hidMaxReplyLength);
+    int gathered = 0;
+    int limit = hidFirstReportMs;
+    for (;;) {
+        const int got = device.readTimeout(buffer.data() + gathered, hidReportSize, limit);
+        if (got <= 0)
+            break;
+        gathered += got;
+        limit = hidNextReportMs;
+        if (gathered > length)
+            break;
+    }
+    // A reply whose byte count shows it is not yet complete gets a further chance after a time-out.
+    if (buffer[2] < length) {
+        while (gathered <= length) {
+            const int got = device.readTimeout(buffer.data() + gathered, hidReportSize, limit);
+            if (got <= 0)
+                break;
+            gathered += got;
+            limit = hidNextReportMs;
+        }
+    }
+    return gathered;
+}
+
+bool UsbLink::checkHidReply(const HidReplyBuffer &buffer, int chunk, int deviceAddress) const
+{
+    if (chunk < 0 || chunk >= int(usbChunks.size()))
+        return false;
+    const int byteCount = usbChunkByteCount(chunk);
+    return buffer[0] == deviceAddress && buffer[1] == usbChunks[chunk].function && buffer[2] == byteCount &&
+           crcMatches(buffer.data(), byteCount + 3);
+}
+
+void UsbLink::discardPendingReports()
+{
+    // A reply that came after its gathering gave up still waits in the device's input queue. Read
+    // as the answer to the next request it would pass every check when both chunks have the same
+    // function and length, and its registers would be stored at the wrong addresses.
+    uint8_t scratch[hidReportSize];
+    for (int i = 0; i < maxDiscardedReports; ++i) {
+        if (device.readTimeout(scratch, hidReportSize, 0) <= 0)
+            break;
+    }
+}
+
+bool UsbLink::pollUsbChunk(int chunk, int deviceAddress)
+{
+    if (chunk < 0 || chunk >= int(usbChunks.size()))
+        return false;
+    if (!open && !openHidLink())
+        return false;
+    discardPendingReports();
+    const RegisterBlock &layout = usbChunks[chunk];
+    const HidRequest request = hidRequestReport(deviceAddress, layout.function, layout.first, layout.count);
+    if (!checkHidWrite(device.write(request.data(), hidRequestSize)))
+        return false;
+
+    HidReplyBuffer reply{};
+    readHidReply(reply, usbChunkReplyLength(chunk));
+    if (!checkHidReply(reply, chunk, deviceAddress))
+        return false;
+
+    const uint8_t *data = reply.data() + 3;
+    if (chunk == usbStatusChunk) {
+        // Inputs come packed eight to a byte, the lowest input in the lowest bit; only the first
+        // statusBitCount of the 240 mean anything.
+        std::array<uint8_t, statusBitCount> bits{};
+        for (int k = 0; k < statusBitCount; ++k)
+            bits[k] = (data[k / 8] >> (k % 8)) & 1;
+        return decoder.detectUsbBitEdges(bits.data());
+    }
+    std::array<uint16_t, usbChunkSlots> registers{};
+    for (int i = 0; i < layout.count; ++i)
+        registers[i] = static_cast<uint16_t>(wordAt(data + 2 * i));
+    return decoder.decodeUsbChunk(chunk, registers.data(), usbChunkSlots);
+}
+
+bool UsbLink::writeRegisterUsb(int registerAddress, uint16_t value, int deviceAddress)
+{
+    if (!open && !openHidLink())
+        return false;
+    discardPendingReports();
+    const HidRequest request = hidRequestReport(deviceAddress, functionWriteRegister, registerAddress, value);
+    if (device.write(request.data(), hidRequestSize) != hidRequestSize)
+        return false;
+
+    HidReplyBuffer echo{};
+    readHidReply(echo, hidEchoLength);
+    // Only a true echo confirms: comparing the value bytes alone would take an exception reply or a
+    // stray report that happens to carry them for a write the device never made.
+    return echo[0] == deviceAddress && echo[1] == functionWriteRegister &&
+           wordAt(echo.data() + 2) == registerAddress && wordAt(echo.data() + 4) == value &&
+           crcMatches(echo.data(), 6);
+}

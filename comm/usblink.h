@@ -1,0 +1,91 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+class HidDevice;
+
+namespace thread {
+class Communication;
+}
+
+/// The inverter's USB identity.
+constexpr uint16_t inverterVendorId = 0x0001;
+constexpr uint16_t inverterProductId = 0x0000;
+
+/// A request travels as one output report: report id 0, then the 8-byte RTU request.
+constexpr int hidRequestSize = 9;
+/// A reply comes back as 8-byte input reports, the last one padded.
+constexpr int hidReportSize = 8;
+/// Time limits of the gathering: the device takes a while to start a reply, then sends it in a run.
+constexpr int hidFirstReportMs = 500;
+constexpr int hidNextReportMs = 800;
+/// Longest reply the link asks for: 42 registers (address, function, count, 84 bytes, CRC).
+constexpr int hidMaxReplyLength = 89;
+/// Length of the echo that confirms a register write.
+constexpr int hidEchoLength = 8;
+
+using HidRequest = std::array<uint8_t, hidRequestSize>;
+/// Room for the longest reply and one more report, so that no read can run past the end.
+using HidReplyBuffer = std::array<uint8_t, hidMaxReplyLength + hidReportSize>;
+
+/// The request report for one RTU request: report id 0, the slave address, the function, the
+/// register address and the count (or the value written) high byte first, and the CRC-16 of the
+/// six request bytes low byte first.
+HidRequest hidRequestReport(int deviceAddress, int function, int registerAddress, int countOrValue);
+
+/// Byte count a correct reply to the USB chunk carries (two per register, one per eight inputs).
+int usbChunkByteCount(int chunk);
+/// Length of the whole reply to the USB chunk: address, function, byte count, data, CRC.
+int usbChunkReplyLength(int chunk);
+
+/// The USB transport of the communication worker: opens the inverter's HID device, sends the
+/// requests of the USB chunks and of register writes, gathers and checks the replies and hands the
+/// data to the worker's decoding. Every call runs in the worker's thread and waits for the device;
+/// the device address is the one of the worker's current pass.
+class UsbLink
+{
+public:
+    /// Both must outlive the link; `decoder` receives the registers and status bits read.
+    UsbLink(HidDevice &device, thread::Communication &decoder);
+    /// Closes the device if it is still open.
+    ~UsbLink();
+    UsbLink(const UsbLink &) = delete;
+    UsbLink &operator=(const UsbLink &) = delete;
+
+    /// Closes any open device first, then opens the inverter in blocking mode; true when open.
+    bool openHidLink();
+    /// Closes the device if one is open and releases the HID library.
+    void closeHidLink();
+    bool isOpen() const { return open; }
+
+    /// True when the request report was written whole (`written` is 9); otherwise the device is
+    /// taken as gone: it is closed, so that the next request opens it afresh, and false returned.
+    bool checkHidWrite(int written);
+
+    /// Gathers a reply of `expectedLength` bytes (at most hidMaxReplyLength) from input reports into
+    /// the buffer: the first report may take hidFirstReportMs, each later one hidNextReportMs; it ends
+    /// once more than the expected length has arrived or the reads time out. Returns the bytes
+    /// gathered, padding included.
+    int readHidReply(HidReplyBuffer &buffer, int expectedLength);
+
+    /// True when the buffer holds the reply the chunk asked for: the device address, the chunk's
+    /// function (so an exception reply fails), its byte count and a valid CRC.
+    bool checkHidReply(const HidReplyBuffer &buffer, int chunk, int deviceAddress) const;
+
+    /// Reads USB chunk 0..13 (opening the device when none is open) and hands it to the decoder:
+    /// chunk 4 as status bits, the others as registers. True when the chunk was read, checked and
+    /// accepted. A reply that fails its checks decodes nothing and leaves the device open.
+    bool pollUsbChunk(int chunk, int deviceAddress);
+
+    /// Writes one holding register (function 6), opening the device when none is open. True only when
+    /// the device echoed the request: same address, function 6, register and value, valid CRC.
+    bool writeRegisterUsb(int registerAddress, uint16_t value, int deviceAddress);
+
+private:
+    void discardPendingReports();
+
+    HidDevice &device;
+    thread::Communication &decoder;
+    bool open = false;
+};

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// A socat pseudo-terminal pair in a temporary folder, and the peer processes the link tests start
+// on its far end. Every process is ended when the fixture goes away, however the test went.
+class PtyPeer
+{
+public:
+    ~PtyPeer()
+    {
+        for (QProcess *process : {&peer, &socat})
+            end(*process);
+    }
+
+    /// Starts socat; `farEnd` is where the peer listens, `nearEnd` where the program's side opens.
+    bool startPair()
+    {
+        if (!dir.isValid())
+            return false;
+        farEnd = dir.filePath(QStringLiteral("ttyFAR"));
+        nearEnd = dir.filePath(QStringLiteral("ttyNEAR"));
+        socat.start(QStringLiteral("socat"),
+                    {"pty,raw,echo=0,link=" + farEnd, "pty,raw,echo=0,link=" + nearEnd});
+        if (!socat.waitForStarted(10000))
+            return false;
+        QDeadlineTimer deadline(10000);
+        while (!(QFile::exists(farEnd) && QFile::exists(nearEnd)) && !deadline.hasExpired())
+            socat.waitForFinished(50);
+        return QFile::exists(farEnd) && QFile::exists(nearEnd);
+    }
+
+    /// Starts the peer on the far end and waits for the first line it prints starting with "ready".
+    bool startPeer(const QString &program, const QStringList &arguments)
+    {
+        peer.start(program, arguments);
+        return peer.waitForStarted(10000) && peerLine(QStringLiteral("ready"), 30000).startsWith("ready");
+    }
+
+    /// The peer's next line that starts with `prefix`, or an empty text after `ms`.
+    QString peerLine(const QString &prefix, int ms = 10000)
+    {
+        QDeadlineTimer deadline(ms);
+        while (!deadline.hasExpired()) {
+            while (peer.canReadLine()) {
+                const QString line = QString::fromUtf8(peer.readLine()).trimmed();
+                if (line.startsWith(prefix))
+                    return line;
+            }
+            peer.waitForReadyRead(50);
+        }
+        return {};
+    }
+
+    static void end(QProcess &process)
+    {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        process.terminate();
+        if (!process.waitForFinished(10000)) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+
+    QTemporaryDir dir;
+    QString farEnd;
+    QString nearEnd;
+    QProcess socat;
+    QProcess peer;
+};

@@ -1,0 +1,558 @@
+#include <QtTest>
+
+#include <array>
+#include <functional>
+
+#include "clock.h"
+#include "commandqueue.h"
+#include "communication.h"
+#include "devicedata.h"
+#include "eventqueues.h"
+#include "modbusrtu.h"
+#include "settings.h"
+
+namespace {
+
+// A slave on the other end of the seam: it keeps registers and inputs, answers like a device, can
+// go silent or refuse single requests, and writes every call it receives into `wire`, one line per
+// call ("open DEVICE BAUD PARITY STOP", "close", "r4 FIRST COUNT @SLAVE", "w ADDRESS VALUE @SLAVE").
+class ScriptedSlave final : public ModbusRtu
+{
+public:
+    QStringList wire;
+    bool answering = true;
+    QSet<QString> failOnce;  // "r3 110": the next read of function 3 from 110 fails (-1)
+    QSet<int> refusedWrites; // write addresses answered with an exception (-1)
+    std::array<uint16_t, 0x8000 + 58> inputRegisters{};
+    std::array<uint16_t, 372> holdingRegisters{};
+    std::array<uint8_t, 210> inputs{};
+
+    bool open(const QByteArray &device, int baud, char parity, int stopBits) override
+    {
+        close();
+        wire << QStringLiteral("open %1 %2 %3 %4")
+                    .arg(QString::fromLocal8Bit(device))
+                    .arg(baud)
+                    .arg(QLatin1Char(parity))
+                    .arg(stopBits);
+        // Like the library: no context without a rate or with an unknown parity letter.
+        opened = baud != 0 && (parity == 'N' || parity == 'E' || parity == 'O');
+        return opened;
+    }
+    void close() override
+    {
+        if (opened)
+            wire << QStringLiteral("close");
+        opened = false;
+    }
+    bool isOpen() const override { return opened; }
+    void setSlave(int address) override { slave = address; }
+    int readInputRegisters(int first, int count, uint16_t *dest) override
+    {
+        return read(4, first, count, [&](int i) { dest[i] = inputRegisters[first + i]; });
+    }
+    int readRegisters(int first, int count, uint16_t *dest) override
+    {
+        return read(3, first, count, [&](int i) { dest[i] = holdingRegisters[first + i]; });
+    }
+    int readInputBits(int first, int count, uint8_t *dest) override
+    {
+        return read(2, first, count, [&](int i) { dest[i] = inputs[first + i]; });
+    }
+    int writeRegister(int address, uint16_t value) override
+    {
+        wire << QStringLiteral("w %1 %2 @%3").arg(address).arg(value).arg(slave);
+        if (!answering || refusedWrites.contains(address))
+            return -1;
+        holdingRegisters[address] = value;
+        return 1;
+    }
+
+private:
+    int read(int function, int first, int count, const std::function<void(int)> &copy)
+    {
+        wire << QStringLiteral("r%1 %2 %3 @%4").arg(function).arg(first).arg(count).arg(slave);
+        if (!answering || failOnce.remove(QStringLiteral("r%1 %2").arg(function).arg(first)))
+            return -1;
+        for (int i = 0; i < count; ++i)
+            copy(i);
+        return count;
+    }
+
+    bool opened = false;
+    int slave = 0;
+};
+
+// A clock whose pauses take no time: they are recorded, move the monotonic time on, and can call
+// back at a chosen pause (to stop the worker in the middle of a pass).
+class RecordingClock final : public Clock
+{
+public:
+    QList<int> pauses;
+    std::function<void()> atPause;
+    int callAtPause = -1;
+
+    QDateTime now() const override { return QDateTime(QDate(2026, 6, 1), QTime(12, 0)); }
+    void sleep(int milliseconds) override
+    {
+        pauses << milliseconds;
+        mono += milliseconds;
+        if (pauses.size() == callAtPause && atPause)
+            atPause();
+    }
+    int64_t monotonicMs() const override { return mono; }
+
+private:
+    int64_t mono = 0;
+};
+
+// Drives the loop itself: each tick moves the monotonic clock on by its length, the wall clock follows
+// it except for one jump, and the worker is stopped once the run has lasted `runMs`.
+class ScheduleClock final : public Clock
+{
+public:
+    ScheduleClock(thread::Communication *&worker, QDateTime wallStart, int64_t jumpAtMs, int64_t jumpSecs,
+                  int64_t runMs)
+        : worker(worker), wallStart(wallStart), jumpAtMs(jumpAtMs), jumpSecs(jumpSecs), runMs(runMs)
+    {
+    }
+    QDateTime now() const override
+    {
+        const QDateTime wall = wallStart.addMSecs(mono);
+        return mono >= jumpAtMs ? wall.addSecs(jumpSecs) : wall;
+    }
+    void sleep(int milliseconds) override
+    {
+        mono += milliseconds;
+        if (mono >= runMs)
+            worker->stop();
+    }
+    int64_t monotonicMs() const override { return mono; }
+
+private:
+    thread::Communication *&worker;
+    QDateTime wallStart;
+    int64_t jumpAtMs;
+    int64_t jumpSecs;
+    int64_t runMs;
+    int64_t mono = 0;
+};
+
+QList<int> loggedIds()
+{
+    QReadLocker locker(&EventLogQueueLock);
+    QList<int> ids;
+    for (const EventItem &item : EventLogQueue)
+        ids << item.id;
+    return ids;
+}
+
+int queuedCommands()
+{
+    QReadLocker locker(&paramSetQueueLock);
+    return int(paramSetQueue.size());
+}
+
+void resetShared()
+{
+    for (QList<EventItem> *queue : {&EventLogQueue, &EmailEventQueue, &SmsEventQueue, &RecentEventList})
+        queue->clear();
+    paramSetQueue.clear();
+    readParamRequest = false;
+    tcp.faultBit.fill(0);
+    tcp.lastFaultBit.fill(0);
+    tcp.linkStatus = linkConnecting;
+    tcp.inverterStateBit = stateBitStandby;
+    {
+        QWriteLocker locker(&tcpLock);
+        tcp.realParam.fill(QString());
+        tcp.setParam.fill(QString());
+    }
+    QWriteLocker locker(&settingsLock);
+    commEnabled = false;
+    communicationSetParam.protocol = 0;
+    communicationSetParam.port = QStringLiteral("ttyS0");
+    communicationSetParam.baudrate = QStringLiteral("9600");
+    communicationSetParam.dataBit = 8;
+    communicationSetParam.parityBit = 0;
+    communicationSetParam.stopBit = 0;
+    communicationSetParam.deviceAddress = 1;
+}
+
+// The wire lines the tables are written in.
+QString opened(const QString &device = QStringLiteral("/dev/ttyS0"), int baud = 9600, char parity = 'N',
+               int stop = 1)
+{
+    return QStringLiteral("open %1 %2 %3 %4").arg(device).arg(baud).arg(QLatin1Char(parity)).arg(stop);
+}
+// The first pass that polls over serial opens the port for the protocol switch and again for the
+// settings it has not seen yet.
+QStringList connecting(const QString &open = opened())
+{
+    return {open, QStringLiteral("close"), open};
+}
+const QString live = QStringLiteral("r4 0 125 @1");
+const QString identity = QStringLiteral("r4 32768 58 @1");
+const QString status = QStringLiteral("r2 0 210 @1");
+// A request the silent device does not answer: the port is closed, the next request reopens it.
+QStringList unanswered(const QString &request, bool reopen = true)
+{
+    QStringList lines;
+    if (reopen)
+        lines << opened();
+    return lines << request << QStringLiteral("close");
+}
+const QStringList parameterBlocks{"r3 0 110 @1", "r3 110 110 @1", "r3 220 110 @1", "r3 330 42 @1"};
+
+QStringList repeated(const QString &step, int times)
+{
+    QStringList steps;
+    for (int i = 0; i < times; ++i)
+        steps << step;
+    return steps;
+}
+
+} // namespace
+
+class TestPollingCycle : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Runs a script of passes and changes against the slave. Verbs: "pass", "on", "off", "silent",
+    // "answer", "read" (request a parameter read), "port=", "baud=", "parity=", "stop=", "data=",
+    // "address=", "protocol=", "queue=ADDRESS:VALUE", "refuse=ADDRESS", "fail=rF FIRST",
+    // "bits=I,J", "stop@N" (stop() at the Nth pause from here).
+    void play(const QStringList &script, thread::Communication &worker, ScriptedSlave &slave,
+              RecordingClock &clock)
+    {
+        for (const QString &verb : script) {
+            const QString arg = verb.section(QLatin1Char('='), 1);
+            QWriteLocker settings(&settingsLock);
+            CommunicationSettings &s = communicationSetParam;
+            if (verb == "on" || verb == "off")
+                commEnabled = verb == "on";
+            else if (verb.startsWith("port="))
+                s.port = arg;
+            else if (verb.startsWith("baud="))
+                s.baudrate = arg;
+            else if (verb.startsWith("parity="))
+                s.parityBit = arg.toInt();
+            else if (verb.startsWith("stop="))
+                s.stopBit = arg.toInt();
+            else if (verb.startsWith("data="))
+                s.dataBit = arg.toInt();
+            else if (verb.startsWith("address="))
+                s.deviceAddress = arg.toInt();
+            else if (verb.startsWith("protocol="))
+                s.protocol = arg.toInt();
+            settings.unlock();
+            if (verb == "pass")
+                worker.runPass();
+            else if (verb == "silent" || verb == "answer")
+                slave.answering = verb == "answer";
+            else if (verb == "read")
+                readParamRequest = true;
+            else if (verb.startsWith("queue="))
+                queueCommand(paramSetTemp, arg.section(':', 0, 0).toInt(), arg.section(':', 1).toInt());
+            else if (verb.startsWith("refuse="))
+                slave.refusedWrites.insert(arg.toInt());
+            else if (verb.startsWith("fail="))
+                slave.failOnce.insert(arg);
+            else if (verb.startsWith("bits=")) {
+                slave.inputs.fill(0);
+                for (const QString &bit : arg.split(',', Qt::SkipEmptyParts))
+                    slave.inputs[bit.toInt()] = 1;
+            } else if (verb.startsWith("stop@")) {
+                clock.callAtPause = int(clock.pauses.size()) + verb.mid(5).toInt();
+                clock.atPause = [&worker] { worker.stop(); };
+            }
+        }
+    }
+
+private Q_SLOTS:
+    void init() { resetShared(); }
+
+    void cycle_data()
+    {
+        QTest::addColumn<QStringList>("script");
+        QTest::addColumn<QStringList>("wire");
+        QTest::addColumn<QList<int>>("events");
+        QTest::addColumn<int>("link");
+        QTest::addColumn<QStringList>("reports"); // "set ADDRESS VALUE" and "read", in order
+        QTest::addColumn<QList<int>>("pauses");   // every pause the passes made, in ms
+        QTest::addColumn<int>("queued");          // commands left in the queue
+
+        const QStringList none;
+        const QList<int> noPauses;
+        const QList<int> six300{300, 300, 300, 300, 300, 300};
+
+        // Disabled polling, starting, the rotation.
+        QTest::newRow("never started: one 462, nothing on the wire")
+            << QStringList{"pass", "pass", "pass"} << none << QList<int>{462} << linkFailed << none
+            << noPauses << 0;
+        QTest::newRow("starting gives 460 and 461 in one pass")
+            << QStringList{"pass", "on", "pass"} << connecting() + QStringList{live}
+            << QList<int>{462, 460, 461} << linkSuccessful << none << noPauses << 0;
+        QTest::newRow("live values, identity, status bits in turn")
+            << QStringList{"on", "pass", "pass", "pass", "pass"}
+            << connecting() + QStringList{live, identity, status, live} << QList<int>{460, 461}
+            << linkSuccessful << none << noPauses << 0;
+        QTest::newRow("status bits raise set and clear events")
+            << QStringList{"on", "bits=0,33", "pass", "pass", "pass", "bits=33", "pass", "pass", "pass"}
+            << connecting() + QStringList{live, identity, status, live, identity, status}
+            << QList<int>{460, 461, 0, 33, 230} << linkSuccessful << none << noPauses << 0;
+        QTest::newRow("stopping keeps the port; only live values bring 461 back")
+            << QStringList{"on", "pass", "off", "pass", "on", "pass", "pass", "pass"}
+            << connecting() + QStringList{live, identity, status, live} << QList<int>{460, 461, 462, 461}
+            << linkSuccessful << none << noPauses << 0;
+
+        // Failures.
+        QTest::newRow("five failed steps: one 462, then live values again and 461")
+            << QStringList{"on", "pass", "silent", "pass", "pass", "pass", "pass", "pass", "answer", "pass"}
+            << connecting() + QStringList{live} + unanswered(identity, false) + unanswered(identity) +
+                   unanswered(identity) + unanswered(identity) + unanswered(identity) +
+                   QStringList{opened(), live}
+            << QList<int>{460, 461, 462, 461} << linkSuccessful << none << noPauses << 0;
+        QTest::newRow("four failed steps keep the link")
+            << QStringList{"on", "pass", "silent", "pass", "pass", "pass", "pass"}
+            << connecting() + QStringList{live} + unanswered(identity, false) + unanswered(identity) +
+                   unanswered(identity) + unanswered(identity)
+            << QList<int>{460, 461} << linkSuccessful << none << noPauses << 0;
+        QTest::newRow("a failed step is retried on a reopened port")
+            << QStringList{"on", "fail=r4 32768", "pass", "pass", "pass", "pass"}
+            << connecting() + QStringList{live} + unanswered(identity, false) +
+                   QStringList{opened(), identity, status}
+            << QList<int>{460, 461} << linkSuccessful << none << noPauses << 0;
+        QTest::newRow("a rate the port does not offer opens nothing; failed after five")
+            << QStringList{"baud=19200", "on", "pass", "pass", "pass", "pass", "pass"}
+            << repeated(opened("/dev/ttyS0", 0), 7) << QList<int>{460, 462} << linkFailed << none << noPauses
+            << 0;
+
+        // Settings changes and protocol switches.
+        QTest::newRow("a new address is used without reopening")
+            << QStringList{"on", "pass", "address=7", "pass"}
+            << connecting() + QStringList{live, "r4 32768 58 @7"} << QList<int>{460, 461} << linkSuccessful
+            << none << noPauses << 0;
+        QTest::newRow("a new port reopens and restarts the rotation")
+            << QStringList{"on", "pass", "pass", "port=ttyUSB0", "pass"}
+            << connecting() + QStringList{live, identity, "close", opened("/dev/ttyUSB0"), live}
+            << QList<int>{460, 461, 460, 461} << linkSuccessful << none << noPauses << 0;
+        QTest::newRow("a new data-bit setting reopens the same port")
+            << QStringList{"on", "pass", "data=7", "pass"}
+            << connecting() + QStringList{live, "close", opened(), live} << QList<int>{460, 461, 460, 461}
+            << linkSuccessful << none << noPauses << 0;
+        QTest::newRow("to USB closes the port; the USB pass fails five times")
+            << QStringList{"on", "pass", "protocol=1", "pass", "pass", "pass", "pass", "pass"}
+            << connecting() + QStringList{live, "close"} << QList<int>{460, 461, 460, 462} << linkFailed
+            << none << noPauses << 0;
+        QTest::newRow("back to serial with the same settings opens once")
+            << QStringList{"on", "pass", "protocol=1", "pass", "protocol=0", "pass"}
+            << connecting() + QStringList{live, "close", opened(), live} << QList<int>{460, 461, 460, 461}
+            << linkSuccessful << none << noPauses << 0;
+        QTest::newRow("an unknown protocol stays connecting and polls nothing")
+            << QStringList{"protocol=7", "on", "queue=49:1", "read", "pass", "pass", "pass"} << none
+            << QList<int>{460} << linkConnecting << none << noPauses << 1;
+
+        // Parameter read.
+        QTest::newRow("a parameter read follows the step and ends with readSuccess")
+            << QStringList{"on", "read", "pass", "pass"}
+            << connecting() + QStringList{live} + parameterBlocks + QStringList{identity}
+            << QList<int>{460, 461} << linkSuccessful << QStringList{"read"} << six300 << 0;
+        QTest::newRow("a read request waits while polling is stopped")
+            << QStringList{"read", "pass", "pass", "on", "pass"}
+            << connecting() + QStringList{live} + parameterBlocks << QList<int>{462, 460, 461}
+            << linkSuccessful << QStringList{"read"} << six300 << 0;
+        QTest::newRow("a block that fails does not stop the read")
+            << QStringList{"on", "pass", "read", "fail=r3 110", "pass"}
+            << connecting() + QStringList{live,    identity, "r3 0 110 @1",   "r3 110 110 @1",
+                                          "close", opened(), "r3 220 110 @1", "r3 330 42 @1"}
+            << QList<int>{460, 461} << linkSuccessful << QStringList{"read"} << six300 << 0;
+        QTest::newRow("no read in the fifth failed pass; the next one reads nothing and reports")
+            << QStringList{"on", "pass", "silent", "pass", "pass", "pass", "pass", "read", "pass", "pass"}
+            << connecting() + QStringList{live} + unanswered(identity, false) + unanswered(identity) +
+                   unanswered(identity) + unanswered(identity) + unanswered(identity) + unanswered(live) +
+                   unanswered(parameterBlocks[0]) + unanswered(parameterBlocks[1]) +
+                   unanswered(parameterBlocks[2]) + unanswered(parameterBlocks[3])
+            << QList<int>{460, 461, 462} << linkFailed << QStringList{"read"} << six300 << 0;
+
+        // Command queue.
+        QTest::newRow("three commands in order; the refused one is dropped")
+            << QStringList{"on", "pass", "queue=49:1", "queue=84:2", "queue=16:3", "refuse=84", "pass"}
+            << connecting() +
+                   QStringList{live, "w 49 1 @1", "w 84 2 @1", "close", opened(), "w 16 3 @1", identity}
+            << QList<int>{460, 461} << linkSuccessful << QStringList{"set 49 1", "set 16 3"}
+            << QList<int>{300, 300, 300, 300} << 0;
+        QTest::newRow("no pause after the drain when the last write failed")
+            << QStringList{"on", "pass", "queue=49:1", "queue=84:2", "refuse=84", "pass"}
+            << connecting() + QStringList{live, "w 49 1 @1", "w 84 2 @1", "close", opened(), identity}
+            << QList<int>{460, 461} << linkSuccessful << QStringList{"set 49 1"} << QList<int>{300, 300} << 0;
+        QTest::newRow("values are reported as signed 16-bit numbers")
+            << QStringList{"on", "queue=10:65535", "queue=11:40000", "queue=12:-1", "pass"}
+            << connecting() + QStringList{"w 10 65535 @1", "w 11 40000 @1", "w 12 65535 @1", live}
+            << QList<int>{460, 461} << linkSuccessful
+            << QStringList{"set 10 -1", "set 11 -25536", "set 12 -1"} << QList<int>{300, 300, 300, 300} << 0;
+        QTest::newRow("the same command twice is written twice")
+            << QStringList{"on", "queue=49:5", "queue=49:5", "pass"}
+            << connecting() + QStringList{"w 49 5 @1", "w 49 5 @1", live} << QList<int>{460, 461}
+            << linkSuccessful << QStringList{"set 49 5", "set 49 5"} << QList<int>{300, 300, 300} << 0;
+        QTest::newRow("commands wait while polling is stopped")
+            << QStringList{"queue=49:1", "queue=84:2", "pass", "on", "pass"}
+            << connecting() + QStringList{"w 49 1 @1", "w 84 2 @1", live} << QList<int>{462, 460, 461}
+            << linkSuccessful << QStringList{"set 49 1", "set 84 2"} << QList<int>{300, 300, 300} << 0;
+        QTest::newRow("a write to a silent device is dropped")
+            << QStringList{"on", "pass", "silent", "queue=49:1", "pass"}
+            << connecting() + QStringList{live, "w 49 1 @1", "close", opened(), identity, "close"}
+            << QList<int>{460, 461} << linkSuccessful << none << QList<int>{300} << 0;
+        QTest::newRow("over USB (no link yet) commands stay queued")
+            << QStringList{"protocol=1", "on", "queue=49:1", "pass"} << none << QList<int>{460}
+            << linkConnecting << none << noPauses << 1;
+
+        // Stopping in the middle of a pass.
+        // The pass itself is completed; only the rest of the queue is left for the next run.
+        QTest::newRow("stop between queued commands leaves the rest")
+            << QStringList{"on", "pass", "queue=1:1", "queue=2:2", "queue=3:3", "queue=4:4", "stop@2", "pass"}
+            << connecting() + QStringList{live, "w 1 1 @1", identity} << QList<int>{460, 461}
+            << linkSuccessful << QStringList{"set 1 1"} << QList<int>{300, 300, 300} << 3;
+        QTest::newRow("stop between parameter blocks ends the read without a report")
+            << QStringList{"on", "pass", "read", "stop@3", "pass"}
+            << connecting() + QStringList{live, identity, "r3 0 110 @1"} << QList<int>{460, 461}
+            << linkSuccessful << none << QList<int>{300, 300, 300} << 0;
+    }
+
+    void cycle()
+    {
+        QFETCH(QStringList, script);
+        QFETCH(QStringList, wire);
+        QFETCH(QList<int>, events);
+        QFETCH(int, link);
+        QFETCH(QStringList, reports);
+        QFETCH(QList<int>, pauses);
+        QFETCH(int, queued);
+
+        ScriptedSlave slave;
+        RecordingClock clock;
+        thread::Communication worker(clock, nullptr, &slave);
+        QStringList reported;
+        connect(&worker, &thread::Communication::setSuccess, this, [&](int address, int value) {
+            reported << QStringLiteral("set %1 %2").arg(address).arg(value);
+        });
+        connect(&worker, &thread::Communication::readSuccess, this,
+                [&] { reported << QStringLiteral("read"); });
+
+        play(script, worker, slave, clock);
+
+        QCOMPARE(slave.wire, wire);
+        QCOMPARE(loggedIds(), events);
+        QCOMPARE(tcp.linkStatus.load(), link);
+        QCOMPARE(reported, reports);
+        QCOMPARE(clock.pauses, pauses);
+        QCOMPARE(queuedCommands(), queued);
+    }
+
+    void openArguments_data()
+    {
+        QTest::addColumn<QStringList>("settings");
+        QTest::addColumn<QString>("open");
+        QTest::newRow("bare name is a device under /dev")
+            << QStringList{"port=ttyS3"} << opened("/dev/ttyS3");
+        QTest::newRow("a path is used as given")
+            << QStringList{"port=/tmp/link/ttyA"} << opened("/tmp/link/ttyA");
+        QTest::newRow("no port chosen yet") << QStringList{"port=None"} << opened("/dev/None");
+        for (const char *rate : {"1200", "2400", "4800", "9600"})
+            QTest::addRow("%s baud", rate) << QStringList{QStringLiteral("baud=%1").arg(rate)}
+                                           << opened("/dev/ttyS0", QString(rate).toInt());
+        QTest::newRow("19200 is not offered") << QStringList{"baud=19200"} << opened("/dev/ttyS0", 0);
+        QTest::newRow("odd parity") << QStringList{"parity=1"} << opened("/dev/ttyS0", 9600, 'O');
+        QTest::newRow("even parity") << QStringList{"parity=2"} << opened("/dev/ttyS0", 9600, 'E');
+        QTest::newRow("unknown parity") << QStringList{"parity=3"} << opened("/dev/ttyS0", 9600, ' ');
+        QTest::newRow("two stop bits") << QStringList{"stop=1"} << opened("/dev/ttyS0", 9600, 'N', 2);
+        QTest::newRow("unknown stop bits") << QStringList{"stop=4"} << opened("/dev/ttyS0", 9600, 'N', 0);
+    }
+
+    // How the settings become the arguments of the port: the first line on the wire.
+    void openArguments()
+    {
+        QFETCH(QStringList, settings);
+        QFETCH(QString, open);
+        ScriptedSlave slave;
+        RecordingClock clock;
+        thread::Communication worker(clock, nullptr, &slave);
+        play(settings + QStringList{"on", "pass"}, worker, slave, clock);
+        QCOMPARE(slave.wire.first(), open);
+    }
+
+    void schedule_data()
+    {
+        QTest::addColumn<QDateTime>("wallStart");
+        QTest::addColumn<int>("jumpSecs"); // the wall clock's jump 3.5 s into the run
+        QTest::addColumn<bool>("readRequested");
+        QTest::addColumn<int>("passes");
+        const QDateTime noon(QDate(2026, 6, 1), QTime(12, 0));
+        QTest::newRow("one pass per second") << noon << 0 << false << 10;
+        QTest::newRow("wall clock set back an hour") << noon << -3600 << false << 10;
+        QTest::newRow("wall clock set forward a day") << noon << 86400 << false << 10;
+        QTest::newRow("across midnight and the year")
+            << QDateTime(QDate(2026, 12, 31), QTime(23, 59, 57)) << 0 << false << 10;
+        // The first pass reads the parameter table (1.8 s of pauses); the next one starts at the first
+        // tick after it, and the rest keep the one-second rhythm from there.
+        QTest::newRow("a pass longer than a second") << noon << 0 << true << 9;
+    }
+
+    // The loop as the thread runs it, for ten seconds of its own clock.
+    void schedule()
+    {
+        QFETCH(QDateTime, wallStart);
+        QFETCH(int, jumpSecs);
+        QFETCH(bool, readRequested);
+        QFETCH(int, passes);
+        {
+            QWriteLocker locker(&settingsLock);
+            commEnabled = true;
+        }
+        readParamRequest = readRequested;
+        ScriptedSlave slave;
+        thread::Communication *running = nullptr;
+        ScheduleClock clock(running, wallStart, 3500, jumpSecs, 10000);
+        thread::Communication worker(clock, nullptr, &slave);
+        running = &worker;
+        QSignalSpy reads(&worker, &thread::Communication::readSuccess);
+        worker.start();
+        QVERIFY(worker.wait(60000));
+
+        QStringList polls = slave.wire.filter(QRegularExpression("^r[42] "));
+        QCOMPARE(polls.size(), passes);
+        QCOMPARE(reads.size(), readRequested ? 1 : 0);
+        QCOMPARE(loggedIds(), (QList<int>{460, 461}));
+    }
+
+    // The blocks land in tcp: live values scaled, the parameter table as signed text, and a block
+    // that failed keeps the table's earlier entries.
+    void blocksReachTheRecord()
+    {
+        ScriptedSlave slave;
+        slave.inputRegisters[6] = 523;
+        for (int i = 0; i < 372; ++i)
+            slave.holdingRegisters[i] = uint16_t(i * 200);
+        {
+            QWriteLocker locker(&tcpLock);
+            tcp.setParam.fill(QStringLiteral("old"));
+        }
+        RecordingClock clock;
+        thread::Communication worker(clock, nullptr, &slave);
+        play({"on", "read", "fail=r3 220", "pass"}, worker, slave, clock);
+
+        QReadLocker locker(&tcpLock);
+        QCOMPARE(tcp.realParam[6], QStringLiteral("52.3"));
+        QCOMPARE(tcp.setParam[0], QStringLiteral("0"));
+        QCOMPARE(tcp.setParam[200], QStringLiteral("-25536")); // 40000
+        QCOMPARE(tcp.setParam[219], QStringLiteral("-21736"));
+        QCOMPARE(tcp.setParam[220], QStringLiteral("old"));
+        QCOMPARE(tcp.setParam[329], QStringLiteral("old"));
+        QCOMPARE(tcp.setParam[330], QStringLiteral("464")); // 66000 kept to 16 bits
+        QCOMPARE(tcp.setParam[371], QStringLiteral("8664"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPollingCycle)
+#include "tst_pollingcycle.moc"

@@ -1,0 +1,276 @@
+#include <QSignalSpy>
+#include <QTextCodec>
+#include <QtTest>
+
+#include <atomic>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "clock.h"
+#include "commandqueue.h"
+#include "communication.h"
+#include "devicedata.h"
+#include "eventqueues.h"
+#include "modbusrtu.h"
+#include "ptypeer.h"
+#include "settings.h"
+
+// The worker running for real, over libmodbus and a pseudo-terminal, against the simulated inverter.
+
+namespace {
+
+// The real master, with counts of what happened to the port so that closing and reopening can be
+// seen from outside.
+class CountingRtu final : public ModbusRtu
+{
+public:
+    std::atomic<int> opens{0};
+    std::atomic<int> closes{0};
+    std::atomic<int> failedRequests{0};
+    std::atomic<int> answeredRequests{0};
+
+    bool open(const QByteArray &device, int baud, char parity, int stopBits) override
+    {
+        ++opens;
+        return real.open(device, baud, parity, stopBits);
+    }
+    void close() override
+    {
+        if (real.isOpen())
+            ++closes;
+        real.close();
+    }
+    bool isOpen() const override { return real.isOpen(); }
+    void setSlave(int address) override { real.setSlave(address); }
+    int readInputRegisters(int first, int count, uint16_t *dest) override
+    {
+        return counted(real.readInputRegisters(first, count, dest));
+    }
+    int readRegisters(int first, int count, uint16_t *dest) override
+    {
+        return counted(real.readRegisters(first, count, dest));
+    }
+    int readInputBits(int first, int count, uint8_t *dest) override
+    {
+        return counted(real.readInputBits(first, count, dest));
+    }
+    int writeRegister(int address, uint16_t value) override
+    {
+        return counted(real.writeRegister(address, value));
+    }
+
+private:
+    int counted(int result)
+    {
+        ++(result == -1 ? failedRequests : answeredRequests);
+        return result;
+    }
+    LibmodbusRtu real;
+};
+
+QList<int> loggedIds()
+{
+    QReadLocker locker(&EventLogQueueLock);
+    QList<int> ids;
+    for (const EventItem &item : EventLogQueue)
+        ids << item.id;
+    return ids;
+}
+
+QString setParamText(int address)
+{
+    QReadLocker locker(&tcpLock);
+    return tcp.setParam[address];
+}
+
+QString nameText(QString DeviceData::*member)
+{
+    QReadLocker locker(&tcpLock);
+    return QString(tcp.*member).remove(QChar(0));
+}
+
+void setEnabled(bool enabled)
+{
+    QWriteLocker locker(&settingsLock);
+    commEnabled = enabled;
+}
+
+} // namespace
+
+class TestSerialLink : public QObject
+{
+    Q_OBJECT
+
+private:
+    PtyPeer pty;
+    CountingRtu rtu;
+    std::unique_ptr<thread::Communication> worker;
+
+    bool control(const QString &command)
+    {
+        pty.peer.write(command.toUtf8() + '\n');
+        return pty.peerLine(QStringLiteral("ok ")) == QStringLiteral("ok ") + command;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(pty.startPair());
+        QVERIFY2(pty.startPeer(QStringLiteral(INVERTER_SIM),
+                               {"--port", pty.farEnd, "--address", "3", "--time", "2026-06-01T12:00:00"}),
+                 pty.peer.readAllStandardError().constData());
+        {
+            QWriteLocker locker(&settingsLock);
+            commEnabled = false;
+            communicationSetParam.protocol = 0;
+            communicationSetParam.port = pty.nearEnd;
+            communicationSetParam.baudrate = QStringLiteral("9600");
+            communicationSetParam.dataBit = 8;
+            communicationSetParam.parityBit = 0;
+            communicationSetParam.stopBit = 0;
+            communicationSetParam.deviceAddress = 3;
+        }
+        worker =
+            std::make_unique<thread::Communication>(systemClock(), QTextCodec::codecForName("GBK"), &rtu);
+        worker->start();
+    }
+
+    void cleanupTestCase()
+    {
+        if (worker) {
+            worker->stop();
+            QVERIFY(worker->wait(30000));
+        }
+    }
+
+    // The user has not pressed Connect yet: the link is failed and the port untouched; once started,
+    // connecting and successful follow, and the device's record arrives in turn.
+    void startPolling()
+    {
+        QTRY_COMPARE_WITH_TIMEOUT(loggedIds(), QList<int>{462}, 15000);
+        QCOMPARE(rtu.opens.load(), 0);
+        setEnabled(true);
+        QTRY_COMPARE_WITH_TIMEOUT(loggedIds().mid(0, 3), (QList<int>{462, 460, 461}), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(nameText(&DeviceData::deviceName), QStringLiteral("光伏逆变器"), 15000);
+        QCOMPARE(nameText(&DeviceData::deviceModel), QStringLiteral("PMV-5048H"));
+        QCOMPARE(nameText(&DeviceData::deviceManufacturer), QStringLiteral("模拟电源厂"));
+        // Standby is on from the simulator's start: the first status scan raises it.
+        QTRY_VERIFY_WITH_TIMEOUT(loggedIds().contains(stateBitStandby), 15000);
+        QReadLocker locker(&tcpLock);
+        QCOMPARE(tcp.realParam[1], QStringLiteral("1.23"));
+        QCOMPARE(tcp.infoParam[28], QStringLiteral("1.0"));
+        QCOMPARE(tcp.infoParam[31], QStringLiteral("7"));
+    }
+
+    void statusBitEdges()
+    {
+        QVERIFY(control(QStringLiteral("bit 40 1")));
+        QTRY_VERIFY_WITH_TIMEOUT(loggedIds().contains(40), 15000);
+        QCOMPARE(tcp.inverterStateBit.load(), 40);
+        QVERIFY(control(QStringLiteral("bit 40 0")));
+        QTRY_VERIFY_WITH_TIMEOUT(loggedIds().contains(40 + 230), 15000);
+        QCOMPARE(tcp.inverterStateBit.load(), 40);
+    }
+
+    // Queued writes land in the device; the refused one is dropped without a signal; the parameter
+    // read then brings the device's table back, written values included.
+    void writesAndParameterRead()
+    {
+        QSignalSpy written(worker.get(), &thread::Communication::setSuccess);
+        QSignalSpy read(worker.get(), &thread::Communication::readSuccess);
+        QVERIFY(control(QStringLiteral("reject 201")));
+        queueCommand(paramSetTemp, 200, 40000);
+        queueCommand(paramSetTemp, 201, 5);
+        queueCommand(paramSetTemp, 202, 65535);
+        QTRY_COMPARE_WITH_TIMEOUT(written.size(), 2, 15000);
+        QCOMPARE(written[0], (QVariantList{200, -25536}));
+        QCOMPARE(written[1], (QVariantList{202, -1}));
+
+        readParamRequest = true;
+        QVERIFY(read.wait(20000));
+        QVERIFY(!readParamRequest);
+        QCOMPARE(setParamText(16), QStringLiteral("3")); // the device's own RS485 address
+        QCOMPARE(setParamText(200), QStringLiteral("-25536"));
+        QCOMPARE(setParamText(201), QStringLiteral("0"));
+        QCOMPARE(setParamText(202), QStringLiteral("-1"));
+        QCOMPARE(setParamText(371), QStringLiteral("0"));
+        QCOMPARE(written.size(), 2);
+        QVERIFY(control(QStringLiteral("accept 201")));
+    }
+
+    // Five failed steps in a row give exactly one 462; the device answering again gives 461.
+    void silenceAndBack()
+    {
+        const int failedBefore = rtu.failedRequests;
+        const qsizetype eventsBefore = loggedIds().size();
+        QVERIFY(control(QStringLiteral("silent on")));
+        QTRY_COMPARE_WITH_TIMEOUT(loggedIds().mid(eventsBefore), QList<int>{462}, 30000);
+        QVERIFY(rtu.failedRequests - failedBefore >= 5);
+        // Further failed passes raise nothing more.
+        const int failedAt462 = rtu.failedRequests;
+        QTRY_VERIFY_WITH_TIMEOUT(rtu.failedRequests >= failedAt462 + 2, 15000);
+        QCOMPARE(loggedIds().mid(eventsBefore), QList<int>{462});
+        QVERIFY(control(QStringLiteral("silent off")));
+        QTRY_COMPARE_WITH_TIMEOUT(loggedIds().mid(eventsBefore), (QList<int>{462, 461}), 15000);
+    }
+
+    // An exception reply fails the request and closes the port; the next request opens it again.
+    void exceptionReopens()
+    {
+        const int opens = rtu.opens;
+        const int closes = rtu.closes;
+        const int failed = rtu.failedRequests;
+        QVERIFY(control(QStringLiteral("exception 4")));
+        QTRY_VERIFY_WITH_TIMEOUT(rtu.failedRequests > failed, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(rtu.closes > closes && rtu.opens > opens, 15000);
+        QVERIFY(control(QStringLiteral("exception 0")));
+        const int answered = rtu.answeredRequests;
+        QTRY_VERIFY_WITH_TIMEOUT(rtu.answeredRequests > answered, 15000);
+        QVERIFY(rtu.isOpen());
+        QTRY_COMPARE_WITH_TIMEOUT(tcp.linkStatus.load(), linkSuccessful, 20000);
+    }
+
+    // The settings reach the port itself. A pseudo-terminal keeps the rate and the stop bits (it
+    // forces 8 data bits and no parity, so those two cannot be seen here).
+    void lineSettings_data()
+    {
+        QTest::addColumn<int>("baud");
+        QTest::addColumn<int>("stopBits");
+        QTest::addColumn<speed_t>("speed");
+        QTest::addColumn<bool>("twoStopBits");
+        QTest::newRow("1200 one stop bit") << 1200 << 1 << speed_t(B1200) << false;
+        QTest::newRow("4800 two stop bits") << 4800 << 2 << speed_t(B4800) << true;
+        QTest::newRow("9600 stop setting 0 opens two") << 9600 << 0 << speed_t(B9600) << true;
+    }
+
+    void lineSettings()
+    {
+        QFETCH(int, baud);
+        QFETCH(int, stopBits);
+        QFETCH(speed_t, speed);
+        QFETCH(bool, twoStopBits);
+        PtyPeer pair;
+        QVERIFY(pair.startPair());
+        LibmodbusRtu master;
+        QVERIFY(master.open(QFile::encodeName(pair.nearEnd), baud, 'E', stopBits));
+        const int fd = ::open(QFile::encodeName(pair.nearEnd).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        QVERIFY(fd >= 0);
+        termios settings{};
+        QCOMPARE(::tcgetattr(fd, &settings), 0);
+        ::close(fd);
+        QCOMPARE(cfgetospeed(&settings), speed);
+        QCOMPARE(bool(settings.c_cflag & CSTOPB), twoStopBits);
+        master.close();
+        QVERIFY(!master.isOpen());
+        // Nothing to open: no context is kept.
+        QVERIFY(!master.open(QFile::encodeName(pair.dir.filePath("missing")), baud, 'N', 1));
+        QVERIFY(!master.isOpen());
+        QVERIFY(!master.open(QFile::encodeName(pair.nearEnd), 0, 'N', 1));
+        QVERIFY(!master.open(QFile::encodeName(pair.nearEnd), baud, ' ', 1));
+        QCOMPARE(master.readRegisters(0, 1, nullptr), -1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSerialLink)
+#include "tst_seriallink.moc"
