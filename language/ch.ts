@@ -119,6 +119,69 @@
     </message>
 </context>
 <context>
+    <name>clearDialog</name>
+    <message>
+        <source>Clear Record</source>
+        <translation>清除记录</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Records?</source>
+        <translation>的记录？</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>One Month Ago</source>
+        <translation>一个月前</translation>
+    </message>
+    <message>
+        <source>Three Month Ago</source>
+        <translation>三个月前</translation>
+    </message>
+    <message>
+        <source>Six Month Ago</source>
+        <translation>六个月前</translation>
+    </message>
+    <message>
+        <source>One Year Ago</source>
+        <translation>一年前</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>全部</translation>
+    </message>
+    <message>
+        <source>Are you sure to delete one month ago records?</source>
+        <translation>确定删除一个月前的记录吗？</translation>
+    </message>
+    <message>
+        <source>Are you sure to delete three months ago records?</source>
+        <translation>确定删除三个月前的记录吗？</translation>
+    </message>
+    <message>
+        <source>Are you sure to delete six months ago records?</source>
+        <translation>确定删除六个月前的记录吗？</translation>
+    </message>
+    <message>
+        <source>Are you sure to delete one year ago records?</source>
+        <translation>确定删除一年前的记录吗？</translation>
+    </message>
+    <message>
+        <source>Are you sure to delete all records?</source>
+        <translation>确定删除全部记录吗？</translation>
+    </message>
+</context>
+<context>
     <name>DeviceInfoDialog</name>
     <message>
         <source>Device</source>
@@ -147,6 +210,80 @@
     <message>
         <source>Device Manufacture</source>
         <translation>设备制造商</translation>
+    </message>
+</context>
+<context>
+    <name>EventLogDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>清除</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>打印</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>导出</translation>
+    </message>
+    <message>
+        <source>Date:</source>
+        <translation>日期：</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>Event</source>
+        <translation>事件</translation>
+    </message>
+    <message>
+        <source>Export file</source>
+        <translation>导出文件</translation>
+    </message>
+    <message>
+        <source>Files (*.csv)</source>
+        <translation>文件 (*.csv)</translation>
+    </message>
+    <message>
+        <source>Time:,</source>
+        <translation>时间:,</translation>
+    </message>
+    <message>
+        <source>Event:,</source>
+        <translation>事件:,</translation>
+    </message>
+    <message>
+        <source>Tip</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Export File Successfully!</source>
+        <translation>导出文件成功！</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Date/Time</source>
+        <translation>日期/时间</translation>
+    </message>
+</context>
+<context>
+    <name>ExportFile</name>
+    <message>
+        <source>file open failed</source>
+        <translation>文件打开失败</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
     </message>
 </context>
 <context>
@@ -255,6 +392,10 @@
         <source>Waiting for Charging</source>
         <translation>等待充电中</translation>
     </message>
+    <message>
+        <source>SOC(%)</source>
+        <translation>SOC(%)</translation>
+    </message>
 </context>
 <context>
     <name>MainInfoDialog</name>
@@ -333,6 +474,29 @@
     <message>
         <source>Waiting for Charging</source>
         <translation>等待充电中</translation>
+    </message>
+    <message>
+        <source>CO&lt;sub&gt;2&lt;/sub&gt; Reduction</source>
+        <translation>CO&lt;sub&gt;2&lt;/sub&gt;减排量</translation>
+    </message>
+</context>
+<context>
+    <name>TableWidget</name>
+    <message>
+        <source>Current page:</source>
+        <translation>当前页：</translation>
+    </message>
+    <message>
+        <source>All pages:0</source>
+        <translation>总页数：0</translation>
+    </message>
+    <message>
+        <source>Total:</source>
+        <translation>共</translation>
+    </message>
+    <message>
+        <source>pages</source>
+        <translation>页</translation>
     </message>
 </context>
 </TS>

@@ -3,12 +3,16 @@
 // Each page is a function in the table at the end; add one there to show a new window.
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QLabel>
 #include <QMovie>
 #include <QPainter>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QTranslator>
 #include <QWidget>
@@ -16,8 +20,17 @@
 #include <functional>
 #include <map>
 
+#include "cleardialog.h"
+#include "clock.h"
 #include "communicationdialog.h"
+#include "devicedata.h"
+#include "deviceinfodialog.h"
+#include "eventlogdialog.h"
+#include "eventtexts.h"
+#include "folders.h"
 #include "fonts.h"
+#include "inputinfodialog.h"
+#include "maininfodialog.h"
 #include "serialports.h"
 #include "settings.h"
 
@@ -113,86 +126,37 @@ QImage contactSheet()
     return sheet;
 }
 
-QLabel *styledLabel(QWidget *parent, const QRect &place, const QString &style)
+// Live values of a sunny afternoon: PV feeding the load and charging the battery, the rest to the grid.
+void fillLiveValues(const QString &flowWord)
 {
-    auto *label = new QLabel(parent);
-    label->setGeometry(place);
-    label->setStyleSheet(style);
-    return label;
+    QWriteLocker locker(&tcpLock);
+    tcp.realParam.fill(QString());
+    const QMap<int, QString> values = {
+        {0, "31.5"},     {1, "105"},    {5, "2"},     {6, "53.2"},   {7, "12.4"},   {8, "50.00"},
+        {9, "230.1"},    {10, "1480"},  {11, "1420"}, {12, "50.00"}, {13, "230.4"}, {14, "9.6"},
+        {15, "2150"},    {16, "382.6"}, {17, "8.1"},  {18, "3099"},  {19, "395.2"}, {21, "14.62"},
+        {23, "4821.37"}, {24, "229.8"}, {25, "3.1"},  {26, "690"},   {27, "712"},   {28, "14"},
+        {29, flowWord},  {32, "1"},     {33, "76"},   {95, "0"}};
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        tcp.realParam[it.key()] = it.value();
+    tcp.infoParam[28] = "1.0";
+    tcp.infoParam[29] = "2.3";
+    tcp.deviceModel = QString("HX-5000") + QString(9, QChar(0));
+    tcp.deviceName = QString("Hybrid 5K") + QString(7, QChar(0));
+    tcp.deviceManufacturer = QString::fromUtf8("光能电气") + QString(8, QChar(0));
+    tcp.linkStatus = linkSuccessful;
 }
 
-// The overview page's picture with its node buttons, switches and arrows where the page puts them.
-// closedAndFlowing: every path lit as for the status word 0x155; otherwise all switches open and
-// no arrow, as for the status word 0.
-QImage flowPreview(bool closedAndFlowing)
+// A page as it looks at once after it is built, in English or with the Chinese catalogue.
+template <class Page> QImage livePage(const QString &flowWord, bool chinese)
 {
-    QWidget page;
-    page.resize(817, 619);
-    page.setStyleSheet("QWidget#page { background: #eef3fa; }");
-    page.setObjectName("page");
-    const char *tiles[][2] = {{"255, 108, 96", "mainParams-light"},
-                              {"248, 211, 71", "mainParams-dailyPower"},
-                              {"87, 200, 242", "mainParams-countPower"},
-                              {"108, 202, 201", "mainParams-co2"}};
-    for (int i = 0; i < 4; ++i) {
-        styledLabel(&page, QRect(40 + 190 * i, 20, 60, 60),
-                    QString("background-color: rgb(%1);\nbackground-image: url(:/images/%2.png);\n"
-                            "background-repeat:no-repeat;")
-                        .arg(tiles[i][0], tiles[i][1]));
-        styledLabel(&page, QRect(100 + 190 * i, 20, 110, 60), "background-color: rgb(255, 255, 255);");
-    }
-    styledLabel(&page, QRect(10, 150, 771, 321), "background-image:url(:/images/gif/baseflow.png)");
-
-    QMovie right(":/images/gif/right.gif"), left(":/images/gif/left.gif"), up(":/images/gif/up.gif");
-    const struct
-    {
-        QRect place;
-        QMovie *arrow;
-    } strips[] = {{{142, 184, 200, 10}, &left}, {{374, 184, 220, 10}, &left},  {{594, 184, 28, 10}, &right},
-                  {{650, 184, 15, 10}, &right}, {{142, 278, 105, 10}, &right}, {{320, 278, 66, 10}, &right},
-                  {{388, 278, 74, 10}, &right}, {{535, 278, 10, 10}, &right},  {{577, 278, 15, 10}, &right},
-                  {{589, 194, 9, 87}, &up},     {{384, 288, 9, 35}, &up},      {{384, 366, 9, 28}, &up}};
-    for (const auto &strip : strips) {
-        QLabel *label = styledLabel(&page, strip.place, QString());
-        if (closedAndFlowing)
-            label->setMovie(strip.arrow);
-    }
-    for (QMovie *movie : {&right, &left, &up}) {
-        movie->start();
-        movie->jumpToFrame(3);
-    }
-    const QPoint switches[] = {{342, 184}, {618, 184}, {545, 278}};
-    for (const QPoint &at : switches) {
-        if (closedAndFlowing)
-            styledLabel(&page, QRect(at, QSize(32, 10)),
-                        "background-image:url(:/images/gif/Lateral_black.png)");
-        else
-            styledLabel(&page, QRect(at - QPoint(0, 14), QSize(32, 25)),
-                        "background-image:url(:/images/gif/open.png)");
-    }
-    const struct
-    {
-        const char *name;
-        QPoint at;
-    } nodes[] = {{"AC", {40, 158}}, {"PV", {40, 252}}, {"Batt", {338, 395}}, {"Load", {665, 158}}};
-    for (const auto &node : nodes) {
-        auto *button = new QPushButton(&page);
-        button->setGeometry(QRect(node.at, QSize(104, 64)));
-        button->setStyleSheet(QString("QPushButton{border-image:url(:/images/gif/%1.png);}").arg(node.name));
-    }
-    const char *buttons[][4] = {{"Start", ":/images/on.png", "152, 210, 0", "510"},
-                                {"Stop", ":/images/off.png", "223, 71, 37", "550"}};
-    for (const auto &b : buttons) {
-        auto *button = new QToolButton(&page);
-        button->setGeometry(664, QString(b[3]).toInt(), 111, 31);
-        button->setText(b[0]);
-        button->setIcon(QIcon(b[1]));
-        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        button->setStyleSheet(
-            QString("QToolButton{background-color: rgb(%1); color: white; border: 1px solid "
-                    "#57acef; border-radius: 3px;}")
-                .arg(b[2]));
-    }
+    fillLiveValues(flowWord);
+    QTranslator texts;
+    if (chinese && texts.load(":/language/ch.qm"))
+        QCoreApplication::installTranslator(&texts);
+    Page page;
+    QCoreApplication::removeTranslator(&texts);
+    page.setStyleSheet("QDialog { background: #eef3fa; }");
     return page.grab().toImage();
 }
 
@@ -241,10 +205,99 @@ QImage communicationPage()
     return image;
 }
 
+// The history pages read their files from pathParam: a folder of sample files for the run.
+QTemporaryDir &sampleFolder()
+{
+    static QTemporaryDir folder;
+    static bool made = false;
+    if (!made) {
+        made = true;
+        QDir().mkdir(folder.filePath("program"));
+        initDirectoriesIn(folder.filePath("data"), folder.filePath("program"));
+        initEventTexts();
+    }
+    return folder;
+}
+
+const QDate sampleDay(2021, 3, 15);
+
+class SampleClock : public Clock
+{
+public:
+    QDateTime now() const override { return QDateTime(sampleDay, QTime(16, 30)); }
+    void sleep(int) override {}
+};
+
+// A day of events as the logging worker stores them: link changes, state bits set and cleared.
+void writeSampleEvents()
+{
+    static bool written = false;
+    if (written)
+        return;
+    written = true;
+    sampleFolder();
+    const int ids[] = {462, 461, 32,  262, 33,  1, 231, 34, 263, 2,
+                       232, 462, 461, 35,  265, 3, 233, 36, 38,  268};
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "sample");
+        db.setDatabaseName(
+            QString("%1/event%2.db").arg(pathParam.eventDbDir, sampleDay.toString("yyyyMMdd")));
+        if (db.open()) {
+            QSqlQuery query(db);
+            query.exec("create table event('time varchar',id INTEGER)");
+            QDateTime at(sampleDay, QTime(7, 58, 12));
+            for (int id : ids) {
+                query.exec(QString("insert into event values('%1',%2)")
+                               .arg(at.toString("yyyy/MM/dd hh:mm:ss"))
+                               .arg(id));
+                at = at.addSecs(1427);
+            }
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase("sample");
+}
+
+QImage eventLogPage(bool chinese)
+{
+    QTranslator translator;
+    if (chinese && translator.load(":/language/ch.qm"))
+        QCoreApplication::installTranslator(&translator);
+    writeSampleEvents();
+    SampleClock clock;
+    EventLogDialog page(clock);
+    page.resize(798, 620);
+    const QImage image = page.grab().toImage();
+    QCoreApplication::removeTranslator(&translator);
+    return image;
+}
+
+QImage clearDialogPicture(bool chinese)
+{
+    QTranslator translator;
+    if (chinese && translator.load(":/language/ch.qm"))
+        QCoreApplication::installTranslator(&translator);
+    clearDialog dialog;
+    dialog.findChild<QComboBox *>("clearComboBox")->setCurrentIndex(clearDialog::ThreeMonths);
+    const QImage image = dialog.grab().toImage();
+    QCoreApplication::removeTranslator(&translator);
+    return image;
+}
+
 const std::map<QString, std::function<QImage()>> pages = {
+    {"event-log", [] { return eventLogPage(false); }},
+    {"event-log-zh", [] { return eventLogPage(true); }},
+    {"clear-dialog", [] { return clearDialogPicture(false); }},
+    {"clear-dialog-zh", [] { return clearDialogPicture(true); }},
     {"pictures", contactSheet},
-    {"overview-flowing", [] { return flowPreview(true); }},
-    {"overview-idle", [] { return flowPreview(false); }},
+    // 0x195: PV in, battery charging, inverting to the load and the grid.
+    {"overview-flowing", [] { return livePage<MainInfoDialog>("195", false); }},
+    {"overview-flowing-zh", [] { return livePage<MainInfoDialog>("195", true); }},
+    {"overview-idle", [] { return livePage<MainInfoDialog>("0", false); }},
+    {"valuetables", [] { return livePage<InputInfoDialog>("195", false); }},
+    {"valuetables-zh", [] { return livePage<InputInfoDialog>("195", true); }},
+    {"deviceinfo", [] { return livePage<DeviceInfoDialog>("195", false); }},
+    {"deviceinfo-zh", [] { return livePage<DeviceInfoDialog>("195", true); }},
     {"overview-nodes", nodeFaces},
     {"communication", communicationPage},
     {"communication-zh", [] { return inChinese(communicationPage); }},

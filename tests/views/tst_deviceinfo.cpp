@@ -1,0 +1,112 @@
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableWidget>
+#include <QtTest>
+
+#include "pagetesting.h"
+
+#include "devicedata.h"
+#include "deviceinfodialog.h"
+
+namespace {
+
+void setIdentity(const QString &name, const QString &model, const QString &maker)
+{
+    QWriteLocker locker(&tcpLock);
+    tcp.infoParam.fill(QString());
+    tcp.realParam.fill(QString());
+    tcp.infoParam[28] = "1.2";
+    tcp.infoParam[29] = "3.4";
+    tcp.realParam[1] = "105";
+    tcp.deviceName = name;
+    tcp.deviceModel = model;
+    tcp.deviceManufacturer = maker;
+}
+
+QStringList column(const DeviceInfoDialog &page, int c)
+{
+    QStringList texts;
+    auto *table = page.findChild<QTableWidget *>("tableWidget");
+    for (int r = 0; r < table->rowCount(); ++r)
+        texts << (table->item(r, c) ? table->item(r, c)->text() : QString("<none>"));
+    return texts;
+}
+
+const QStringList englishLabels = {"Protocol Version", "Monitor Version", "Control Version",
+                                   "Device Model",     "Device Name",     "Device Manufacture"};
+
+} // namespace
+
+class TestDeviceInfo : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void identityRows_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("maker");
+        QTest::addColumn<QStringList>("values");
+        const QString pad(10, QChar(0));
+        QTest::newRow("padded with zeros")
+            << "HX-5K" + pad << "HX5000" + pad << QString::fromUtf8("光能电气") + QString(8, QChar(0))
+            << QStringList{"1.2", "3.4", "105", "HX5000", "HX-5K", QString::fromUtf8("光能电气")};
+        QTest::newRow("full width")
+            << "ABCDEFGHIJKLMNOP"
+            << "0123456789abcdef"
+            << "Maker" << QStringList{"1.2", "3.4", "105", "0123456789abcdef", "ABCDEFGHIJKLMNOP", "Maker"};
+        QTest::newRow("text after a zero is not shown")
+            << QString("AB") + QChar(0) + "junk" << QString(16, QChar(0)) << QString()
+            << QStringList{"1.2", "3.4", "105", "", "AB", ""};
+    }
+
+    void identityRows()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, model);
+        QFETCH(QString, maker);
+        QFETCH(QStringList, values);
+        tcp.linkStatus = linkSuccessful;
+        setIdentity(name, model, maker);
+        DeviceInfoDialog page;
+        QCOMPARE(column(page, 0), englishLabels);
+        QCOMPARE(column(page, 1), values);
+        QCOMPARE(page.findChild<QTableWidget *>("tableWidget")->item(0, 0)->textAlignment(),
+                 int(Qt::AlignCenter));
+        // The record keeps the names as the device sent them.
+        QReadLocker locker(&tcpLock);
+        QCOMPARE(tcp.deviceName, name);
+    }
+
+    void valuesAreThoseOfTheMomentThePageWasBuilt()
+    {
+        tcp.linkStatus = linkFailed;
+        setIdentity("One", "M1", "Maker");
+        {
+            DeviceInfoDialog page;
+            QCOMPARE(column(page, 0), englishLabels);
+            QCOMPARE(column(page, 1), QStringList(6, "<none>"));
+            tcp.linkStatus = linkSuccessful;
+            // Longer than the live pages take to refresh: this one does not refresh on its own.
+            QTest::qWait(1500);
+            QCOMPARE(column(page, 1), QStringList(6, "<none>"));
+        }
+        DeviceInfoDialog page;
+        QCOMPARE(column(page, 1).at(4), QString("One"));
+    }
+
+    void chineseLabels()
+    {
+        tcp.linkStatus = linkFailed;
+        const auto translated = buildInChinese<DeviceInfoDialog>();
+        QVERIFY(translated);
+        const DeviceInfoDialog &page = *translated;
+        QCOMPARE(page.findChild<QLabel *>("label")->text(), QString("设备"));
+        QCOMPARE(column(page, 0),
+                 (QStringList{"协议版本", "监控版本", "控制版本", "设备类型", "设备名称", "设备制造商"}));
+    }
+};
+
+QTEST_MAIN(TestDeviceInfo)
+#include "tst_deviceinfo.moc"

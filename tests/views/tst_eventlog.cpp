@@ -1,0 +1,431 @@
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringEncoder>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTranslator>
+#include <QtTest>
+
+#include "cleardialog.h"
+#include "eventlogdialog.h"
+#include "eventtexts.h"
+#include "filedialogs.h"
+#include "fixedclock.h"
+#include "folders.h"
+#include "modal.h"
+#include "printing.h"
+#include "tablewidget.h"
+
+namespace {
+
+const QDate today(2021, 3, 15);
+
+struct Event
+{
+    QString time;
+    int id;
+};
+
+// An event file exactly as the logging worker makes it.
+bool writeEventFile(const QDate &day, const QList<Event> &events)
+{
+    const QString path = QString("%1/event%2.db").arg(pathParam.eventDbDir, day.toString("yyyyMMdd"));
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "fixture");
+        db.setDatabaseName(path);
+        ok = db.open();
+        QSqlQuery query(db);
+        query.exec("create table event('time varchar',id INTEGER)");
+        for (const Event &event : events)
+            ok = ok && query.exec(QString("insert into event values('%1',%2)").arg(event.time).arg(event.id));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("fixture");
+    return ok;
+}
+
+// Sixteen events, one a minute from 08:00, with ids that all have texts.
+QList<Event> sixteenEvents()
+{
+    QList<Event> events;
+    for (int i = 0; i < 16; ++i)
+        events.append({QString("2021/03/15 08:%1:00").arg(i, 2, 10, QChar('0')), i});
+    return events;
+}
+
+class ChosenFile : public FileDialogs
+{
+public:
+    QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        ++asked;
+        return path;
+    }
+    QString path;
+    int asked = 0;
+};
+
+class PdfPrinter : public PrintDialogs
+{
+public:
+    bool choosePrinter(QPrinter &printer, QWidget *) override
+    {
+        ++asked;
+        if (pdf.isEmpty())
+            return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    }
+    QString pdf;
+    int asked = 0;
+};
+
+// Answers every message box that comes up with its first button, noting its title and text.
+class BoxRecorder
+{
+public:
+    BoxRecorder()
+    {
+        QObject::connect(&poll, &QTimer::timeout, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || box->property("answered").toBool())
+                return;
+            box->setProperty("answered", true);
+            boxes << box->windowTitle() + "|" + box->text();
+            QTest::mouseClick(box->buttons().first(), Qt::LeftButton);
+        });
+        poll.start(20);
+    }
+    QStringList boxes;
+
+private:
+    QTimer poll;
+};
+
+QStringList cells(EventLogDialog &page, int column)
+{
+    QStringList texts;
+    for (const QVector<QString> &row : page.findChild<TableWidget *>("widget")->rows())
+        texts << row.value(column);
+    return texts;
+}
+
+QTimer *refreshTimer(EventLogDialog &page)
+{
+    return page.findChild<QTimer *>("refreshTimer");
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestEventLog : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir tmp;
+    FixedClock clock{QDateTime(today, QTime(12, 0))};
+    ChosenFile chosenFile;
+    PdfPrinter printer;
+
+    void clearEventFolder()
+    {
+        QDir folder(pathParam.eventDbDir);
+        for (const QString &name : folder.entryList(QDir::Files))
+            QVERIFY(folder.remove(name));
+    }
+
+    void check(EventLogDialog &page, bool buttonsEnabled)
+    {
+        for (const char *name : {"clearButton", "printButton", "exportButton"})
+            QVERIFY2(page.findChild<QPushButton *>(name)->isEnabled() == buttonsEnabled, name);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(tmp.isValid());
+        QVERIFY(QDir().mkdir(tmp.filePath("program")));
+        initDirectoriesIn(tmp.filePath("data"), tmp.filePath("program"));
+        initEventTexts();
+        setFileDialogs(&chosenFile);
+        setPrintDialogs(&printer);
+    }
+
+    void init()
+    {
+        clearEventFolder();
+        chosenFile = ChosenFile();
+        printer = PdfPrinter();
+    }
+
+    void newestFirstWithTheirTexts()
+    {
+        QVERIFY(writeEventFile(today, {{"2021/03/15 08:00:00", 0},
+                                       {"2021/03/15 08:00:01", 233},
+                                       {"2021/03/15 08:00:02", 205},
+                                       {"2021/03/15 08:00:03", 435},
+                                       {"2021/03/15 08:00:04", 460},
+                                       {"2021/03/15 08:00:05", 461},
+                                       {"2021/03/15 08:00:06", 462},
+                                       {"2021/03/15 08:00:07", 463},
+                                       {"2021/03/15 08:00:08", 199}}));
+        EventLogDialog page(clock);
+        QCOMPARE(page.findChild<QDateEdit *>("dateEdit")->date(), today);
+        QCOMPARE(cells(page, 0),
+                 (QStringList{"2021/03/15 08:00:08", "2021/03/15 08:00:06", "2021/03/15 08:00:05",
+                              "2021/03/15 08:00:01", "2021/03/15 08:00:00"}));
+        const QStringList texts = cells(page, 1);
+        QCOMPARE(texts[1], QString("Communication failed!"));
+        QCOMPARE(texts[2], QString("Communication successful!"));
+        // A clearing id shows the clearing text of its bit, which is not the bit's own text.
+        QCOMPARE(texts[3], EventTextTable.at(203));
+        QVERIFY(texts[3] != EventTextTable.at(3));
+        QCOMPARE(texts[0], EventTextTable.at(199));
+        QCOMPARE(texts[4], EventTextTable.at(0));
+        auto *table = page.findChild<TableWidget *>("widget")->table();
+        QCOMPARE(table->item(0, 0)->text(), QString("2021/03/15 08:00:08"));
+        QCOMPARE(table->horizontalHeaderItem(0)->text(), QString("Time"));
+        QCOMPARE(table->horizontalHeaderItem(1)->text(), QString("Event"));
+        check(page, true);
+    }
+
+    void emptyDayThenRowsArrive()
+    {
+        EventLogDialog page(clock);
+        page.show();
+        QVERIFY(cells(page, 0).isEmpty());
+        check(page, false);
+        // Looking at a day never leaves a file behind.
+        QVERIFY(QDir(pathParam.eventDbDir).isEmpty());
+
+        QVERIFY(writeEventFile(today, {{"2021/03/15 09:00:00", 461}}));
+        QTRY_COMPARE_WITH_TIMEOUT(cells(page, 0), QStringList{"2021/03/15 09:00:00"}, 10000);
+        check(page, true);
+
+        // Another day shows at the next reload; a file that is not a database shows nothing.
+        QVERIFY(
+            writeEventFile(today.addDays(-1), {{"2021/03/14 10:00:00", 462}, {"2021/03/14 11:00:00", 1}}));
+        page.findChild<QDateEdit *>("dateEdit")->setDate(today.addDays(-1));
+        QTRY_COMPARE_WITH_TIMEOUT(cells(page, 0), (QStringList{"2021/03/14 11:00:00", "2021/03/14 10:00:00"}),
+                                  10000);
+        QFile garbage(QString("%1/event20210313.db").arg(pathParam.eventDbDir));
+        QVERIFY(garbage.open(QIODevice::WriteOnly));
+        garbage.write("this is not a database, only text that happens to be here\n");
+        garbage.close();
+        page.findChild<QDateEdit *>("dateEdit")->setDate(today.addDays(-2));
+        QTRY_VERIFY_WITH_TIMEOUT(cells(page, 0).isEmpty(), 10000);
+        check(page, false);
+    }
+
+    void exportWritesThePageShown_data()
+    {
+        QTest::addColumn<bool>("secondPage");
+        QTest::addColumn<QByteArray>("expected");
+
+        QByteArray firstPage = "Time:,,Event:,,\n";
+        for (int i = 15; i >= 1; --i)
+            firstPage += QString("2021/03/15 08:%1:00,%2,\n")
+                             .arg(i, 2, 10, QChar('0'))
+                             .arg(EventTextTable.at(i))
+                             .toUtf8();
+        QTest::newRow("page 1") << false << firstPage;
+        QTest::newRow("page 2") << true
+                                << ("Time:,,Event:,,\n2021/03/15 08:00:00," + EventTextTable.at(0).toUtf8() +
+                                    ",\n");
+    }
+
+    void exportWritesThePageShown()
+    {
+        QFETCH(bool, secondPage);
+        QFETCH(QByteArray, expected);
+
+        QVERIFY(writeEventFile(today, sixteenEvents()));
+        EventLogDialog page(clock);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        if (secondPage)
+            QTest::mouseClick(page.findChild<QToolButton *>("nextButton"), Qt::LeftButton);
+
+        chosenFile.path = tmp.filePath("events.csv");
+        QFile::remove(chosenFile.path);
+        BoxRecorder boxes;
+        QTest::mouseClick(page.findChild<QPushButton *>("exportButton"), Qt::LeftButton);
+        QCOMPARE(chosenFile.asked, 1);
+        QCOMPARE(readAll(chosenFile.path), expected);
+        QCOMPARE(boxes.boxes, QStringList{"Tip|Export File Successfully!"});
+        QVERIFY(refreshTimer(page)->isActive());
+        QCOMPARE(refreshTimer(page)->interval(), 1000);
+    }
+
+    void exportFailuresAreReported_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("reported");
+
+        QTest::newRow("cancelled") << QString() << false;
+        QTest::newRow("a folder") << "folder" << true;
+        QTest::newRow("full disk") << "/dev/full" << true;
+    }
+
+    void exportFailuresAreReported()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, reported);
+
+        QVERIFY(writeEventFile(today, sixteenEvents()));
+        if (path == "folder") {
+            path = tmp.filePath("folder.csv");
+            QVERIFY(QDir().mkpath(path));
+        }
+        EventLogDialog page(clock);
+        chosenFile.path = path;
+        BoxRecorder boxes;
+        QTest::mouseClick(page.findChild<QPushButton *>("exportButton"), Qt::LeftButton);
+        QCOMPARE(chosenFile.asked, 1);
+        if (reported) {
+            QCOMPARE(boxes.boxes.size(), 1);
+            QVERIFY2(boxes.boxes[0].startsWith("file open failed|"), qPrintable(boxes.boxes[0]));
+            QVERIFY2(boxes.boxes[0].size() > QString("file open failed|").size(), "the reason is missing");
+        } else {
+            QVERIFY(boxes.boxes.isEmpty());
+        }
+        QVERIFY(refreshTimer(page)->isActive());
+        QCOMPARE(refreshTimer(page)->interval(), 1000);
+    }
+
+    void exportUsesTheSystemEncoding()
+    {
+        QTranslator chinese;
+        QVERIFY(chinese.load(":/language/ch.qm"));
+        QVERIFY(QCoreApplication::installTranslator(&chinese));
+        QVERIFY(writeEventFile(today, {{"2021/03/15 08:00:00", 461}}));
+        EventLogDialog page(clock);
+        chosenFile.path = tmp.filePath("chinese.csv");
+        BoxRecorder boxes;
+        QTest::mouseClick(page.findChild<QPushButton *>("exportButton"), Qt::LeftButton);
+        QCoreApplication::removeTranslator(&chinese);
+
+        // The header in Chinese; the event texts stay English in both languages.
+        QStringEncoder system(QStringConverter::System);
+        const QByteArray expected =
+            system(QString("时间:,,事件:,,\n2021/03/15 08:00:00,Communication successful!,\n"));
+        QCOMPARE(readAll(chosenFile.path), expected);
+        QCOMPARE(boxes.boxes, QStringList{"提示|导出文件成功！"});
+    }
+
+    void printsEveryRowAsText()
+    {
+        QList<Event> events = sixteenEvents();
+        // History files are outside input: markup in them must print as the text it is.
+        events.append({"<b>bold</b> & <td>cell", 461});
+        QVERIFY(writeEventFile(today, events));
+        EventLogDialog page(clock);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+
+        const QString html = page.printedHtml();
+        QVERIFY(
+            html.startsWith("<table width=\"100%\" style=\"font-weight:bolder; border:0px\"><tr>"
+                            "<td width=\"30%\">Date/Time:2021-03-15</td></tr></table><br>"
+                            "<table width=\"100%\" border=1 cellspacing=0><tr style=\"font-weight:bolder\">"
+                            "<td width=\"40%\">Time</td><td width=\"60%\">Event</td></tr>"
+                            "<tr><td>&lt;b&gt;bold&lt;/b&gt; &amp; &lt;td&gt;cell</td>"
+                            "<td>Communication successful!</td></tr>"));
+        QVERIFY(html.endsWith("<tr><td>2021/03/15 08:00:00</td><td>" + EventTextTable.at(0).toHtmlEscaped() +
+                              "</td></tr></table>"));
+        QCOMPARE(html.count("<tr>"), 1 + 17); // the date line and every event
+
+        printer.pdf = tmp.filePath("events.pdf");
+        QTest::mouseClick(page.findChild<QPushButton *>("printButton"), Qt::LeftButton);
+        QCOMPARE(printer.asked, 1);
+        QProcess pdftotext;
+        pdftotext.start("pdftotext", {printer.pdf, "-"});
+        QVERIFY(pdftotext.waitForFinished(60000));
+        QCOMPARE(pdftotext.exitCode(), 0);
+        const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+        QVERIFY2(text.contains("Date/Time:2021-03-15"), qPrintable(text));
+        QVERIFY2(text.contains("<b>bold</b> & <td>cell"), qPrintable(text));
+        // Both pages of the table, newest first.
+        int last = -1;
+        for (int i = 15; i >= 0; --i) {
+            const int at = int(text.indexOf(QString("2021/03/15 08:%1:00").arg(i, 2, 10, QChar('0'))));
+            QVERIFY2(at > last, qPrintable(QString("08:%1 missing or out of order").arg(i)));
+            last = at;
+        }
+        QVERIFY(refreshTimer(page)->isActive());
+        QCOMPARE(refreshTimer(page)->interval(), 1000);
+
+        // Cancelling the print dialog prints nothing.
+        printer.pdf.clear();
+        QFile::remove(tmp.filePath("events.pdf"));
+        QTest::mouseClick(page.findChild<QPushButton *>("printButton"), Qt::LeftButton);
+        QCOMPARE(printer.asked, 2);
+        QVERIFY(!QFile::exists(tmp.filePath("events.pdf")));
+        QCOMPARE(refreshTimer(page)->interval(), 1000);
+    }
+
+    void clearDeletesOldDays_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("confirmed") << true;
+        QTest::newRow("cancelled") << false;
+    }
+
+    void clearDeletesOldDays()
+    {
+        QFETCH(bool, confirm);
+
+        const QDate december(2020, 12, 31);
+        QVERIFY(writeEventFile(december, {{"2020/12/31 23:00:00", 461}}));
+        QVERIFY(writeEventFile(today, sixteenEvents()));
+        EventLogDialog page(clock);
+        page.findChild<QDateEdit *>("dateEdit")->setDate(december);
+        QTRY_COMPARE_WITH_TIMEOUT(cells(page, 0), QStringList{"2020/12/31 23:00:00"}, 10000);
+
+        whenModal<clearDialog>([confirm](clearDialog *dialog) {
+            dialog->findChild<QComboBox *>("clearComboBox")->setCurrentIndex(clearDialog::ThreeMonths);
+            if (!confirm) {
+                dialog->reject();
+                return;
+            }
+            whenModal<QMessageBox>(
+                [](QMessageBox *box) { QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton); },
+                dialog);
+            QTest::mouseClick(dialog->findChild<QPushButton *>("pushButton"), Qt::LeftButton);
+        });
+        QTest::mouseClick(page.findChild<QPushButton *>("clearButton"), Qt::LeftButton);
+
+        const QStringList left = QDir(pathParam.eventDbDir).entryList(QDir::Files, QDir::Name);
+        if (confirm) {
+            QCOMPARE(left, QStringList{"event20210315.db"});
+            // The page reloaded at once: the day is gone and so are its buttons.
+            QVERIFY(cells(page, 0).isEmpty());
+            check(page, false);
+        } else {
+            QCOMPARE(left, (QStringList{"event20201231.db", "event20210315.db"}));
+            check(page, true);
+        }
+        QVERIFY(refreshTimer(page)->isActive());
+        QCOMPARE(refreshTimer(page)->interval(), 1000);
+    }
+};
+
+QTEST_MAIN(TestEventLog)
+#include "tst_eventlog.moc"

@@ -1,0 +1,145 @@
+#include "eventlogdialog.h"
+#include "ui_eventlogdialog.h"
+
+#include <QCalendarWidget>
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QReadWriteLock>
+#include <QSqlQuery>
+#include <QTextStream>
+#include <QTimer>
+#include <QVariant>
+
+#include "cleardialog.h"
+#include "clock.h"
+#include "eventqueues.h"
+#include "eventtexts.h"
+#include "exportfile.h"
+#include "filedialogs.h"
+#include "folders.h"
+#include "historyread.h"
+#include "printing.h"
+
+namespace {
+
+constexpr int refreshPeriod = 1000;
+constexpr int rowsPerPage = 15;
+
+} // namespace
+
+EventLogDialog::EventLogDialog(QWidget *parent) : EventLogDialog(systemClock(), parent) {}
+
+EventLogDialog::EventLogDialog(Clock &clock, QWidget *parent)
+    : QDialog(parent), ui(std::make_unique<Ui::EventLogDialog>()), clock(clock),
+      refreshTimer(new QTimer(this))
+{
+    ui->setupUi(this);
+    ui->label_2->setText(tr("Date:"));
+    ui->clearButton->setText(tr("Clear"));
+    ui->printButton->setText(tr("Print"));
+    ui->exportButton->setText(tr("Export"));
+    columnTitles = {tr("Time"), tr("Event")};
+
+    ui->widget->setHeader(columnTitles);
+    ui->widget->setRowsPerPage(rowsPerPage);
+    ui->widget->setColumnWidth(0, 150);
+
+    refreshTimer->setObjectName("refreshTimer");
+    refreshTimer->start(refreshPeriod);
+    connect(refreshTimer, &QTimer::timeout, this, &EventLogDialog::refreshEventView);
+
+    ui->dateEdit->setCalendarPopup(true);
+    ui->dateEdit->setDate(clock.now().date());
+    ui->dateEdit->calendarWidget()->setSelectionMode(QCalendarWidget::SingleSelection);
+    ui->dateEdit->calendarWidget()->setStyleSheet("background-color:auto;");
+
+    for (QPushButton *button : {ui->clearButton, ui->printButton, ui->exportButton})
+        button->setEnabled(false);
+    refreshEventView();
+}
+
+EventLogDialog::~EventLogDialog() = default;
+
+void EventLogDialog::refreshEventView()
+{
+    loadEventLog(ui->dateEdit->date());
+    const bool any = !ui->widget->rows().isEmpty();
+    for (QPushButton *button : {ui->clearButton, ui->exportButton, ui->printButton})
+        button->setEnabled(any);
+}
+
+void EventLogDialog::loadEventLog(const QDate &day)
+{
+    QVector<QVector<QString>> rows;
+    {
+        // The logging worker holds this lock for writing while it has the day's file open.
+        QReadLocker locker(&EventLogQueueLock);
+        readHistoryFile("readevent", eventFilePath(day), [&rows](QSqlQuery &query) {
+            if (!query.exec("select * from event"))
+                return;
+            while (query.next()) {
+                const int row = eventTextRow(query.value(1).toInt());
+                // The file holds the events in the order they were written: newest first on screen.
+                if (row >= 0 && row < EventTextTable.size())
+                    rows.prepend({query.value(0).toString(), EventTextTable.at(row)});
+            }
+        });
+    }
+    ui->widget->updata_data(rows);
+}
+
+void EventLogDialog::on_exportButton_clicked()
+{
+    refreshTimer->stop();
+    const QString path = fileDialogs().saveFileName(
+        this, tr("Export file"), QCoreApplication::applicationDirPath(), tr("Files (*.csv)"));
+    if (!path.isEmpty()) {
+        // Only the page shown, in the table's newest-first order.
+        const QVector<QVector<QString>> shown = ui->widget->pageRows();
+        const QString header = tr("Time:,") + "," + tr("Event:,") + ",\n";
+        const bool written = writeExportFile(this, path, [&](QTextStream &out) {
+            out << header;
+            for (const QVector<QString> &row : shown)
+                out << row.value(0) << "," << row.value(1) << ",\n";
+        });
+        if (written) {
+            QMessageBox box(QMessageBox::Information, tr("Tip"), tr("Export File Successfully!"),
+                            QMessageBox::NoButton, this);
+            box.addButton(tr("OK"), QMessageBox::AcceptRole);
+            box.exec();
+        }
+    }
+    refreshTimer->start(refreshPeriod);
+}
+
+QString EventLogDialog::printedHtml() const
+{
+    QString html = "<table width=\"100%\" style=\"font-weight:bolder; border:0px\"><tr><td width=\"30%\">";
+    html += tr("Date/Time") + ":" + ui->dateEdit->date().toString("yyyy-MM-dd");
+    html += "</td></tr></table><br><table width=\"100%\" border=1 cellspacing=0>"
+            "<tr style=\"font-weight:bolder\"><td width=\"40%\">";
+    html += columnTitles.at(0) + "</td><td width=\"60%\">" + columnTitles.at(1) + "</td></tr>";
+    // The cells come from the history files, which anyone can edit: they must stay text.
+    for (const QVector<QString> &row : ui->widget->rows()) {
+        html += "<tr>";
+        for (const QString &cell : row)
+            html += "<td>" + cell.toHtmlEscaped() + "</td>";
+        html += "</tr>";
+    }
+    html += "</table>";
+    return html;
+}
+
+void EventLogDialog::on_printButton_clicked()
+{
+    refreshTimer->stop();
+    printHtml(printedHtml(), this);
+    refreshTimer->start(refreshPeriod);
+}
+
+void EventLogDialog::on_clearButton_clicked()
+{
+    const RecordFiles files{pathParam.eventDbDir, "event", 8, &EventLogQueueLock};
+    deleteRecordFiles(
+        *refreshTimer, ui->printButton, files, [this] { refreshEventView(); }, clock);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+/// The desktop's file dialogs, as the pages ask for them. The program uses the real one; a test
+/// installs its own to choose (or refuse) a file without driving a native dialog.
+class FileDialogs
+{
+public:
+    virtual ~FileDialogs() = default;
+    /// A modal save-file dialog; the chosen path, or an empty text when the user cancelled.
+    virtual QString saveFileName(QWidget *parent, const QString &title, const QString &folder,
+                                 const QString &filter) = 0;
+};
+
+/// The file dialogs in use (the desktop's unless a test installed others).
+FileDialogs &fileDialogs();
+/// Makes `dialogs` the ones in use; nullptr restores the desktop's. The caller keeps ownership.
+void setFileDialogs(FileDialogs *dialogs);

@@ -1,0 +1,264 @@
+#include "maininfodialog.h"
+
+#include <QMovie>
+#include <QReadLocker>
+#include <QRegularExpression>
+
+#include "batterystatus.h"
+#include "commandqueue.h"
+#include "devicedata.h"
+#include "settings.h"
+#include "ui_maininfodialog.h"
+
+namespace {
+
+constexpr int startRegister = 49;
+constexpr int shutdownRegister = 50;
+constexpr uint16_t commandValue = 0xFFFF;
+
+// Tonnes of CO2 avoided per MWh are taken as 0.97, so kWh of generation give kg.
+constexpr double co2PerKwh = 0.97;
+
+const char *const openSwitchStyle = "background-image:url(:/images/gif/open.png)";
+const char *const closedSwitchStyle = "background-image:url(:/images/gif/Lateral_black.png)";
+
+} // namespace
+
+MainInfoDialog::MainInfoDialog(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::MainInfoDialog>())
+{
+    ui->setupUi(this);
+    // The switches show only their symbol, which the first linked refresh puts there.
+    for (QLabel *symbol : {ui->switch_ac, ui->switch_load, ui->switch_inv})
+        symbol->clear();
+    refreshMainDialogInfo();
+    connect(&refreshTimer, &QTimer::timeout, this, &MainInfoDialog::refreshMainDialogInfo);
+    refreshTimer.start(1000);
+}
+
+MainInfoDialog::~MainInfoDialog()
+{
+    refreshTimer.stop();
+    releaseMovies();
+}
+
+void MainInfoDialog::refreshMainDialogInfo()
+{
+    markLastCommand();
+    if (tcp.linkStatus != linkSuccessful) {
+        for (QLabel *value : {ui->pvpower_value, ui->daygen_value, ui->totalgen_value, ui->co2_value})
+            value->clear();
+        ui->flow_label->setStyleSheet("background-image:url(:/images/gif/baseflow.png)");
+        // Switches and tooltips keep what the last linked refresh showed; only the arrows stop.
+        releaseMovies();
+        return;
+    }
+    QString pvPower, dayGen, totalGen;
+    {
+        QReadLocker locker(&tcpLock);
+        pvPower = tcp.realParam[18];
+        dayGen = tcp.realParam[21];
+        totalGen = tcp.realParam[23];
+    }
+    ui->pvpower_value->setText(pvPower + "W");
+    ui->daygen_value->setText(dayGen + "kWH");
+    ui->totalgen_value->setText(totalGen + "kWH");
+    // A total that is not a number counts as nothing generated.
+    ui->co2_value->setText(QString::number(totalGen.toDouble() * co2PerKwh, 'f', 2) + "kg");
+    updateFlowInfo();
+    drawPowerFlow();
+}
+
+void MainInfoDialog::updateFlowInfo()
+{
+    std::array<QString, realParamCount> live;
+    {
+        QReadLocker locker(&tcpLock);
+        live = tcp.realParam;
+    }
+    // The device sends the flow word in hexadecimal; anything unreadable means no path is active.
+    statusWord = live[29].toInt(nullptr, 16);
+    statusBit.fill(0);
+    for (int bit = 0; bit < int(statusBit.size()); ++bit)
+        statusBit[bit] = (statusWord >> bit) & 1;
+    statusWord = 0;
+    for (int i = 0; i < int(flowCode.size()); ++i)
+        flowCode[i] = 2 * statusBit[2 * i + 1] + statusBit[2 * i];
+
+    const auto lines = [](const QString &a, const QString &b, const QString &c) {
+        return a + "\n" + b + "\n" + c;
+    };
+    nodeTip[NodeAc] = lines(tr("Volt:") + live[9] + "V", tr("Freq:") + live[8] + "Hz",
+                            tr("ApparentPower:") + live[10] + "VA");
+    nodeTip[NodePv] =
+        lines(tr("Volt:") + live[16] + "V", tr("Current:") + live[17] + "A", tr("Power:") + live[18] + "W");
+    nodeTip[NodeBatt] = lines(tr("Volt:") + live[6] + "V", tr("Current:") + live[7] + "A",
+                              tr("Status:") + batteryStatusWord("MainInfoDialog", live[5]));
+    nodeTip[NodeLoad] = lines(tr("Volt:") + live[24] + "V", tr("Current:") + live[25] + "A",
+                              tr("Active Power:") + live[26] + "W");
+}
+
+void MainInfoDialog::drawPowerFlow()
+{
+    // New animations at every refresh, so the arrows restart from their first frame together.
+    releaseMovies();
+    rightMovie = std::make_unique<QMovie>(":/images/gif/right.gif");
+    leftMovie = std::make_unique<QMovie>(":/images/gif/left.gif");
+    upMovie = std::make_unique<QMovie>(":/images/gif/up.gif");
+    downMovie = std::make_unique<QMovie>(":/images/gif/down.gif");
+
+    // Load side of the AC line: only power towards the load is drawn.
+    switch (flowCode[0]) {
+    case 0:
+        showArrows({ui->line_3, ui->line_4}, nullptr);
+        setSwitch(ui->switch_load, false);
+        break;
+    case 1:
+        showArrows({ui->line_3, ui->line_4}, rightMovie.get());
+        setSwitch(ui->switch_load, true);
+        break;
+    default:
+        showArrows({ui->line_3, ui->line_4}, nullptr);
+        break;
+    }
+
+    // Grid line: 1 feeds the grid (towards the AC node), 2 draws from it.
+    switch (flowCode[1]) {
+    case 0:
+        showArrows({ui->line_1, ui->line_2}, nullptr);
+        setSwitch(ui->switch_ac, false);
+        break;
+    case 1:
+        showArrows({ui->line_1, ui->line_2}, leftMovie.get());
+        setSwitch(ui->switch_ac, true);
+        break;
+    case 2:
+        showArrows({ui->line_1, ui->line_2}, rightMovie.get());
+        setSwitch(ui->switch_ac, true);
+        break;
+    default:
+        showArrows({ui->line_1, ui->line_2}, nullptr);
+        break;
+    }
+
+    // DC bus through the inverter and up the riser: 1 inverts, 2 rectifies.
+    switch (flowCode[2]) {
+    case 0:
+        showArrows({ui->line_7, ui->line_8, ui->line_9, ui->line_10}, nullptr);
+        setSwitch(ui->switch_inv, false);
+        break;
+    case 1:
+        showArrows({ui->line_7, ui->line_8, ui->line_9}, rightMovie.get());
+        showArrows({ui->line_10}, upMovie.get());
+        setSwitch(ui->switch_inv, true);
+        break;
+    case 2:
+        showArrows({ui->line_7, ui->line_8, ui->line_9}, leftMovie.get());
+        showArrows({ui->line_10}, downMovie.get());
+        setSwitch(ui->switch_inv, true);
+        break;
+    default:
+        showArrows({ui->line_7, ui->line_8, ui->line_9, ui->line_10}, nullptr);
+        break;
+    }
+
+    // Battery line: 1 discharges towards the bus, 2 charges. It has no switch.
+    const int battery = flowCode[3];
+    showArrows({ui->line_11, ui->line_12}, battery == 1   ? upMovie.get()
+                                           : battery == 2 ? downMovie.get()
+                                                          : nullptr);
+
+    // PV line: power only ever comes from the panels.
+    showArrows({ui->line_5, ui->line_6}, flowCode[4] == 1 ? rightMovie.get() : nullptr);
+
+    ui->AC_Btn->setToolTip(nodeTip[NodeAc]);
+    ui->PV_Btn->setToolTip(nodeTip[NodePv]);
+    ui->Batt_Btn->setToolTip(nodeTip[NodeBatt]);
+    ui->Load_Btn->setToolTip(nodeTip[NodeLoad]);
+}
+
+void MainInfoDialog::showArrows(std::initializer_list<QLabel *> strips, QMovie *arrow)
+{
+    for (QLabel *strip : strips) {
+        if (arrow) {
+            strip->setMovie(arrow);
+            arrow->start();
+        } else {
+            strip->clear();
+        }
+    }
+}
+
+void MainInfoDialog::setSwitch(QLabel *symbol, bool closed)
+{
+    // An open blade is taller than the line and stands above it; a closed one continues the line.
+    struct Places
+    {
+        QLabel *symbol;
+        QRect open, closed;
+    };
+    const Places places[] = {{ui->switch_ac, {342, 170, 32, 25}, {342, 184, 32, 10}},
+                             {ui->switch_load, {618, 170, 32, 25}, {618, 184, 32, 10}},
+                             {ui->switch_inv, {545, 262, 32, 25}, {545, 278, 32, 10}}};
+    for (const Places &p : places) {
+        if (p.symbol == symbol) {
+            symbol->setGeometry(closed ? p.closed : p.open);
+            symbol->setStyleSheet(closed ? closedSwitchStyle : openSwitchStyle);
+        }
+    }
+}
+
+void MainInfoDialog::releaseMovies()
+{
+    for (QLabel *strip : findChildren<QLabel *>(QRegularExpression("^line_\\d+$")))
+        strip->clear();
+    rightMovie.reset();
+    leftMovie.reset();
+    upMovie.reset();
+    downMovie.reset();
+}
+
+void MainInfoDialog::markLastCommand()
+{
+    QFont start = ui->starttoolButton->font();
+    start.setUnderline(deviceStartFlag);
+    ui->starttoolButton->setFont(start);
+    QFont stop = ui->shutdowntoolButton->font();
+    stop.setUnderline(deviceShutdownFlag);
+    ui->shutdowntoolButton->setFont(stop);
+}
+
+void MainInfoDialog::on_AC_Btn_clicked()
+{
+    Q_EMIT buttonClicked(1, 2);
+}
+
+void MainInfoDialog::on_PV_Btn_clicked()
+{
+    Q_EMIT buttonClicked(1, 3);
+}
+
+void MainInfoDialog::on_Batt_Btn_clicked()
+{
+    Q_EMIT buttonClicked(1, 4);
+}
+
+void MainInfoDialog::on_Load_Btn_clicked()
+{
+    Q_EMIT buttonClicked(1, 7);
+}
+
+void MainInfoDialog::on_starttoolButton_clicked()
+{
+    queueCommand(paramSetTemp, startRegister, commandValue);
+    deviceStartFlag = true;
+    deviceShutdownFlag = false;
+    markLastCommand();
+}
+
+void MainInfoDialog::on_shutdowntoolButton_clicked()
+{
+    queueCommand(paramSetTemp, shutdownRegister, commandValue);
+    deviceStartFlag = false;
+    deviceShutdownFlag = true;
+    markLastCommand();
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QStringList>
+#include <QVector>
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QTableWidget;
+class QToolButton;
+
+/// A list of text rows shown one page at a time, with first, previous, next and last buttons, a
+/// page selector and the page count. The history pages hand it all their rows on every reload; the
+/// page the user is looking at stays shown across reloads while it still exists.
+class TableWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TableWidget(QWidget *parent = nullptr);
+
+    /// Rows shown on one page, 1 to 15 (the inner table has 15 rows); used from the next update or
+    /// page change on.
+    void setRowsPerPage(int rows);
+    /// Width of one column of the inner table.
+    void setColumnWidth(int column, int width);
+    /// Column titles; the last column stretches. Switches selection and editing off.
+    void setHeader(const QStringList &labels);
+
+    /// Every row of the last update, in the caller's order.
+    const QVector<QVector<QString>> &rows() const { return allRows; }
+    /// The rows of the page shown (at most rowsPerPage), top to bottom.
+    QVector<QVector<QString>> pageRows() const;
+    int rowsPerPage() const { return perPage; }
+    int pageCount() const { return pages; }
+    /// Zero-based index of the page shown; always within the pages there are (0 when there are none).
+    int currentPage() const { return current; }
+    /// The inner table with the cells of the page shown.
+    QTableWidget *table() const { return cells; }
+
+public Q_SLOTS:
+    /// Replaces all rows; keeps the page shown when it still exists, else shows the first page.
+    void updata_data(QVector<QVector<QString>> rows);
+    /// Shows page p (brought into the range of pages there are).
+    void insert_data(int p);
+    void firstpage();
+    void uppage();
+    void nextpage();
+    void lastpage();
+    /// Shows the page of the selector's item i.
+    void jump_page(int i);
+
+private:
+    void initTexts();
+    void showTotal();
+    // Runs one navigation step with the re-entrance guard set: an update that arrives meanwhile
+    // is dropped, and the page's next reload brings the rows again.
+    template <typename Step> void navigate(Step step);
+
+    QVector<QVector<QString>> allRows;
+    int perPage = 10;
+    int pages = 0;
+    int current = 0;
+    bool busy = false;
+    QStringList labelTexts;
+
+    QToolButton *firstButton;
+    QToolButton *upButton;
+    QToolButton *nextButton;
+    QToolButton *lastButton;
+    QLabel *pageLabel;
+    QComboBox *pageComboBox;
+    QLabel *totalLabel;
+    QTableWidget *cells;
+};
