@@ -499,4 +499,202 @@
         <translation>页</translation>
     </message>
 </context>
+<context>
+    <name>PackZip</name>
+    <message>
+        <source>no folder or no archive name was given</source>
+        <translation>未给出文件夹或压缩文件名</translation>
+    </message>
+    <message>
+        <source>the settings folder holds no file</source>
+        <translation>配置文件夹中没有文件</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written</source>
+        <translation>无法写入%1</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read</source>
+        <translation>无法读取%1</translation>
+    </message>
+    <message>
+        <source>the file is not a zip archive</source>
+        <translation>该文件不是zip压缩文件</translation>
+    </message>
+    <message>
+        <source>the archive holds more than %1 entries</source>
+        <translation>压缩文件中的条目超过%1个</translation>
+    </message>
+    <message>
+        <source>the archive is damaged</source>
+        <translation>压缩文件已损坏</translation>
+    </message>
+    <message>
+        <source>the entry &quot;%1&quot; would be written outside the settings folder</source>
+        <translation>条目“%1”将写到配置文件夹之外</translation>
+    </message>
+    <message>
+        <source>the entry &quot;%1&quot; is a link or not a plain file</source>
+        <translation>条目“%1”是链接或不是普通文件</translation>
+    </message>
+    <message>
+        <source>the entry &quot;%1&quot; is protected by a password</source>
+        <translation>条目“%1”受密码保护</translation>
+    </message>
+    <message>
+        <source>the entry &quot;%1&quot; is larger than 1 MiB</source>
+        <translation>条目“%1”大于1 MiB</translation>
+    </message>
+    <message>
+        <source>the entry &quot;%1&quot; cannot be read</source>
+        <translation>无法读取条目“%1”</translation>
+    </message>
+    <message>
+        <source>the entry &quot;%1&quot; is damaged</source>
+        <translation>条目“%1”已损坏</translation>
+    </message>
+    <message>
+        <source>the archive holds more than 10 MiB</source>
+        <translation>压缩文件的内容超过10 MiB</translation>
+    </message>
+    <message>
+        <source>the archive holds no file</source>
+        <translation>压缩文件中没有文件</translation>
+    </message>
+    <message>
+        <source>the entry &quot;%1&quot; is both a file and a folder</source>
+        <translation>条目“%1”既是文件又是文件夹</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; in the settings folder is a link or a folder</source>
+        <translation>配置文件夹中的“%1”是链接或文件夹</translation>
+    </message>
+    <message>
+        <source>%1 cannot be created</source>
+        <translation>无法创建%1</translation>
+    </message>
+</context>
+<context>
+    <name>PublicParamDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Language Selection</source>
+        <translation>语言选择</translation>
+    </message>
+    <message>
+        <source>System Parameter</source>
+        <translation>系统参数</translation>
+    </message>
+    <message>
+        <source>File Set</source>
+        <translation>文件设置</translation>
+    </message>
+    <message>
+        <source>Data Save Time</source>
+        <translation>数据保存时间</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>语言</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>英文</translation>
+    </message>
+    <message>
+        <source>Chinese</source>
+        <translation>中文</translation>
+    </message>
+    <message>
+        <source>(need to restart)</source>
+        <translation>(需要重启)</translation>
+    </message>
+    <message>
+        <source>Automatic Run When Startup</source>
+        <translation>开机自动运行</translation>
+    </message>
+    <message>
+        <source>To Tray When  Minimization</source>
+        <translation>最小化时隐藏到托盘</translation>
+    </message>
+    <message>
+        <source>When MainWindow is Closed, Immediatly Exit</source>
+        <translation>关闭主窗口时直接退出</translation>
+    </message>
+    <message>
+        <source>Import Profile</source>
+        <translation>导入配置</translation>
+    </message>
+    <message>
+        <source>Browse</source>
+        <translation>浏览</translation>
+    </message>
+    <message>
+        <source>Export Profile</source>
+        <translation>导出配置</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>另存为</translation>
+    </message>
+    <message>
+        <source>Resume Defaults</source>
+        <translation>恢复默认</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>Data Save Time(S)</source>
+        <translation>数据保存时间(秒)</translation>
+    </message>
+    <message>
+        <source>(10~600)</source>
+        <translation>(10~600)</translation>
+    </message>
+    <message>
+        <source>Set</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>Tip</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>The current configuration will be lost  if resume default configuration file,confirm to continue?</source>
+        <translation>恢复默认配置文件将丢失当前配置，确定继续吗？</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>The profile was not exported: %1.</source>
+        <translation>配置未导出：%1。</translation>
+    </message>
+    <message>
+        <source>The current configuration will be lost  if use this configuration file,confirm to continue?</source>
+        <translation>使用此配置文件将丢失当前配置，确定继续吗？</translation>
+    </message>
+    <message>
+        <source>Import File</source>
+        <translation>导入文件</translation>
+    </message>
+    <message>
+        <source>The profile was not imported, nothing was changed: %1.</source>
+        <translation>配置未导入，没有任何改动：%1。</translation>
+    </message>
+    <message>
+        <source>The profile was imported only in part: %1.</source>
+        <translation>配置只导入了一部分：%1。</translation>
+    </message>
+</context>
 </TS>

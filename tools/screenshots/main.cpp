@@ -31,6 +31,7 @@
 #include "fonts.h"
 #include "inputinfodialog.h"
 #include "maininfodialog.h"
+#include "publicparamdialog.h"
 #include "serialports.h"
 #include "settings.h"
 
@@ -174,37 +175,6 @@ QImage nodeFaces()
     return image;
 }
 
-// Renders a page built with the Chinese catalogue installed.
-QImage inChinese(const std::function<QImage()> &render)
-{
-    QTranslator chinese;
-    if (!chinese.load(":/language/ch.qm") || !QCoreApplication::installTranslator(&chinese))
-        qWarning("cannot load the Chinese catalogue");
-    const QImage image = render();
-    QCoreApplication::removeTranslator(&chinese);
-    return image;
-}
-
-// The link page with two adapters and a simulator's pseudo-terminal, the last one chosen.
-QImage communicationPage()
-{
-    class ExamplePorts : public SerialPortSource
-    {
-    public:
-        bool entries(QList<SerialCommEntry> *entries) const override
-        {
-            *entries = {{"ttyS0", "/dev/ttyS0"}, {"ttyUSB0", "/dev/ttyUSB0"}, {"ttyAPP", "/tmp/sim/ttyAPP"}};
-            return true;
-        }
-    } ports;
-    setSerialPortSource(&ports);
-    communicationSetParam = {0, "/tmp/sim/ttyAPP", "9600", 8, 2, 0, 1};
-    CommunicationDialog page;
-    const QImage image = page.grab().toImage();
-    setSerialPortSource(nullptr);
-    return image;
-}
-
 // The history pages read their files from pathParam: a folder of sample files for the run.
 QTemporaryDir &sampleFolder()
 {
@@ -258,29 +228,70 @@ void writeSampleEvents()
     QSqlDatabase::removeDatabase("sample");
 }
 
-QImage eventLogPage(bool chinese)
+// Renders with the program's Chinese catalogue installed when chinese is set (as the start-up does).
+QImage inLanguage(bool chinese, const std::function<QImage()> &render)
 {
     QTranslator translator;
     if (chinese && translator.load(":/language/ch.qm"))
         QCoreApplication::installTranslator(&translator);
-    writeSampleEvents();
-    SampleClock clock;
-    EventLogDialog page(clock);
-    page.resize(798, 620);
-    const QImage image = page.grab().toImage();
+    const QImage image = render();
     QCoreApplication::removeTranslator(&translator);
     return image;
 }
 
+// A page as the program builds it.
+template <typename Page> QImage pagePreview(bool chinese)
+{
+    return inLanguage(chinese, [] {
+        Page page;
+        return page.grab().toImage();
+    });
+}
+
+QImage eventLogPage(bool chinese)
+{
+    writeSampleEvents();
+    return inLanguage(chinese, [] {
+        SampleClock clock;
+        EventLogDialog page(clock);
+        page.resize(798, 620);
+        return page.grab().toImage();
+    });
+}
+
 QImage clearDialogPicture(bool chinese)
 {
-    QTranslator translator;
-    if (chinese && translator.load(":/language/ch.qm"))
-        QCoreApplication::installTranslator(&translator);
-    clearDialog dialog;
-    dialog.findChild<QComboBox *>("clearComboBox")->setCurrentIndex(clearDialog::ThreeMonths);
-    const QImage image = dialog.grab().toImage();
-    QCoreApplication::removeTranslator(&translator);
+    return inLanguage(chinese, [] {
+        clearDialog dialog;
+        dialog.findChild<QComboBox *>("clearComboBox")->setCurrentIndex(clearDialog::ThreeMonths);
+        return dialog.grab().toImage();
+    });
+}
+
+// The program-settings page with the settings of a first start.
+QImage programSettingsPage(bool chinese)
+{
+    publicParam = PublicSettings{0, false, true, false, 10};
+    return pagePreview<PublicParamDialog>(chinese);
+}
+
+// The link page with two adapters and a simulator's pseudo-terminal, the last one chosen.
+QImage communicationPage()
+{
+    class ExamplePorts : public SerialPortSource
+    {
+    public:
+        bool entries(QList<SerialCommEntry> *entries) const override
+        {
+            *entries = {{"ttyS0", "/dev/ttyS0"}, {"ttyUSB0", "/dev/ttyUSB0"}, {"ttyAPP", "/tmp/sim/ttyAPP"}};
+            return true;
+        }
+    } ports;
+    setSerialPortSource(&ports);
+    communicationSetParam = {0, "/tmp/sim/ttyAPP", "9600", 8, 2, 0, 1};
+    CommunicationDialog page;
+    const QImage image = page.grab().toImage();
+    setSerialPortSource(nullptr);
     return image;
 }
 
@@ -299,8 +310,10 @@ const std::map<QString, std::function<QImage()>> pages = {
     {"deviceinfo", [] { return livePage<DeviceInfoDialog>("195", false); }},
     {"deviceinfo-zh", [] { return livePage<DeviceInfoDialog>("195", true); }},
     {"overview-nodes", nodeFaces},
-    {"communication", communicationPage},
-    {"communication-zh", [] { return inChinese(communicationPage); }},
+    {"settings-program", [] { return programSettingsPage(false); }},
+    {"settings-program-zh", [] { return programSettingsPage(true); }},
+    {"settings-communication", [] { return inLanguage(false, communicationPage); }},
+    {"settings-communication-zh", [] { return inLanguage(true, communicationPage); }},
 };
 
 } // namespace

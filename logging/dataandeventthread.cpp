@@ -1,0 +1,240 @@
+#include "dataandeventthread.h"
+
+#include <QReadLocker>
+#include <QSqlQuery>
+#include <QWriteLocker>
+
+#include "clock.h"
+#include "eventqueues.h"
+#include "eventtexts.h"
+#include "settings.h"
+
+namespace thread {
+
+namespace {
+
+constexpr int tickMs = 100;
+
+// Entries of tcp.realParam in the order of analogdata's columns after `time`. The order follows the
+// table's columns, not the registers: grid voltage (9) comes before grid frequency (8), and so on.
+constexpr std::array<int, 22> analogEntries = {9,  8,  11, 10, 13, 14, 12, 15, 16, 17, 18,
+                                               19, 21, 23, 24, 25, 26, 27, 28, 6,  7,  0};
+constexpr int pvPowerEntry = 18;
+constexpr int pvDayEnergyEntry = 21;
+
+std::array<QString, realParamCount> liveValues()
+{
+    QReadLocker locker(&tcpLock);
+    return tcp.realParam;
+}
+
+QString liveValue(int entry)
+{
+    QReadLocker locker(&tcpLock);
+    return tcp.realParam[entry];
+}
+
+// Runs the statements in order inside the file's transaction; the first failure ends the work.
+bool writeStatements(const QString &connectionName, history::Kind kind, const QDate &date,
+                     const QList<history::Statement> &statements)
+{
+    return history::writeFile(connectionName, history::filePath(kind, date), kind, [&](QSqlQuery &query) {
+        for (const history::Statement &statement : statements) {
+            if (!history::exec(query, statement))
+                return false;
+        }
+        return true;
+    });
+}
+
+// The month, year and total files keep one row per key. The delete and the insert share one
+// transaction, so a failed insert never leaves the key without its previous row.
+bool replaceRow(const QString &table, history::Kind kind, const QDate &date, const QString &key,
+                const QVariantList &row)
+{
+    QString placeholders;
+    for (int i = 0; i < row.size(); ++i)
+        placeholders += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
+    return writeStatements(table, kind, date,
+                           {{QStringLiteral("delete from %1 where time=?").arg(table), {key}},
+                            {QStringLiteral("insert into %1 values(%2)").arg(table, placeholders), row}});
+}
+
+} // namespace
+
+DataAndEventThread::DataAndEventThread(Clock &clock, QObject *parent) : QThread(parent), clock(clock) {}
+
+DataAndEventThread::DataAndEventThread(QObject *parent) : DataAndEventThread(systemClock(), parent) {}
+
+void DataAndEventThread::stop()
+{
+    stopFlag = true;
+}
+
+QString DataAndEventThread::buildCreateTable(int kind)
+{
+    return history::createTable(kind);
+}
+
+history::Statement DataAndEventThread::buildAnalogInsert(const QDateTime &time,
+                                                         const std::array<QString, realParamCount> &realParam)
+{
+    history::Statement statement;
+    statement.text = QStringLiteral("insert into analogdata values(?");
+    statement.values << time.toString(QStringLiteral("yyyyMMdd hh:mm:ss"));
+    for (int entry : analogEntries) {
+        statement.text += QStringLiteral(",?");
+        statement.values << realParam[entry];
+    }
+    statement.text += QLatin1Char(')');
+    return statement;
+}
+
+history::Statement DataAndEventThread::buildEventInsert(const QString &time, int id)
+{
+    return {QStringLiteral("insert into event values(?,?)"), {time, id}};
+}
+
+bool DataAndEventThread::storeAnalogData(const QDateTime &now)
+{
+    return writeStatements(QStringLiteral("analogdata"), history::AnalogData, now.date(),
+                           {buildAnalogInsert(now, liveValues())});
+}
+
+bool DataAndEventThread::writeEvents(const QDate &day)
+{
+    const QString path = history::filePath(history::Event, day);
+    // Held from before the open until after the close: the event log page reads the file under the
+    // same lock, and producers wait rather than append to a queue being written out.
+    QWriteLocker locker(&EventLogQueueLock);
+    if (EventLogQueue.isEmpty())
+        return true;
+    const bool written =
+        history::writeFile(QStringLiteral("event"), path, history::Event, [](QSqlQuery &query) {
+            for (const EventItem &item : std::as_const(EventLogQueue)) {
+                // Events without a text (reserved bits, "connecting") are dropped, not stored.
+                if (eventTextRow(item.id) >= 0 && !history::exec(query, buildEventInsert(item.time, item.id)))
+                    return false;
+            }
+            return true;
+        });
+    if (written) {
+        EventLogQueue.clear();
+        return true;
+    }
+    const qsizetype excess = EventLogQueue.size() - keptEventLimit;
+    if (excess > 0) {
+        EventLogQueue.remove(0, excess);
+        qWarning("history: event file unusable, dropped the %lld oldest events",
+                 static_cast<long long>(excess));
+    }
+    return false;
+}
+
+bool DataAndEventThread::storeDayGen(const QDateTime &tick)
+{
+    const QTime t = tick.time();
+    const int slot = (t.hour() * 60 + t.minute()) / 5;
+    return writeStatements(QStringLiteral("daygen"), history::DayGen, tick.date(),
+                           {{QStringLiteral("insert into daygen values(?,?,?)"),
+                             {slot, tick.toString(QStringLiteral("hh:mm")), liveValue(pvPowerEntry)}}});
+}
+
+bool DataAndEventThread::storeMonthGen(const QDate &date)
+{
+    return replaceRow(QStringLiteral("monthgen"), history::MonthGen, date,
+                      date.toString(QStringLiteral("yyyyMMdd")),
+                      {date.day(), date.toString(QStringLiteral("yyyyMMdd")), liveValue(pvDayEnergyEntry)});
+}
+
+bool DataAndEventThread::storeYearGen(const QDate &date)
+{
+    const QString month = date.toString(QStringLiteral("yyyyMM"));
+    const QString sum = history::generationText(sumGenerationDb(history::MonthGen, date));
+    return replaceRow(QStringLiteral("yeargen"), history::YearGen, date, month, {date.month(), month, sum});
+}
+
+bool DataAndEventThread::storeTotalGen(const QDate &date)
+{
+    const QString year = date.toString(QStringLiteral("yyyy"));
+    const QString sum = history::generationText(sumGenerationDb(history::YearGen, date));
+    return replaceRow(QStringLiteral("totalgen"), history::TotalGen, date, year, {year, sum});
+}
+
+float DataAndEventThread::sumGenerationDb(int kind, const QDate &date) const
+{
+    if (kind != history::MonthGen && kind != history::YearGen)
+        return 0;
+    const QString table = kind == history::MonthGen ? QStringLiteral("monthgen") : QStringLiteral("yeargen");
+    // Single precision, added in the order the rows come back: the stored sums have always been
+    // computed this way, and a double would change their last digits.
+    float sum = 0;
+    history::readFile(table, history::filePath(static_cast<history::Kind>(kind), date),
+                      [&](QSqlQuery &query) {
+                          if (!query.exec(QStringLiteral("select * from %1").arg(table)))
+                              return;
+                          while (query.next())
+                              sum += query.value(2).toString().toFloat();
+                      });
+    return sum;
+}
+
+void DataAndEventThread::refreshEventThread()
+{
+    {
+        QReadLocker locker(&EventLogQueueLock);
+        if (EventLogQueue.isEmpty())
+            return;
+    }
+    writeEvents(tickTime.date());
+}
+
+void DataAndEventThread::refreshPowerGenThread()
+{
+    generationDate = tickTime.date();
+    storeDayGen(tickTime);
+    storeMonthGen(generationDate);
+    storeYearGen(generationDate);
+    storeTotalGen(generationDate);
+}
+
+void DataAndEventThread::run()
+{
+    lastEventCheck = clock.monotonicMs();
+    lastAnalogWrite = lastEventCheck;
+    for (;;) {
+        if (stopFlag)
+            return;
+        clock.sleep(tickMs);
+        int period;
+        {
+            QReadLocker locker(&settingsLock);
+            period = publicParam.dataSaveTime;
+        }
+        tickTime = clock.now();
+        const qint64 elapsedNow = clock.monotonicMs();
+        const bool linkUp = tcp.linkStatus == linkSuccessful;
+
+        if ((elapsedNow - lastEventCheck) / 1000 >= 1) {
+            lastEventCheck = elapsedNow;
+            refreshEventThread();
+        }
+        // While the link is down the last write time stays put, so the first tick with the link back
+        // writes at once when a period has passed.
+        if (linkUp && (elapsedNow - lastAnalogWrite) / 1000 >= period) {
+            lastAnalogWrite = elapsedNow;
+            storeAnalogData(tickTime);
+        }
+        // Armed by any tick outside a fifth minute or with the link down; fires once per arming.
+        if (linkUp && tickTime.time().minute() % 5 == 0) {
+            if (generationArmed) {
+                generationArmed = false;
+                refreshPowerGenThread();
+            }
+        } else {
+            generationArmed = true;
+        }
+    }
+}
+
+} // namespace thread

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QThread>
+
+#include <array>
+#include <atomic>
+
+#include "devicedata.h"
+#include "historyfiles.h"
+
+class Clock;
+
+namespace thread {
+
+/// The worker that keeps the history files: once a second it writes the queued events, every
+/// DataSaveTime seconds one analog row, and once in each fifth minute the generation records (the
+/// last two only while the link is up). Each write opens its file under its own connection name and
+/// closes it again.
+class DataAndEventThread : public QThread
+{
+    Q_OBJECT
+
+public:
+    /// `clock` gives the wall time that names the files and slots, the monotonic time that spaces the
+    /// writes, and the tick's sleep.
+    explicit DataAndEventThread(Clock &clock, QObject *parent = nullptr);
+    /// The system clock.
+    explicit DataAndEventThread(QObject *parent = nullptr);
+
+    /// Ends run() at the top of its next pass; the writes of a pass under way complete first.
+    void stop();
+
+    /// The CREATE text of a table: 0 analogdata, 1 event, 2 daygen, 3 monthgen, 4 yeargen, 5 totalgen;
+    /// empty for any other kind.
+    static QString buildCreateTable(int kind);
+    /// The insert of one analogdata row: the time as "yyyyMMdd hh:mm:ss" and the 22 live values in the
+    /// table's column order.
+    static history::Statement buildAnalogInsert(const QDateTime &time,
+                                                const std::array<QString, realParamCount> &realParam);
+    /// The insert of one event row: its time text and id.
+    static history::Statement buildEventInsert(const QString &time, int id);
+
+    /// Appends one analog row, with the live values as they are now, to the day file of `now`.
+    bool storeAnalogData(const QDateTime &now);
+    /// Writes every queued event that has a text into the event file of `day`, in queue order, in one
+    /// transaction, and takes the queue's items only once that committed. Holds EventLogQueueLock for
+    /// writing from before the file opens until it is closed.
+    bool writeEvents(const QDate &day);
+    /// Appends the PV power of the slot of `tick` to that day's generation file.
+    bool storeDayGen(const QDateTime &tick);
+    /// Replaces the month file's row of `date` with the PV energy of the day.
+    bool storeMonthGen(const QDate &date);
+    /// Replaces the year file's row of the month of `date` with the sum over that month's file.
+    bool storeYearGen(const QDate &date);
+    /// Replaces the total file's row of the year of `date` with the sum over that year's file.
+    bool storeTotalGen(const QDate &date);
+    /// The sum of the gen column of the month file (kind 3) or the year file (kind 4) of `date`, in
+    /// single precision; text that is not a number counts 0, a missing file or any other kind gives 0.
+    float sumGenerationDb(int kind, const QDate &date) const;
+
+    /// Most events the queue keeps while the event file cannot be written; older ones are dropped.
+    static constexpr int keptEventLimit = 10000;
+
+public Q_SLOTS:
+    /// Writes the queued events of this tick's day when there are any.
+    void refreshEventThread();
+    /// Writes the generation records of this tick: day, month, year and total, in that order, since
+    /// each roll-up sums the file the step before has just written.
+    void refreshPowerGenThread();
+
+protected:
+    void run() override;
+
+private:
+    Clock &clock;
+    std::atomic<bool> stopFlag{false};
+    // Monotonic milliseconds: a wall clock set back must not hold the writes back.
+    qint64 lastEventCheck = 0;
+    qint64 lastAnalogWrite = 0;
+    QDateTime tickTime;
+    QDate generationDate;
+    bool generationArmed = true;
+};
+
+} // namespace thread

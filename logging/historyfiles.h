@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QVariantList>
+
+#include <functional>
+
+class QSqlQuery;
+
+/// The dated SQLite history files: where they lie, how their tables are created, and the one way to
+/// use them (register a named connection, open, run, close, remove). The logging worker writes them;
+/// the history pages and the e-mail reports read them with connection names of their own.
+namespace history {
+
+/// The kinds of history file; the numbers are the table kinds of buildCreateTable.
+enum Kind {
+    AnalogData = 0,
+    Event = 1,
+    DayGen = 2,
+    MonthGen = 3,
+    YearGen = 4,
+    TotalGen = 5,
+};
+
+/// One SQL statement with placeholders and the values bound to them, in order. Values are always
+/// bound, never pasted into the text, so no stored text can change a statement.
+struct Statement
+{
+    QString text;
+    QVariantList values;
+};
+
+/// The file of a kind for a date, in its folder of pathParam: a day file takes "yyyyMMdd", a month
+/// file "yyyyMM", a year file "yyyy"; the total file ignores the date. Empty for an unknown kind.
+QString filePath(Kind kind, const QDate &date);
+
+/// The table's CREATE text exactly as the files have always stored it, odd column names included
+/// (the event table's first column is named "time varchar"; analogdata's fifth column has no
+/// type). Empty for an unknown kind.
+QString createTable(int kind);
+
+/// Prepares the statement, binds its values and runs it. False, with the query's error, on failure.
+bool exec(QSqlQuery &query, const Statement &statement);
+
+/// The text of a generation sum as the month, year and total rows store it: six significant digits,
+/// no trailing zeros (12.5, 0.1, 1.23457e+06).
+QString generationText(float sum);
+
+/// Writes into a history file: opens `path` under `connectionName` (creating the file when it is
+/// missing), runs the table's CREATE (which fails harmlessly once the table exists) and `work` in
+/// one transaction, and commits when `work` returns true. The connection is closed and removed in
+/// every case. True only when the transaction committed; otherwise the file is as it was and a
+/// warning names the file and the reason.
+bool writeFile(const QString &connectionName, const QString &path, Kind kind,
+               const std::function<bool(QSqlQuery &)> &work);
+
+/// Reads a history file: does nothing and returns false when `path` is not an existing file (so no
+/// empty database is left behind); otherwise opens it under `connectionName`, runs `work`, closes
+/// and removes the connection, and returns whether the file opened.
+bool readFile(const QString &connectionName, const QString &path,
+              const std::function<void(QSqlQuery &)> &work);
+
+} // namespace history

@@ -1,0 +1,122 @@
+#include <QTemporaryDir>
+#include <QTextCodec>
+#include <QtTest>
+
+#include <memory>
+
+#include "clock.h"
+#include "communication.h"
+#include "dataandeventthread.h"
+#include "historytest.h"
+#include "ptypeer.h"
+#include "settings.h"
+
+namespace {
+
+// Every row of every file of a kind in a folder, oldest file first.
+QStringList allRows(const QString &folder, const QString &pattern, const QString &sql)
+{
+    QStringList rows;
+    for (const QString &name : filesIn(folder, pattern))
+        rows += sqlite3Shell(folder + "/" + name, sql).split('\n', Qt::SkipEmptyParts);
+    return rows;
+}
+
+} // namespace
+
+// The simulator on a pseudo-terminal, the real communication worker polling it, and the logging
+// worker writing what arrives: the history files hold the device's registers as the program decodes
+// them, and the status bits it raises.
+class TestSimLogging : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir tmp;
+    PtyPeer pty;
+    std::unique_ptr<thread::Communication> comm;
+    std::unique_ptr<thread::DataAndEventThread> logger;
+
+    bool control(const QString &command)
+    {
+        pty.peer.write(command.toUtf8() + '\n');
+        return pty.peerLine(QStringLiteral("ok ")) == QStringLiteral("ok ") + command;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(tmp.isValid());
+        useHistoryFolders(tmp.path());
+        QVERIFY(pty.startPair());
+        QVERIFY2(pty.startPeer(QStringLiteral(INVERTER_SIM),
+                               {"--port", pty.farEnd, "--address", "1", "--time", "2026-06-01T12:00:00"}),
+                 pty.peer.readAllStandardError().constData());
+        // Grid voltage and frequency, battery current (negative), ambient temperature, PV power.
+        for (const char *command :
+             {"input 9 2301", "input 8 5002", "input 7 65413", "input 0 253", "input 18 1500"})
+            QVERIFY2(control(command), command);
+        {
+            QWriteLocker locker(&settingsLock);
+            publicParam.dataSaveTime = 2;
+            communicationSetParam.protocol = 0;
+            communicationSetParam.port = pty.nearEnd;
+            communicationSetParam.baudrate = QStringLiteral("9600");
+            communicationSetParam.dataBit = 8;
+            communicationSetParam.parityBit = 0;
+            communicationSetParam.stopBit = 0;
+            communicationSetParam.deviceAddress = 1;
+            commEnabled = true;
+        }
+        comm = std::make_unique<thread::Communication>(systemClock(), QTextCodec::codecForName("GBK"));
+        logger = std::make_unique<thread::DataAndEventThread>(systemClock());
+        comm->start();
+        logger->start();
+    }
+
+    void cleanupTestCase()
+    {
+        // The owner's order: the communication worker first, then the logging worker.
+        if (comm) {
+            comm->stop();
+            QVERIFY(comm->wait(30000));
+        }
+        if (logger) {
+            logger->stop();
+            QVERIFY(logger->wait(30000));
+        }
+    }
+
+    void analogRowsHoldDecodedRegisters()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(allRows(pathParam.dataDbDir, "AnalogData*.db",
+                                         "select inputvolt,inputfreq,battcurr,entemp,PVpower from analogdata")
+                                     .contains("230.1|50.02|-12.3|25.3|1500"),
+                                 60000);
+        // A row for every period with the link up, each stamped with the day its file is named after.
+        const QStringList stamps =
+            allRows(pathParam.dataDbDir, "AnalogData*.db", "select time from analogdata");
+        QVERIFY(!stamps.isEmpty());
+        for (const QString &name : filesIn(pathParam.dataDbDir, "AnalogData*.db"))
+            QCOMPARE(sqlite3Shell(pathParam.dataDbDir + "/" + name,
+                                  "select count(*) from analogdata where substr(time,1,8) <> '" +
+                                      name.mid(10, 8) + "'"),
+                     QString("0"));
+    }
+
+    void toggledBitIsInTheEventFile()
+    {
+        QVERIFY(control("bit 3 1"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            allRows(pathParam.eventDbDir, "event*.db", "select id from event").contains("3"), 60000);
+        QVERIFY(control("bit 3 0"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            allRows(pathParam.eventDbDir, "event*.db", "select id from event").contains("233"), 60000);
+        // The link came up before the bit was seen, and "connecting" (460) has no text, so it is not stored.
+        const QStringList ids = allRows(pathParam.eventDbDir, "event*.db", "select id from event");
+        QVERIFY(ids.indexOf("461") >= 0 && ids.indexOf("461") < ids.indexOf("3"));
+        QVERIFY(!ids.contains("460"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSimLogging)
+#include "tst_simlogging.moc"
