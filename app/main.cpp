@@ -1,7 +1,6 @@
-#include <QMainWindow>
-
 #include "fonts.h"
 #include "globalparams.h"
+#include "mainwindow.h"
 #include "myapplication.h"
 #include "settings.h"
 #include "startup.h"
@@ -19,9 +18,7 @@ int main(int argc, char *argv[])
     }
     installTranslators(publicParam.language);
 
-    QMainWindow window;
-    window.setWindowTitle("Pelmarovisto");
-    window.resize(1000, 700);
+    MainWindow window;
     window.show();
     qCInfo(lcStartup, "Window shown");
     return app.exec();

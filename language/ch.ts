@@ -481,6 +481,93 @@
     </message>
 </context>
 <context>
+    <name>MainWindow</name>
+    <message>
+        <source>Pelmarovisto</source>
+        <translation>Pelmarovisto</translation>
+    </message>
+    <message>
+        <source>Connect Type:</source>
+        <translation>连接类型：</translation>
+    </message>
+    <message>
+        <source>Connect Status:</source>
+        <translation>连接状态：</translation>
+    </message>
+    <message>
+        <source>SMS Status:</source>
+        <translation>短信状态：</translation>
+    </message>
+    <message>
+        <source>INV Status:</source>
+        <translation>逆变器状态：</translation>
+    </message>
+    <message>
+        <source>OverView</source>
+        <translation>总览</translation>
+    </message>
+    <message>
+        <source>PowerGenerate</source>
+        <translation>发电量</translation>
+    </message>
+    <message>
+        <source>ParamInfo</source>
+        <translation>参数信息</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>设备</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>数据</translation>
+    </message>
+    <message>
+        <source>Event</source>
+        <translation>事件</translation>
+    </message>
+    <message>
+        <source>SMS</source>
+        <translation>短信</translation>
+    </message>
+    <message>
+        <source>SCI</source>
+        <translation>通信口</translation>
+    </message>
+    <message>
+        <source>Communication</source>
+        <translation>通讯</translation>
+    </message>
+    <message>
+        <source>PublicParam</source>
+        <translation>系统参数</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>邮件</translation>
+    </message>
+    <message>
+        <source>Main</source>
+        <translation>主页</translation>
+    </message>
+    <message>
+        <source>SysInfo</source>
+        <translation>系统信息</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation>记录</translation>
+    </message>
+    <message>
+        <source>DevSet</source>
+        <translation>设备设置</translation>
+    </message>
+    <message>
+        <source>SysSet</source>
+        <translation>系统设置</translation>
+    </message>
+</context>
+<context>
     <name>TableWidget</name>
     <message>
         <source>Current page:</source>

@@ -31,6 +31,7 @@
 #include "fonts.h"
 #include "inputinfodialog.h"
 #include "maininfodialog.h"
+#include "mainwindow.h"
 #include "publicparamdialog.h"
 #include "serialports.h"
 #include "settings.h"
@@ -295,6 +296,21 @@ QImage communicationPage()
     return image;
 }
 
+// The main window as it opens. Its workers run while it is shown, so their files go to a folder of
+// their own that goes with the render.
+QImage mainWindowPreview(bool chinese)
+{
+    QTemporaryDir folders;
+    QDir(folders.path()).mkdir("program");
+    initDirectoriesIn(folders.path() + "/data", folders.path() + "/program");
+    return inLanguage(chinese, [] {
+        MainWindow window;
+        window.show();
+        QCoreApplication::processEvents();
+        return window.grab().toImage();
+    });
+}
+
 const std::map<QString, std::function<QImage()>> pages = {
     {"event-log", [] { return eventLogPage(false); }},
     {"event-log-zh", [] { return eventLogPage(true); }},
@@ -314,6 +330,8 @@ const std::map<QString, std::function<QImage()>> pages = {
     {"settings-program-zh", [] { return programSettingsPage(true); }},
     {"settings-communication", [] { return inLanguage(false, communicationPage); }},
     {"settings-communication-zh", [] { return inLanguage(true, communicationPage); }},
+    {"mainwindow-en", [] { return mainWindowPreview(false); }},
+    {"mainwindow-zh", [] { return mainWindowPreview(true); }},
 };
 
 } // namespace

@@ -1,0 +1,64 @@
+#include "smsthread.h"
+
+#include <QDeadlineTimer>
+#include <QTimer>
+
+#include "eventqueues.h"
+#include "settings.h"
+
+namespace thread {
+
+SMSThread::SMSThread() : readTimer(new QTimer(this))
+{
+    // The timer belongs to the GUI thread; the worker drives it through these queued signals.
+    connect(readTimer, &QTimer::timeout, this, &SMSThread::threadTimer);
+    connect(this, &SMSThread::time_start, readTimer, qOverload<int>(&QTimer::start));
+    connect(this, &SMSThread::time_stop, readTimer, &QTimer::stop);
+}
+
+SMSThread::~SMSThread() = default;
+
+void SMSThread::stop()
+{
+    QMutexLocker locker(&waitMutex);
+    stopFlag = true;
+    stopped.wakeAll();
+}
+
+void SMSThread::threadTimer()
+{
+    timeoutFlag = true;
+}
+
+bool SMSThread::waitWithStop(int milliseconds)
+{
+    QDeadlineTimer deadline(milliseconds);
+    QMutexLocker locker(&waitMutex);
+    while (!stopFlag && !deadline.hasExpired())
+        stopped.wait(&waitMutex, deadline);
+    return !stopFlag;
+}
+
+void SMSThread::run()
+{
+    while (!stopFlag) {
+        if (!waitWithStop(1000))
+            break;
+        dropQueueAsModemFailed();
+    }
+}
+
+void SMSThread::dropQueueAsModemFailed()
+{
+    QWriteLocker locker(&SmsEventQueueLock);
+    SmsEventQueue.clear();
+    smsSetParam.modemState = 1;
+    smsSetParam.moduleType.clear();
+    smsSetParam.operatorName.clear();
+    smsSetParam.manufacturer.clear();
+    smsSetParam.softwareVersion.clear();
+    smsSetParam.centerAddress.clear();
+    smsSetParam.signalQuality = 0;
+}
+
+} // namespace thread

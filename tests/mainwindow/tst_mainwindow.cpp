@@ -1,0 +1,321 @@
+#include <QAbstractButton>
+#include <QDialog>
+#include <QLabel>
+#include <QMutex>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QToolBox>
+#include <QtTest>
+
+#include <memory>
+#include <thread>
+
+#include "devicedata.h"
+#include "eventtexts.h"
+#include "folders.h"
+#include "mainwindow.h"
+#include "mtoolbtn.h"
+#include "settings.h"
+
+namespace {
+
+QList<QAbstractButton *> groupTabs(QToolBox *toolBox)
+{
+    return toolBox->findChildren<QAbstractButton *>("qt_toolbox_toolboxbutton");
+}
+
+QString pageClass(MainWindow &window)
+{
+    return window.currentPage() ? window.currentPage()->metaObject()->className() : QString();
+}
+
+// What a user does: open the entry's group by its tab (when it is not open), then press the entry.
+void choose(MainWindow &window, int group, int entry)
+{
+    if (window.navigation()->currentIndex() != group)
+        QTest::mouseClick(groupTabs(window.navigation()).at(group), Qt::LeftButton);
+    QTest::mouseClick(window.navigationButton(entry), Qt::LeftButton);
+}
+
+QList<int> selectedEntries(MainWindow &window)
+{
+    QList<int> selected;
+    for (int i = 0; i < navigationEntryCount; ++i)
+        if (window.navigationButton(i)->isSelected())
+            selected << i;
+    return selected;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir folders;
+    std::unique_ptr<MainWindow> window;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(folders.isValid());
+        QVERIFY(QDir(folders.path()).mkdir("program"));
+        initDirectoriesIn(folders.path() + "/data", folders.path() + "/program");
+        initEventTexts();
+    }
+
+    void init()
+    {
+        window = std::make_unique<MainWindow>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    void cleanup() { window.reset(); }
+
+    void workersRunWithTheWindowAndStopInStartOrder()
+    {
+        window.reset();
+        {
+            QWriteLocker locker(&settingsLock);
+            commEnabled = true;
+        }
+        tcp.inverterStateBit = 40;
+        deviceStartFlag = deviceShutdownFlag = true;
+
+        auto built = std::make_unique<MainWindow>();
+        const QList<QThread *> workers = built->workers();
+        QCOMPARE(workers.size(), 4);
+        QVERIFY(qobject_cast<thread::Communication *>(workers[0]));
+        QVERIFY(qobject_cast<thread::DataAndEventThread *>(workers[1]));
+        QVERIFY(qobject_cast<thread::Email *>(workers[2]));
+        QVERIFY(qobject_cast<thread::SMSThread *>(workers[3]));
+        for (QThread *worker : workers)
+            QVERIFY(worker->isRunning());
+        {
+            QReadLocker locker(&settingsLock);
+            QVERIFY(!commEnabled);
+        }
+        QCOMPARE(tcp.inverterStateBit.load(), 32);
+        QVERIFY(!deviceStartFlag && !deviceShutdownFlag);
+
+        // finished() comes from each worker's own thread just before it ends; the destructor waits for
+        // each before it asks the next, so the order is the stop order.
+        QMutex mutex;
+        QList<int> finishedOrder;
+        for (int i = 0; i < workers.size(); ++i)
+            connect(
+                workers[i], &QThread::finished, this,
+                [&, i] {
+                    QMutexLocker locker(&mutex);
+                    finishedOrder << i;
+                },
+                Qt::DirectConnection);
+        built.reset();
+        QCOMPARE(finishedOrder, (QList<int>{0, 1, 2, 3}));
+    }
+
+    void frameAndLayout_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::newRow("title") << "titlelabel" << QRect(40, -5, 131, 61);
+        QTest::newRow("clock icon") << "datelabel" << QRect(540, 10, 24, 24);
+        QTest::newRow("clock") << "datetime" << QRect(565, 14, 161, 16);
+        QTest::newRow("run-time icon") << "runtimelabel" << QRect(730, 10, 24, 24);
+        QTest::newRow("run time") << "runtime" << QRect(760, 14, 171, 16);
+    }
+
+    void frameAndLayout()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        QCOMPARE(window->size(), QSize(1000, 700));
+        QCOMPARE(window->windowTitle(), QString("Pelmarovisto"));
+        QCOMPARE(window->windowFlags() & ~Qt::WindowType_Mask,
+                 Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::CustomizeWindowHint);
+        auto *widget = window->findChild<QWidget *>(name);
+        QVERIFY(widget);
+        QCOMPARE(QRect(widget->mapTo(window.get(), QPoint(0, 0)), widget->size()), geometry);
+    }
+
+    void statusLineStartsAtItsColumns()
+    {
+        const QList<QPair<QString, int>> captions = {{"connecttype", 12},
+                                                     {"connectstatus", 232},
+                                                     {"sms_status_label", 451},
+                                                     {"inv_status_label", 651}};
+        for (const auto &[name, x] : captions) {
+            auto *label = window->findChild<QLabel *>(name);
+            QVERIFY2(label, qPrintable(name));
+            QCOMPARE(label->mapTo(window.get(), QPoint(0, 0)), QPoint(x, 671 + (24 - label->height()) / 2));
+        }
+        auto *stack = window->findChild<QStackedWidget *>();
+        QCOMPARE(QRect(stack->mapTo(window.get(), QPoint(0, 0)), stack->size()), QRect(192, 50, 811, 619));
+    }
+
+    void startsOnTheOverview()
+    {
+        QCOMPARE(window->navigation()->currentIndex(), 0);
+        QCOMPARE(window->currentPageEntry(), 0);
+        QCOMPARE(pageClass(*window), QString("MainInfoDialog"));
+        QCOMPARE(selectedEntries(*window), QList<int>{0});
+        QVERIFY(window->navigationButton(0)->isDown());
+        QCOMPARE(window->navigation()->geometry(), QRect(1, 46, 190, 365));
+        QCOMPARE(window->navigation()->count(), 5);
+    }
+
+    void pressingTheShownEntryRebuildsNothing()
+    {
+        QPointer<QDialog> shown = window->currentPage();
+        QTest::mouseClick(window->navigationButton(0), Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(window->currentPage(), shown.data());
+        QVERIFY(!shown.isNull());
+        QCOMPARE(selectedEntries(*window), QList<int>{0});
+    }
+
+    void everyEntryShowsItsPage_data()
+    {
+        QTest::addColumn<int>("group");
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QString>("page");
+        const char *pages[] = {"MainInfoDialog",
+                               "PowerGenerationDialog",
+                               "InputInfoDialog",
+                               "DeviceInfoDialog",
+                               "DataRecordDialog",
+                               "EventLogDialog",
+                               "SMSLogDialog",
+                               "DeviceParamDialog",
+                               "SCISetDialog",
+                               "CommunicationDialog",
+                               "PublicParamDialog",
+                               "EmailSet",
+                               "SMSSet"};
+        const int groups[] = {0, 0, 1, 1, 2, 2, 2, 3, 3, 4, 4, 4, 4};
+        for (int i = 0; i < navigationEntryCount; ++i)
+            QTest::addRow("%d %s", i, pages[i]) << groups[i] << i << QString(pages[i]);
+    }
+
+    void everyEntryShowsItsPage()
+    {
+        QFETCH(int, group);
+        QFETCH(int, entry);
+        QFETCH(QString, page);
+        // Start from a page of another group, so every row changes the page.
+        choose(*window, group == 4 ? 2 : 4, group == 4 ? 5 : 10);
+        QPointer<QDialog> before = window->currentPage();
+
+        choose(*window, group, entry);
+        QCOMPARE(window->currentPageEntry(), entry);
+        QCOMPARE(pageClass(*window), page);
+        QCOMPARE(selectedEntries(*window), QList<int>{entry});
+        auto *stack = window->findChild<QStackedWidget *>();
+        QCOMPARE(stack->count(), 1);
+        QCOMPARE(stack->currentWidget(), window->currentPage());
+        QVERIFY(window->currentPage()->isVisible());
+        // The page left goes at the next turn of the event loop, not before.
+        QVERIFY(!before.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(before.isNull(), 5000);
+    }
+
+    void openingAGroupShowsItsFirstPage_data()
+    {
+        QTest::addColumn<int>("group");
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QRect>("toolBox");
+        QTest::newRow("Main") << 0 << 0 << QRect(1, 45, 190, 365);
+        QTest::newRow("SysInfo") << 1 << 2 << QRect(1, 45, 190, 365);
+        QTest::newRow("Record") << 2 << 4 << QRect(1, 45, 190, 397);
+        QTest::newRow("DevSet") << 3 << 7 << QRect(1, 45, 190, 365);
+        QTest::newRow("SysSet") << 4 << 9 << QRect(1, 45, 190, 428);
+    }
+
+    void openingAGroupShowsItsFirstPage()
+    {
+        QFETCH(int, group);
+        QFETCH(int, entry);
+        QFETCH(QRect, toolBox);
+        // Leave the group on a later entry, go elsewhere, come back: the group opens at its first.
+        const int later = group == 0 ? 1 : entry + 1;
+        choose(*window, group, later);
+        QCOMPARE(window->currentPageEntry(), later);
+        const int elsewhere = group == 4 ? 2 : 4;
+        QTest::mouseClick(groupTabs(window->navigation()).at(elsewhere), Qt::LeftButton);
+
+        QTest::mouseClick(groupTabs(window->navigation()).at(group), Qt::LeftButton);
+        QCOMPARE(window->navigation()->currentIndex(), group);
+        QCOMPARE(window->currentPageEntry(), entry);
+        QCOMPARE(selectedEntries(*window), QList<int>{entry});
+        QCOMPARE(window->navigation()->geometry(), toolBox);
+
+        // The tab of the open group changes nothing.
+        QPointer<QDialog> shown = window->currentPage();
+        QTest::mouseClick(groupTabs(window->navigation()).at(group), Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(window->currentPage(), shown.data());
+    }
+
+    void overviewNodeOpensTheValueTables_data()
+    {
+        QTest::addColumn<QString>("node");
+        for (const char *node : {"AC_Btn", "PV_Btn", "Batt_Btn", "Load_Btn"})
+            QTest::newRow(node) << QString(node);
+    }
+
+    void overviewNodeOpensTheValueTables()
+    {
+        QFETCH(QString, node);
+        QPointer<QDialog> overview = window->currentPage();
+        QCOMPARE(pageClass(*window), QString("MainInfoDialog"));
+        auto *button = overview->findChild<QPushButton *>(node);
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(window->navigation()->currentIndex(), 1);
+        QCOMPARE(window->currentPageEntry(), 2);
+        QCOMPARE(pageClass(*window), QString("InputInfoDialog"));
+        QCOMPARE(selectedEntries(*window), QList<int>{2});
+        QCOMPARE(window->navigation()->geometry(), QRect(1, 45, 190, 365));
+        // The overview sent the signal that removed it: it goes only once control is back in the loop.
+        QVERIFY(!overview.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(overview.isNull(), 5000);
+    }
+
+    void confirmedWritesReachOnlyTheShownParameterPage_data()
+    {
+        QTest::addColumn<int>("entry");
+        QTest::newRow("Device") << 7;
+        QTest::newRow("SCI") << 8;
+    }
+
+    void confirmedWritesReachOnlyTheShownParameterPage()
+    {
+        QFETCH(int, entry);
+        auto *worker = qobject_cast<thread::Communication *>(window->workers().at(0));
+        // As in the program: emitted in another thread, delivered queued to the GUI thread.
+        auto confirm = [worker](int address, int value) {
+            std::thread([=] { emit worker->setSuccess(address, value); }).join();
+            QCoreApplication::sendPostedEvents();
+        };
+        {
+            QWriteLocker locker(&tcpLock);
+            tcp.setParam[52] = "1";
+        }
+        choose(*window, 3, entry);
+        confirm(52, -7);
+        QCOMPARE(tcp.setParam[52], QString("-7"));
+
+        choose(*window, 0, 0);
+        QCOMPARE(pageClass(*window), QString("MainInfoDialog"));
+        confirm(52, 300);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        confirm(52, 301);
+        QCOMPARE(tcp.setParam[52], QString("-7"));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
