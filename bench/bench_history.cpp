@@ -19,6 +19,7 @@
 #include "eventqueues.h"
 #include "folders.h"
 #include "historyfiles.h"
+#include "timing.h"
 
 namespace {
 
@@ -83,17 +84,10 @@ void fillHistory()
 
 void report(const QString &what, int repeats, const std::function<void()> &write)
 {
-    QList<double> ms;
-    for (int i = 0; i < repeats; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        write();
-        ms << timer.nsecsElapsed() / 1e6;
-    }
-    std::sort(ms.begin(), ms.end());
-    const double median = ms.at(ms.size() / 2);
+    const Timing timing = timeRuns(repeats, write);
+    const double median = timing.median;
     out << qSetFieldWidth(26) << Qt::left << what << qSetFieldWidth(0) << "median "
-        << QString::number(median, 'f', 2) << " ms, max " << QString::number(ms.last(), 'f', 2) << " ms  ("
+        << QString::number(median, 'f', 2) << " ms, max " << QString::number(timing.max, 'f', 2) << " ms  ("
         << (median < goalMs ? "under" : "OVER") << " the " << goalMs << " ms goal)" << Qt::endl;
 }
 

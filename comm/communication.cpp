@@ -6,9 +6,11 @@
 #include "devicedata.h"
 #include "eventqueues.h"
 #include "eventtexts.h"
+#include "hiddevice.h"
 #include "linkblocks.h"
 #include "modbusrtu.h"
 #include "registertext.h"
+#include "usblink.h"
 
 namespace thread {
 
@@ -128,9 +130,10 @@ bool isWorkingStateBit(int bit, bool usb)
 
 } // namespace
 
-Communication::Communication(Clock &clock, QTextCodec *nameCodec, ModbusRtu *rtu)
+Communication::Communication(Clock &clock, QTextCodec *nameCodec, ModbusRtu *rtu, HidDevice *hid)
     : clock(clock), gbkCodec(nameCodec), ownedRtu(rtu ? nullptr : std::make_unique<LibmodbusRtu>()),
-      rtu(rtu ? *rtu : *ownedRtu)
+      rtu(rtu ? *rtu : *ownedRtu), ownedHid(hid ? nullptr : std::make_unique<HidapiDevice>()),
+      usbLink(std::make_unique<UsbLink>(hid ? *hid : *ownedHid, *this))
 {
     // The first link status of a run must always be raised, whatever it is.
     tcp.lastLinkStatus = -1;

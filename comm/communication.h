@@ -10,8 +10,10 @@
 #include "settings.h"
 
 class Clock;
+class HidDevice;
 class ModbusRtu;
 class QTextCodec;
+class UsbLink;
 
 namespace thread {
 
@@ -25,9 +27,10 @@ class Communication : public QThread
 public:
     /// `clock` gives event times, the pass schedule and the pauses; `nameCodec` decodes the identity
     /// names and may be null, in which case the names keep their previous text. `rtu` is the serial
-    /// master; without one the worker uses libmodbus.
-    Communication(Clock &clock, QTextCodec *nameCodec, ModbusRtu *rtu = nullptr);
-    /// The system clock, the GBK decoder when the platform has one, and libmodbus.
+    /// master; without one the worker uses libmodbus. `hid` is the inverter's HID device; without one
+    /// the worker uses hidapi. Both, when given, must outlive the worker.
+    Communication(Clock &clock, QTextCodec *nameCodec, ModbusRtu *rtu = nullptr, HidDevice *hid = nullptr);
+    /// The system clock, the GBK decoder when the platform has one, libmodbus and hidapi.
     Communication();
     ~Communication() override;
 
@@ -37,7 +40,7 @@ public:
 
     /// One pass of the polling cycle, as the loop runs it once a second: takes the settings copy,
     /// keeps the chosen link, drains the command queue, performs one polling step and serves a
-    /// requested parameter read.
+    /// requested parameter read (over USB the read comes before the step).
     void runPass();
 
     /// Reads one serial block (see serialBlocks) and hands it to its decoding; opens the port first
@@ -48,6 +51,17 @@ public:
     /// (Re)opens the serial port with the settings of the current pass; true when it is open.
     bool openModbusRtu();
     void closeModbusRtu();
+
+    /// Reads one USB chunk (see usbChunks) from the device address of the current pass and hands it to
+    /// its decoding; opens the device first when it is closed. A request that cannot be written
+    /// closes the device; a reply that fails its checks leaves it open.
+    bool pollUsbChunk(int chunk);
+    /// Writes one holding register over USB; true only when the device echoed the request exactly.
+    bool writeRegisterUsb(int address, uint16_t value);
+    /// (Re)opens the inverter's HID device; true when it is open.
+    bool openHidLink();
+    /// Closes the HID device and releases the HID library, when a device is open.
+    void closeHidLink();
 
     /// Sends every queued command, oldest first, 300 ms apart, and reports each confirmed one with
     /// setSuccess. True over serial when the last write was confirmed, over USB when any was.
@@ -88,23 +102,24 @@ private:
     void takeSettingsCopy();
     void switchProtocol();
     void serialPass();
-    void readSerialParameters();
+    void usbPass();
+    /// Runs one polling step of the active link; false when it was the fifth failure in a row.
+    bool pollingStep();
+    /// Reads the parameter table over the active link and reports it with readSuccess; false when
+    /// stop() cut it short (no report then).
+    bool readParameters();
     /// Counts a failed polling step; true when it was the fifth in a row and the link is lost.
     bool countFailedStep();
     void setLinkStatus(int status);
     /// Sleeps, then tells whether the loop should go on (false once stop() was called).
     bool pauseUnlessStopped(int milliseconds);
 
-    // The USB link's part of the cycle (usbpass.cpp).
-    void usbPass();
-    bool openHidLink();
-    void closeHidLink();
-    bool writeRegisterUsb(int address, uint16_t value);
-
     Clock &clock;
     QTextCodec *gbkCodec;
     std::unique_ptr<ModbusRtu> ownedRtu;
     ModbusRtu &rtu;
+    std::unique_ptr<HidDevice> ownedHid;
+    std::unique_ptr<UsbLink> usbLink;
 
     std::atomic<bool> stopFlag{false};
     /// Monotonic milliseconds at which the last pass started.

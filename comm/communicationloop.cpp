@@ -12,6 +12,7 @@
 #include "linkblocks.h"
 #include "modbusrtu.h"
 #include "serialports.h"
+#include "usblink.h"
 
 namespace thread {
 
@@ -22,6 +23,8 @@ constexpr int passIntervalMs = 1000;
 // The device needs a quiet line between two requests that follow a write or belong to the
 // parameter read; 300 ms is what it was qualified with.
 constexpr int requestGapMs = 300;
+// The USB parameter read pauses less between its requests, which are smaller than the serial blocks.
+constexpr int usbParameterGapMs = 200;
 constexpr int failuresBeforeLinkLoss = 5;
 
 constexpr int protocolSerial = 0;
@@ -30,6 +33,8 @@ constexpr int protocolNone = 100;
 
 constexpr int firstParameterBlock = 3;
 constexpr int lastParameterBlock = 6;
+constexpr int firstParameterChunk = 5;
+constexpr int lastParameterChunk = int(usbChunks.size()) - 1;
 
 // Receive buffers large enough for the largest serial block of each kind.
 constexpr int largestRegisterBlock()
@@ -155,35 +160,61 @@ void Communication::serialPass()
 
     if (drainCommandQueue())
         clock.sleep(requestGapMs);
-
-    const int step = pollStep;
-    if (pollSerialBlock(step)) {
-        failCount = 0;
-        pollStep = (step + 1) % (serialStatusBlock + 1);
-        if (step == 0)
-            setLinkStatus(linkSuccessful);
-    } else if (countFailedStep()) {
+    if (!pollingStep())
         return;
-    }
-
     if (readParamRequest)
-        readSerialParameters();
+        readParameters();
 }
 
-void Communication::readSerialParameters()
+void Communication::usbPass()
 {
-    clock.sleep(requestGapMs);
-    readParamRequest = false;
-    // Whatever the blocks return, the pages are told the read has run; a block that failed leaves
-    // its entries of tcp.setParam as they were.
-    for (int block = firstParameterBlock; block <= lastParameterBlock; ++block) {
-        if (!pauseUnlessStopped(requestGapMs))
-            return;
-        pollSerialBlock(block);
-    }
-    if (!pauseUnlessStopped(requestGapMs))
+    if (drainCommandQueue())
+        clock.sleep(requestGapMs);
+    // Unlike the serial pass, the read comes first: it is served even in a pass whose step turns out
+    // to be the fifth failure.
+    if (readParamRequest && !readParameters())
         return;
+    pollingStep();
+}
+
+bool Communication::pollingStep()
+{
+    const bool usb = activeProtocol == protocolUsb;
+    const int step = pollStep;
+    if (usb ? pollUsbChunk(step) : pollSerialBlock(step)) {
+        failCount = 0;
+        // The status bits are the last step of either cycle.
+        pollStep = (step + 1) % ((usb ? usbStatusChunk : serialStatusBlock) + 1);
+        if (step == 0)
+            setLinkStatus(linkSuccessful);
+        return true;
+    }
+    // A failed step is retried on the next pass.
+    return !countFailedStep();
+}
+
+bool Communication::readParameters()
+{
+    const bool usb = activeProtocol == protocolUsb;
+    const int gapMs = usb ? usbParameterGapMs : requestGapMs;
+    clock.sleep(gapMs);
+    readParamRequest = false;
+    // Whatever the requests return, the pages are told the read has run; one that failed leaves its
+    // entries of tcp.setParam as they were.
+    const int first = usb ? firstParameterChunk : firstParameterBlock;
+    const int last = usb ? lastParameterChunk : lastParameterBlock;
+    for (int part = first; part <= last; ++part) {
+        if (!pauseUnlessStopped(gapMs))
+            return false;
+        if (usb)
+            pollUsbChunk(part);
+        else
+            pollSerialBlock(part);
+    }
+    if (!pauseUnlessStopped(gapMs))
+        return false;
     emit readSuccess();
+    return true;
 }
 
 bool Communication::countFailedStep()
@@ -299,6 +330,26 @@ bool Communication::writeRegisterRtu(int address, uint16_t value)
         return false;
     }
     return written == 1;
+}
+
+bool Communication::openHidLink()
+{
+    return usbLink->openHidLink();
+}
+
+void Communication::closeHidLink()
+{
+    usbLink->closeHidLink();
+}
+
+bool Communication::pollUsbChunk(int chunk)
+{
+    return usbLink->pollUsbChunk(chunk, passSettings.deviceAddress);
+}
+
+bool Communication::writeRegisterUsb(int address, uint16_t value)
+{
+    return usbLink->writeRegisterUsb(address, value, passSettings.deviceAddress);
 }
 
 } // namespace thread

@@ -119,66 +119,126 @@
     </message>
 </context>
 <context>
-    <name>clearDialog</name>
+    <name>DataRecordDialog</name>
     <message>
-        <source>Clear Record</source>
-        <translation>清除记录</translation>
+        <source>Dialog</source>
+        <translation>对话框</translation>
     </message>
     <message>
-        <source>Delete</source>
-        <translation>删除</translation>
+        <source>Date:</source>
+        <translation>日期：</translation>
     </message>
     <message>
-        <source>Records?</source>
-        <translation>的记录？</translation>
+        <source>Clear</source>
+        <translation>清除</translation>
     </message>
     <message>
-        <source>OK</source>
-        <translation>确定</translation>
+        <source>Print</source>
+        <translation>打印</translation>
     </message>
     <message>
-        <source>Cancel</source>
-        <translation>取消</translation>
+        <source>Export</source>
+        <translation>导出</translation>
     </message>
     <message>
-        <source>One Month Ago</source>
-        <translation>一个月前</translation>
+        <source>Time</source>
+        <translation>时间</translation>
     </message>
     <message>
-        <source>Three Month Ago</source>
-        <translation>三个月前</translation>
+        <source>V_grid(V)</source>
+        <translation>电网电压(V)</translation>
     </message>
     <message>
-        <source>Six Month Ago</source>
-        <translation>六个月前</translation>
+        <source>F_grid(Hz)</source>
+        <translation>电网频率(Hz)</translation>
     </message>
     <message>
-        <source>One Year Ago</source>
-        <translation>一年前</translation>
+        <source>P_grid(W)</source>
+        <translation>电网有功功率(W)</translation>
     </message>
     <message>
-        <source>All</source>
-        <translation>全部</translation>
+        <source>S_grid(VA)</source>
+        <translation>电网视在功率(VA)</translation>
     </message>
     <message>
-        <source>Are you sure to delete one month ago records?</source>
-        <translation>确定删除一个月前的记录吗？</translation>
+        <source>V_inv(V)</source>
+        <translation>逆变电压(V)</translation>
     </message>
     <message>
-        <source>Are you sure to delete three months ago records?</source>
-        <translation>确定删除三个月前的记录吗？</translation>
+        <source>I_inv(A)</source>
+        <translation>逆变电流(A)</translation>
     </message>
     <message>
-        <source>Are you sure to delete six months ago records?</source>
-        <translation>确定删除六个月前的记录吗？</translation>
+        <source>F_inv(Hz)</source>
+        <translation>逆变频率(Hz)</translation>
     </message>
     <message>
-        <source>Are you sure to delete one year ago records?</source>
-        <translation>确定删除一年前的记录吗？</translation>
+        <source>P_inv(W)</source>
+        <translation>逆变有功功率(W)</translation>
     </message>
     <message>
-        <source>Are you sure to delete all records?</source>
-        <translation>确定删除全部记录吗？</translation>
+        <source>V_pv(V)</source>
+        <translation>PV电压(V)</translation>
+    </message>
+    <message>
+        <source>I_pv(A)</source>
+        <translation>PV电流(A)</translation>
+    </message>
+    <message>
+        <source>P_pv(W)</source>
+        <translation>PV功率(W)</translation>
+    </message>
+    <message>
+        <source>V_bus(V)</source>
+        <translation>母线电压(V)</translation>
+    </message>
+    <message>
+        <source>PV DayGen(kWH)</source>
+        <translation>PV日发电量(kWH)</translation>
+    </message>
+    <message>
+        <source>PV TotalGen(kWH)</source>
+        <translation>PV总发电量(kWH)</translation>
+    </message>
+    <message>
+        <source>V_load(V)</source>
+        <translation>负载电压(V)</translation>
+    </message>
+    <message>
+        <source>I_load(A)</source>
+        <translation>负载电流(A)</translation>
+    </message>
+    <message>
+        <source>P_load(W)</source>
+        <translation>负载有功功率(W)</translation>
+    </message>
+    <message>
+        <source>S_load(VA)</source>
+        <translation>负载视在功率(VA)</translation>
+    </message>
+    <message>
+        <source>Percent_load(%)</source>
+        <translation>负载百分比(%)</translation>
+    </message>
+    <message>
+        <source>V_batt(V)</source>
+        <translation>电池电压(V)</translation>
+    </message>
+    <message>
+        <source>I_batt(A)</source>
+        <translation>电池电流(A)</translation>
+    </message>
+    <message>
+        <source>Amb Temp(</source>
+        <translation>环境温度(</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>另存为</translation>
+    </message>
+    <message>
+        <source>Date/Time</source>
+        <translation>日期/时间</translation>
     </message>
 </context>
 <context>
@@ -568,25 +628,6 @@
     </message>
 </context>
 <context>
-    <name>TableWidget</name>
-    <message>
-        <source>Current page:</source>
-        <translation>当前页：</translation>
-    </message>
-    <message>
-        <source>All pages:0</source>
-        <translation>总页数：0</translation>
-    </message>
-    <message>
-        <source>Total:</source>
-        <translation>共</translation>
-    </message>
-    <message>
-        <source>pages</source>
-        <translation>页</translation>
-    </message>
-</context>
-<context>
     <name>PackZip</name>
     <message>
         <source>no folder or no archive name was given</source>
@@ -659,6 +700,45 @@
     <message>
         <source>%1 cannot be created</source>
         <translation>无法创建%1</translation>
+    </message>
+</context>
+<context>
+    <name>PowerGenerationDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Day</source>
+        <translation>日</translation>
+    </message>
+    <message>
+        <source>Month </source>
+        <translation>月</translation>
+    </message>
+    <message>
+        <source>Year</source>
+        <translation>年</translation>
+    </message>
+    <message>
+        <source>Total </source>
+        <translation>总计</translation>
+    </message>
+    <message>
+        <source>Hour</source>
+        <translation>小时</translation>
+    </message>
+    <message>
+        <source>Power(W)</source>
+        <translation>功率(W)</translation>
+    </message>
+    <message>
+        <source>Power(KW*H)</source>
+        <translation>发电量(KW*H)</translation>
+    </message>
+    <message>
+        <source>Month</source>
+        <translation>月</translation>
     </message>
 </context>
 <context>
@@ -782,6 +862,163 @@
     <message>
         <source>The profile was imported only in part: %1.</source>
         <translation>配置只导入了一部分：%1。</translation>
+    </message>
+</context>
+<context>
+    <name>SMSLogDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Date:</source>
+        <translation>日期：</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>打印</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>清除</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>导出</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>Phone Number</source>
+        <translation>电话号码</translation>
+    </message>
+    <message>
+        <source>Event</source>
+        <translation>事件</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>状态</translation>
+    </message>
+    <message>
+        <source>Successful</source>
+        <translation>成功</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>失败</translation>
+    </message>
+    <message>
+        <source>Export file</source>
+        <translation>导出文件</translation>
+    </message>
+    <message>
+        <source>Files(*.CSV)</source>
+        <translation>文件(*.CSV)</translation>
+    </message>
+    <message>
+        <source>Time:,</source>
+        <translation>时间:,</translation>
+    </message>
+    <message>
+        <source>User:,</source>
+        <translation>用户:,</translation>
+    </message>
+    <message>
+        <source>Event:,</source>
+        <translation>事件:,</translation>
+    </message>
+    <message>
+        <source>Status:,</source>
+        <translation>状态:,</translation>
+    </message>
+    <message>
+        <source>User</source>
+        <translation>用户</translation>
+    </message>
+</context>
+<context>
+    <name>TableWidget</name>
+    <message>
+        <source>Current page:</source>
+        <translation>当前页：</translation>
+    </message>
+    <message>
+        <source>All pages:0</source>
+        <translation>总页数：0</translation>
+    </message>
+    <message>
+        <source>Total:</source>
+        <translation>共</translation>
+    </message>
+    <message>
+        <source>pages</source>
+        <translation>页</translation>
+    </message>
+</context>
+<context>
+    <name>clearDialog</name>
+    <message>
+        <source>Clear Record</source>
+        <translation>清除记录</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Records?</source>
+        <translation>的记录？</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>One Month Ago</source>
+        <translation>一个月前</translation>
+    </message>
+    <message>
+        <source>Three Month Ago</source>
+        <translation>三个月前</translation>
+    </message>
+    <message>
+        <source>Six Month Ago</source>
+        <translation>六个月前</translation>
+    </message>
+    <message>
+        <source>One Year Ago</source>
+        <translation>一年前</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>全部</translation>
+    </message>
+    <message>
+        <source>Are you sure to delete one month ago records?</source>
+        <translation>确定删除一个月前的记录吗？</translation>
+    </message>
+    <message>
+        <source>Are you sure to delete three months ago records?</source>
+        <translation>确定删除三个月前的记录吗？</translation>
+    </message>
+    <message>
+        <source>Are you sure to delete six months ago records?</source>
+        <translation>确定删除六个月前的记录吗？</translation>
+    </message>
+    <message>
+        <source>Are you sure to delete one year ago records?</source>
+        <translation>确定删除一年前的记录吗？</translation>
+    </message>
+    <message>
+        <source>Are you sure to delete all records?</source>
+        <translation>确定删除全部记录吗？</translation>
     </message>
 </context>
 </TS>

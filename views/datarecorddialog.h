@@ -1,15 +1,49 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
+#include <QStringList>
 
-/// Navigation page, still empty: the main window shows it in its place until its content lands.
+#include <memory>
+
+class Clock;
+class QTimer;
+namespace Ui {
+class DataRecordDialog;
+}
+
+/// The analog records of one chosen day, newest first, fifteen to a page, reloaded every five
+/// seconds (every second once the user has exported, printed or cleared); the whole day can be
+/// exported to CSV and printed, and old analog files deleted by age.
 class DataRecordDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit DataRecordDialog(QWidget *parent = nullptr) : QDialog(parent)
-    {
-        setObjectName("DataRecordDialog");
-    }
+    /// `clock` gives today's date (the day first shown and the reference for deleting by age).
+    explicit DataRecordDialog(QWidget *parent = nullptr);
+    explicit DataRecordDialog(Clock &clock, QWidget *parent = nullptr);
+    ~DataRecordDialog() override;
+
+    /// Fills the table from one day file, newest row first; a file that does not open, a failed
+    /// query or an empty file shows no records.
+    void loadAnalogData(const QString &file);
+    /// Empties the table and disables Clear and Print; Export keeps its state.
+    void showNoRecords();
+    /// The HTML the Print button prints: the date line, the column titles and every row of the day.
+    QString printedHtml() const;
+    /// The 23 column titles, in the order of the table and the export.
+    const QStringList &titles() const { return columnTitles; }
+
+private Q_SLOTS:
+    void on_clearButton_clicked();
+    void refreshAnalogView();
+    void on_printButton_clicked();
+    void on_exportButton_clicked();
+
+private:
+    std::unique_ptr<Ui::DataRecordDialog> ui;
+    Clock &clock;
+    QTimer *refreshTimer;
+    QStringList columnTitles;
 };

@@ -17,7 +17,7 @@
 #include "exportfile.h"
 #include "filedialogs.h"
 #include "folders.h"
-#include "historyread.h"
+#include "historyfiles.h"
 #include "printing.h"
 
 namespace {
@@ -74,7 +74,7 @@ void EventLogDialog::loadEventLog(const QDate &day)
     {
         // The logging worker holds this lock for writing while it has the day's file open.
         QReadLocker locker(&EventLogQueueLock);
-        readHistoryFile("readevent", eventFilePath(day), [&rows](QSqlQuery &query) {
+        history::readFile("readevent", history::filePath(history::Event, day), [&rows](QSqlQuery &query) {
             if (!query.exec("select * from event"))
                 return;
             while (query.next()) {
@@ -92,7 +92,7 @@ void EventLogDialog::on_exportButton_clicked()
 {
     refreshTimer->stop();
     const QString path = fileDialogs().saveFileName(
-        this, tr("Export file"), QCoreApplication::applicationDirPath(), tr("Files (*.csv)"));
+        this, tr("Export file"), QCoreApplication::applicationDirPath(), tr("Files (*.csv)"), QString());
     if (!path.isEmpty()) {
         // Only the page shown, in the table's newest-first order.
         const QVector<QVector<QString>> shown = ui->widget->pageRows();

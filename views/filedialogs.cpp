@@ -7,10 +7,19 @@ namespace {
 class DesktopFileDialogs : public FileDialogs
 {
 public:
-    QString saveFileName(QWidget *parent, const QString &title, const QString &folder,
-                         const QString &filter) override
+    QString saveFileName(QWidget *parent, const QString &title, const QString &folder, const QString &filter,
+                         const QString &defaultSuffix) override
     {
-        return QFileDialog::getSaveFileName(parent, title, folder, filter);
+        if (defaultSuffix.isEmpty())
+            return QFileDialog::getSaveFileName(parent, title, folder, filter);
+        QFileDialog dialog(parent, title, folder, filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setViewMode(QFileDialog::List);
+        dialog.setDefaultSuffix(defaultSuffix);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        return dialog.selectedFiles().constFirst();
     }
 };
 

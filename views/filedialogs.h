@@ -10,9 +10,11 @@ class FileDialogs
 {
 public:
     virtual ~FileDialogs() = default;
-    /// A modal save-file dialog; the chosen path, or an empty text when the user cancelled.
+    /// A modal save-file dialog starting at `folder` (a folder, or a file name to propose in it),
+    /// listing `filter`; `defaultSuffix`, when given, is added to a chosen name that has no suffix.
+    /// The chosen path, or an empty text when the user cancelled.
     virtual QString saveFileName(QWidget *parent, const QString &title, const QString &folder,
-                                 const QString &filter) = 0;
+                                 const QString &filter, const QString &defaultSuffix) = 0;
 };
 
 /// The file dialogs in use (the desktop's unless a test installed others).

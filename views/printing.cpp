@@ -35,9 +35,9 @@ void setPrintDialogs(PrintDialogs *dialogs)
     installed = dialogs;
 }
 
-bool printHtml(const QString &html, QWidget *parent)
+bool printHtml(const QString &html, QWidget *parent, QPrinter::PrinterMode mode)
 {
-    QPrinter printer(QPrinter::HighResolution);
+    QPrinter printer(mode);
     printer.setDocName(QString());
     if (!printDialogs().choosePrinter(printer, parent))
         return false;

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QPrinter>
 #include <QString>
 
-class QPrinter;
 class QWidget;
 
 /// Where the user chooses a printer. The program shows Qt's print dialog (whose "print to PDF" works
@@ -20,6 +20,6 @@ PrintDialogs &printDialogs();
 /// Makes `dialogs` the ones in use; nullptr restores Qt's. The caller keeps ownership.
 void setPrintDialogs(PrintDialogs *dialogs);
 
-/// Prints an HTML text: a high-resolution printer with no document name, set up in the print
-/// dialog; nothing is printed when the user cancels. True when the document went to the printer.
-bool printHtml(const QString &html, QWidget *parent);
+/// Prints an HTML text: a printer of the given resolution mode with no document name, set up in the
+/// print dialog; nothing is printed when the user cancels. True when the document went to the printer.
+bool printHtml(const QString &html, QWidget *parent, QPrinter::PrinterMode mode = QPrinter::HighResolution);

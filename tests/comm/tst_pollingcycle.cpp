@@ -10,6 +10,7 @@
 #include "eventqueues.h"
 #include "modbusrtu.h"
 #include "settings.h"
+#include "workertestkit.h"
 
 namespace {
 
@@ -83,29 +84,6 @@ private:
     int slave = 0;
 };
 
-// A clock whose pauses take no time: they are recorded, move the monotonic time on, and can call
-// back at a chosen pause (to stop the worker in the middle of a pass).
-class RecordingClock final : public Clock
-{
-public:
-    QList<int> pauses;
-    std::function<void()> atPause;
-    int callAtPause = -1;
-
-    QDateTime now() const override { return QDateTime(QDate(2026, 6, 1), QTime(12, 0)); }
-    void sleep(int milliseconds) override
-    {
-        pauses << milliseconds;
-        mono += milliseconds;
-        if (pauses.size() == callAtPause && atPause)
-            atPause();
-    }
-    int64_t monotonicMs() const override { return mono; }
-
-private:
-    int64_t mono = 0;
-};
-
 // Drives the loop itself: each tick moves the monotonic clock on by its length, the wall clock follows
 // it except for one jump, and the worker is stopped once the run has lasted `runMs`.
 class ScheduleClock final : public Clock
@@ -138,47 +116,6 @@ private:
     int64_t mono = 0;
 };
 
-QList<int> loggedIds()
-{
-    QReadLocker locker(&EventLogQueueLock);
-    QList<int> ids;
-    for (const EventItem &item : EventLogQueue)
-        ids << item.id;
-    return ids;
-}
-
-int queuedCommands()
-{
-    QReadLocker locker(&paramSetQueueLock);
-    return int(paramSetQueue.size());
-}
-
-void resetShared()
-{
-    for (QList<EventItem> *queue : {&EventLogQueue, &EmailEventQueue, &SmsEventQueue, &RecentEventList})
-        queue->clear();
-    paramSetQueue.clear();
-    readParamRequest = false;
-    tcp.faultBit.fill(0);
-    tcp.lastFaultBit.fill(0);
-    tcp.linkStatus = linkConnecting;
-    tcp.inverterStateBit = stateBitStandby;
-    {
-        QWriteLocker locker(&tcpLock);
-        tcp.realParam.fill(QString());
-        tcp.setParam.fill(QString());
-    }
-    QWriteLocker locker(&settingsLock);
-    commEnabled = false;
-    communicationSetParam.protocol = 0;
-    communicationSetParam.port = QStringLiteral("ttyS0");
-    communicationSetParam.baudrate = QStringLiteral("9600");
-    communicationSetParam.dataBit = 8;
-    communicationSetParam.parityBit = 0;
-    communicationSetParam.stopBit = 0;
-    communicationSetParam.deviceAddress = 1;
-}
-
 // The wire lines the tables are written in.
 QString opened(const QString &device = QStringLiteral("/dev/ttyS0"), int baud = 9600, char parity = 'N',
                int stop = 1)
@@ -204,14 +141,6 @@ QStringList unanswered(const QString &request, bool reopen = true)
 }
 const QStringList parameterBlocks{"r3 0 110 @1", "r3 110 110 @1", "r3 220 110 @1", "r3 330 42 @1"};
 
-QStringList repeated(const QString &step, int times)
-{
-    QStringList steps;
-    for (int i = 0; i < times; ++i)
-        steps << step;
-    return steps;
-}
-
 } // namespace
 
 class TestPollingCycle : public QObject
@@ -219,69 +148,37 @@ class TestPollingCycle : public QObject
     Q_OBJECT
 
 private:
-    // Runs a script of passes and changes against the slave. Verbs: "pass", "on", "off", "silent",
-    // "answer", "read" (request a parameter read), "port=", "baud=", "parity=", "stop=", "data=",
-    // "address=", "protocol=", "queue=ADDRESS:VALUE", "refuse=ADDRESS", "fail=rF FIRST",
-    // "bits=I,J", "stop@N" (stop() at the Nth pause from here).
+    // Runs a script of passes and changes against the slave: the worker's verbs (see playWorkerVerb)
+    // and "silent", "answer", "refuse=ADDRESS", "fail=rF FIRST", "bits=I,J".
     void play(const QStringList &script, thread::Communication &worker, ScriptedSlave &slave,
               RecordingClock &clock)
     {
         for (const QString &verb : script) {
+            if (playWorkerVerb(verb, worker, clock))
+                continue;
             const QString arg = verb.section(QLatin1Char('='), 1);
-            QWriteLocker settings(&settingsLock);
-            CommunicationSettings &s = communicationSetParam;
-            if (verb == "on" || verb == "off")
-                commEnabled = verb == "on";
-            else if (verb.startsWith("port="))
-                s.port = arg;
-            else if (verb.startsWith("baud="))
-                s.baudrate = arg;
-            else if (verb.startsWith("parity="))
-                s.parityBit = arg.toInt();
-            else if (verb.startsWith("stop="))
-                s.stopBit = arg.toInt();
-            else if (verb.startsWith("data="))
-                s.dataBit = arg.toInt();
-            else if (verb.startsWith("address="))
-                s.deviceAddress = arg.toInt();
-            else if (verb.startsWith("protocol="))
-                s.protocol = arg.toInt();
-            settings.unlock();
-            if (verb == "pass")
-                worker.runPass();
-            else if (verb == "silent" || verb == "answer")
+            if (verb == "silent" || verb == "answer") {
                 slave.answering = verb == "answer";
-            else if (verb == "read")
-                readParamRequest = true;
-            else if (verb.startsWith("queue="))
-                queueCommand(paramSetTemp, arg.section(':', 0, 0).toInt(), arg.section(':', 1).toInt());
-            else if (verb.startsWith("refuse="))
+            } else if (verb.startsWith("refuse=")) {
                 slave.refusedWrites.insert(arg.toInt());
-            else if (verb.startsWith("fail="))
+            } else if (verb.startsWith("fail=")) {
                 slave.failOnce.insert(arg);
-            else if (verb.startsWith("bits=")) {
+            } else if (verb.startsWith("bits=")) {
                 slave.inputs.fill(0);
                 for (const QString &bit : arg.split(',', Qt::SkipEmptyParts))
                     slave.inputs[bit.toInt()] = 1;
-            } else if (verb.startsWith("stop@")) {
-                clock.callAtPause = int(clock.pauses.size()) + verb.mid(5).toInt();
-                clock.atPause = [&worker] { worker.stop(); };
+            } else {
+                QFAIL(qPrintable("unknown verb " + verb));
             }
         }
     }
 
 private Q_SLOTS:
-    void init() { resetShared(); }
+    void init() { resetWorkerState(0, QStringLiteral("ttyS0")); }
 
     void cycle_data()
     {
-        QTest::addColumn<QStringList>("script");
-        QTest::addColumn<QStringList>("wire");
-        QTest::addColumn<QList<int>>("events");
-        QTest::addColumn<int>("link");
-        QTest::addColumn<QStringList>("reports"); // "set ADDRESS VALUE" and "read", in order
-        QTest::addColumn<QList<int>>("pauses");   // every pause the passes made, in ms
-        QTest::addColumn<int>("queued");          // commands left in the queue
+        addPassColumns();
 
         const QStringList none;
         const QList<int> noPauses;
@@ -404,9 +301,9 @@ private Q_SLOTS:
             << QStringList{"on", "pass", "silent", "queue=49:1", "pass"}
             << connecting() + QStringList{live, "w 49 1 @1", "close", opened(), identity, "close"}
             << QList<int>{460, 461} << linkSuccessful << none << QList<int>{300} << 0;
-        QTest::newRow("over USB (no link yet) commands stay queued")
+        QTest::newRow("over USB with no device attached a command is dropped")
             << QStringList{"protocol=1", "on", "queue=49:1", "pass"} << none << QList<int>{460}
-            << linkConnecting << none << noPauses << 1;
+            << linkConnecting << none << QList<int>{300} << 0;
 
         // Stopping in the middle of a pass.
         // The pass itself is completed; only the rest of the queue is left for the next run.
@@ -423,31 +320,13 @@ private Q_SLOTS:
     void cycle()
     {
         QFETCH(QStringList, script);
-        QFETCH(QStringList, wire);
-        QFETCH(QList<int>, events);
-        QFETCH(int, link);
-        QFETCH(QStringList, reports);
-        QFETCH(QList<int>, pauses);
-        QFETCH(int, queued);
-
         ScriptedSlave slave;
         RecordingClock clock;
         thread::Communication worker(clock, nullptr, &slave);
         QStringList reported;
-        connect(&worker, &thread::Communication::setSuccess, this, [&](int address, int value) {
-            reported << QStringLiteral("set %1 %2").arg(address).arg(value);
-        });
-        connect(&worker, &thread::Communication::readSuccess, this,
-                [&] { reported << QStringLiteral("read"); });
-
+        recordReports(worker, this, reported);
         play(script, worker, slave, clock);
-
-        QCOMPARE(slave.wire, wire);
-        QCOMPARE(loggedIds(), events);
-        QCOMPARE(tcp.linkStatus.load(), link);
-        QCOMPARE(reported, reports);
-        QCOMPARE(clock.pauses, pauses);
-        QCOMPARE(queuedCommands(), queued);
+        comparePassRow(slave.wire, reported, clock.pauses);
     }
 
     void openArguments_data()

@@ -15,6 +15,7 @@
 #include "modbusrtu.h"
 #include "ptypeer.h"
 #include "settings.h"
+#include "workertestkit.h"
 
 // The worker running for real, over libmodbus and a pseudo-terminal, against the simulated inverter.
 
@@ -68,15 +69,6 @@ private:
     }
     LibmodbusRtu real;
 };
-
-QList<int> loggedIds()
-{
-    QReadLocker locker(&EventLogQueueLock);
-    QList<int> ids;
-    for (const EventItem &item : EventLogQueue)
-        ids << item.id;
-    return ids;
-}
 
 QString setParamText(int address)
 {

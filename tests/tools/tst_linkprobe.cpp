@@ -121,6 +121,21 @@ private Q_SLOTS:
         QVERIFY(QString::fromUtf8(process.readAllStandardOutput()).endsWith("link-probe: stopped\n"));
     }
 
+    // No HID device exists here: the real backend fails every open, the link ends up failed with a
+    // single 462, the write is dropped and the parameter read is reported all the same.
+    void usbWithoutDevice()
+    {
+        const ProbeRun run = runProbe({"--usb", "--write", "200=5", "--read-params", "--seconds", "14"});
+        QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.errors));
+        const QStringList events = run.lines.filter(QRegularExpression("^event "));
+        QCOMPARE(events.size(), 2);
+        QVERIFY(events[0].endsWith(" 460"));
+        QVERIFY(events[1].endsWith(" 462 Communication failed!"));
+        QVERIFY(run.lines.contains("read done"));
+        QVERIFY(run.lines.filter(QRegularExpression("^(written|live|identity|param) ")).isEmpty());
+        QCOMPARE(run.lines.last(), QStringLiteral("link-probe: stopped"));
+    }
+
     void badArguments_data()
     {
         QTest::addColumn<QStringList>("arguments");

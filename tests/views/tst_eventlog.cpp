@@ -19,11 +19,10 @@
 #include "cleardialog.h"
 #include "eventlogdialog.h"
 #include "eventtexts.h"
-#include "filedialogs.h"
 #include "fixedclock.h"
 #include "folders.h"
+#include "historypage.h"
 #include "modal.h"
-#include "printing.h"
 #include "tablewidget.h"
 
 namespace {
@@ -39,20 +38,11 @@ struct Event
 // An event file exactly as the logging worker makes it.
 bool writeEventFile(const QDate &day, const QList<Event> &events)
 {
-    const QString path = QString("%1/event%2.db").arg(pathParam.eventDbDir, day.toString("yyyyMMdd"));
-    bool ok = true;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "fixture");
-        db.setDatabaseName(path);
-        ok = db.open();
-        QSqlQuery query(db);
-        query.exec("create table event('time varchar',id INTEGER)");
-        for (const Event &event : events)
-            ok = ok && query.exec(QString("insert into event values('%1',%2)").arg(event.time).arg(event.id));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("fixture");
-    return ok;
+    QList<QVariantList> rows;
+    for (const Event &event : events)
+        rows.append({event.time, event.id});
+    return writeTable(QString("%1/event%2.db").arg(pathParam.eventDbDir, day.toString("yyyyMMdd")),
+                      "create table event('time varchar',id INTEGER)", "event", rows);
 }
 
 // Sixteen events, one a minute from 08:00, with ids that all have texts.
@@ -62,75 +52,6 @@ QList<Event> sixteenEvents()
     for (int i = 0; i < 16; ++i)
         events.append({QString("2021/03/15 08:%1:00").arg(i, 2, 10, QChar('0')), i});
     return events;
-}
-
-class ChosenFile : public FileDialogs
-{
-public:
-    QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override
-    {
-        ++asked;
-        return path;
-    }
-    QString path;
-    int asked = 0;
-};
-
-class PdfPrinter : public PrintDialogs
-{
-public:
-    bool choosePrinter(QPrinter &printer, QWidget *) override
-    {
-        ++asked;
-        if (pdf.isEmpty())
-            return false;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        return true;
-    }
-    QString pdf;
-    int asked = 0;
-};
-
-// Answers every message box that comes up with its first button, noting its title and text.
-class BoxRecorder
-{
-public:
-    BoxRecorder()
-    {
-        QObject::connect(&poll, &QTimer::timeout, [this] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible() || box->property("answered").toBool())
-                return;
-            box->setProperty("answered", true);
-            boxes << box->windowTitle() + "|" + box->text();
-            QTest::mouseClick(box->buttons().first(), Qt::LeftButton);
-        });
-        poll.start(20);
-    }
-    QStringList boxes;
-
-private:
-    QTimer poll;
-};
-
-QStringList cells(EventLogDialog &page, int column)
-{
-    QStringList texts;
-    for (const QVector<QString> &row : page.findChild<TableWidget *>("widget")->rows())
-        texts << row.value(column);
-    return texts;
-}
-
-QTimer *refreshTimer(EventLogDialog &page)
-{
-    return page.findChild<QTimer *>("refreshTimer");
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -355,11 +276,7 @@ private Q_SLOTS:
         printer.pdf = tmp.filePath("events.pdf");
         QTest::mouseClick(page.findChild<QPushButton *>("printButton"), Qt::LeftButton);
         QCOMPARE(printer.asked, 1);
-        QProcess pdftotext;
-        pdftotext.start("pdftotext", {printer.pdf, "-"});
-        QVERIFY(pdftotext.waitForFinished(60000));
-        QCOMPARE(pdftotext.exitCode(), 0);
-        const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+        const QString text = pdfText(printer.pdf);
         QVERIFY2(text.contains("Date/Time:2021-03-15"), qPrintable(text));
         QVERIFY2(text.contains("<b>bold</b> & <td>cell"), qPrintable(text));
         // Both pages of the table, newest first.

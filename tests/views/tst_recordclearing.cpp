@@ -8,6 +8,7 @@
 
 #include "cleardialog.h"
 #include "fixedclock.h"
+#include "historypage.h"
 #include "modal.h"
 
 namespace {
@@ -27,25 +28,6 @@ QStringList sorted(QStringList list)
 {
     list.sort();
     return list;
-}
-
-// Chooses a range in the clear dialog, presses OK and answers the warning.
-void answerClearDialog(int range, QMessageBox::StandardButton answer, QString *warning = nullptr)
-{
-    whenModal<clearDialog>([=](clearDialog *dialog) {
-        dialog->findChild<QComboBox *>("clearComboBox")->setCurrentIndex(range);
-        whenModal<QMessageBox>(
-            [=](QMessageBox *box) {
-                if (warning)
-                    *warning = box->text();
-                if (answer == QMessageBox::NoButton) // Enter takes the default button
-                    QTest::keyClick(box, Qt::Key_Return);
-                else
-                    QTest::mouseClick(box->button(answer), Qt::LeftButton);
-            },
-            dialog);
-        QTest::mouseClick(dialog->findChild<QPushButton *>("pushButton"), Qt::LeftButton);
-    });
 }
 
 } // namespace

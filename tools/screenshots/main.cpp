@@ -10,6 +10,7 @@
 #include <QMovie>
 #include <QPainter>
 #include <QPushButton>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -17,24 +18,31 @@
 #include <QTranslator>
 #include <QWidget>
 
+#include <cmath>
 #include <functional>
 #include <map>
 
 #include "cleardialog.h"
 #include "clock.h"
 #include "communicationdialog.h"
+#include "dataandeventthread.h"
+#include "datarecorddialog.h"
 #include "devicedata.h"
 #include "deviceinfodialog.h"
 #include "eventlogdialog.h"
+#include "eventqueues.h"
 #include "eventtexts.h"
 #include "folders.h"
 #include "fonts.h"
+#include "historyfiles.h"
 #include "inputinfodialog.h"
 #include "maininfodialog.h"
 #include "mainwindow.h"
+#include "powergenerationdialog.h"
 #include "publicparamdialog.h"
 #include "serialports.h"
 #include "settings.h"
+#include "smslogdialog.h"
 
 namespace {
 
@@ -199,34 +207,130 @@ public:
     void sleep(int) override {}
 };
 
+// Makes one sample file in the sample folder: `fill` runs on it once per run of the tool.
+void writeSample(const QString &path, const std::function<void(QSqlQuery &)> &fill)
+{
+    static QSet<QString> written;
+    if (written.contains(path))
+        return;
+    written.insert(path);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "sample");
+        db.setDatabaseName(path);
+        if (db.open() && db.transaction()) {
+            QSqlQuery query(db);
+            fill(query);
+            query.finish();
+            db.commit();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("sample");
+}
+
 // A day of events as the logging worker stores them: link changes, state bits set and cleared.
 void writeSampleEvents()
+{
+    sampleFolder();
+    writeSample(history::filePath(history::Event, sampleDay), [](QSqlQuery &query) {
+        query.exec(history::createTable(history::Event));
+        const int ids[] = {462, 461, 32,  262, 33,  1, 231, 34, 263, 2,
+                           232, 462, 461, 35,  265, 3, 233, 36, 38,  268};
+        QDateTime at(sampleDay, QTime(7, 58, 12));
+        for (int id : ids) {
+            history::exec(query,
+                          thread::DataAndEventThread::buildEventInsert(at.toString(eventTimeFormat), id));
+            at = at.addSecs(1427);
+        }
+    });
+}
+
+// The sunny afternoon's values every ten minutes from sunrise, PV power and energy following the sun.
+void writeSampleAnalogDay()
+{
+    sampleFolder();
+    fillLiveValues("195");
+    writeSample(history::filePath(history::AnalogData, sampleDay), [](QSqlQuery &query) {
+        query.exec(history::createTable(history::AnalogData));
+        std::array<QString, realParamCount> values = tcp.realParam;
+        const QDateTime sunrise(sampleDay, QTime(6, 0));
+        double energy = 0;
+        for (int i = 0; i <= 63; ++i) {
+            const double sun = std::max(0.0, std::sin(3.14159 * i / 84));
+            values[18] = QString::number(int(3400 * sun));
+            values[16] = QString::number(300 + 120 * sun, 'f', 1);
+            values[17] = QString::number(11.2 * sun, 'f', 1);
+            energy += 3.4 * sun / 6;
+            values[21] = QString::number(energy, 'f', 2);
+            values[23] = QString::number(4806.7 + energy, 'f', 2);
+            values[0] = QString::number(24 + 8 * sun, 'f', 0);
+            history::exec(query,
+                          thread::DataAndEventThread::buildAnalogInsert(sunrise.addSecs(600 * i), values));
+        }
+    });
+}
+
+// A month of alarm messages to two numbers, the second one refused by the network now and then.
+void writeSampleSmsMonth()
+{
+    sampleFolder();
+    writeSample(pathParam.smsDbDir + "/smsdatadb" + sampleDay.toString("yyyyMM") + ".db",
+                [](QSqlQuery &query) {
+                    query.exec("create table data(time varchar,user varchar,event INTEGER,flag INTEGER)");
+                    const int ids[] = {462, 461, 3, 233, 34, 264, 462, 461, 1, 231, 35, 265};
+                    QDateTime at(sampleDay.addDays(-12), QTime(9, 14, 3));
+                    for (int id : ids) {
+                        for (const QString number : {"+8613800138000", "+8613912345678"}) {
+                            history::exec(query, {"insert into data values(?,?,?,?)",
+                                                  {at.toString("yyyy-MM-dd hh:mm:ss"), number, id,
+                                                   number.endsWith("678") && id % 3 == 1 ? 0 : 1}});
+                            at = at.addSecs(7);
+                        }
+                        at = at.addSecs(52000);
+                    }
+                });
+}
+
+// Generation files of a sunny March: the day with a half-hour link loss at noon and passing clouds,
+// the month and the year so far, and six years of totals (the last one after 2020).
+void writeSampleGeneration()
 {
     static bool written = false;
     if (written)
         return;
     written = true;
     sampleFolder();
-    const int ids[] = {462, 461, 32,  262, 33,  1, 231, 34, 263, 2,
-                       232, 462, 461, 35,  265, 3, 233, 36, 38,  268};
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "sample");
-        db.setDatabaseName(
-            QString("%1/event%2.db").arg(pathParam.eventDbDir, sampleDay.toString("yyyyMMdd")));
-        if (db.open()) {
-            QSqlQuery query(db);
-            query.exec("create table event('time varchar',id INTEGER)");
-            QDateTime at(sampleDay, QTime(7, 58, 12));
-            for (int id : ids) {
-                query.exec(QString("insert into event values('%1',%2)")
-                               .arg(at.toString("yyyy/MM/dd hh:mm:ss"))
-                               .arg(id));
-                at = at.addSecs(1427);
-            }
-            db.close();
-        }
+    auto fill = [](history::Kind kind, const QString &insert, const QList<QVariantList> &rows) {
+        history::writeFile("sample", history::filePath(kind, sampleDay), kind, [&](QSqlQuery &query) {
+            for (const QVariantList &row : rows)
+                history::exec(query, {insert, row});
+            return true;
+        });
+    };
+    QList<QVariantList> day;
+    for (int minute = 6 * 60 + 30; minute <= 18 * 60 + 30; minute += 5) {
+        if (minute > 12 * 60 + 5 && minute < 12 * 60 + 40)
+            continue;
+        const double sun = std::sin(M_PI * (minute - 390) / 720.0);
+        const double cloud = (minute / 5) % 23 == 0 ? 0.55 : 1.0;
+        day.append({minute / 5, QTime(minute / 60, minute % 60).toString("hh:mm"),
+                    QString::number(std::round(3300 * sun * sun * cloud))});
     }
-    QSqlDatabase::removeDatabase("sample");
+    fill(history::DayGen, "insert into daygen values(?,?,?)", day);
+    QList<QVariantList> month;
+    for (int d = 1; d <= sampleDay.day(); ++d)
+        month.append(
+            {d, QDate(2021, 3, d).toString("yyyyMMdd"), QString::number(9 + (d * 7) % 9 + d * 0.25)});
+    fill(history::MonthGen, "insert into monthgen values(?,?,?)", month);
+    fill(history::YearGen, "insert into yeargen values(?,?,?)",
+         {{1, "202101", "251.5"}, {2, "202102", "298.25"}, {3, "202103", "212.75"}});
+    fill(history::TotalGen, "insert into totalgen values(?,?)",
+         {{"2016", "2711.5"},
+          {"2017", "3650.25"},
+          {"2018", "3802"},
+          {"2019", "3590.75"},
+          {"2020", "3920.5"},
+          {"2021", "762.5"}});
 }
 
 // Renders with the program's Chinese catalogue installed when chinese is set (as the start-up does).
@@ -249,13 +353,29 @@ template <typename Page> QImage pagePreview(bool chinese)
     });
 }
 
-QImage eventLogPage(bool chinese)
+// A history page showing its sample file as of the sample clock's afternoon.
+template <typename Page>
+QImage historyPage(bool chinese, void (*writeSampleFile)(), void (Page::*load)(const QDate &) = nullptr)
 {
-    writeSampleEvents();
-    return inLanguage(chinese, [] {
+    writeSampleFile();
+    return inLanguage(chinese, [load] {
         SampleClock clock;
-        EventLogDialog page(clock);
-        page.resize(798, 620);
+        Page page(clock);
+        if (load)
+            (page.*load)(sampleDay);
+        return page.grab().toImage();
+    });
+}
+
+// The generation charts page in one view (0 day, 1 month, 2 year, 3 total), chosen by its button.
+QImage generationPage(int view, bool chinese)
+{
+    writeSampleGeneration();
+    return inLanguage(chinese, [view] {
+        SampleClock clock;
+        PowerGenerationDialog page(clock);
+        const char *const buttons[] = {"dayBtn", "MonthBtn", "yearBtn", "totalBtn"};
+        page.findChild<QPushButton *>(buttons[view])->click();
         return page.grab().toImage();
     });
 }
@@ -312,11 +432,26 @@ QImage mainWindowPreview(bool chinese)
 }
 
 const std::map<QString, std::function<QImage()>> pages = {
-    {"event-log", [] { return eventLogPage(false); }},
-    {"event-log-zh", [] { return eventLogPage(true); }},
+    {"event-log", [] { return historyPage<EventLogDialog>(false, writeSampleEvents); }},
+    {"event-log-zh", [] { return historyPage<EventLogDialog>(true, writeSampleEvents); }},
+    {"analog-history", [] { return historyPage<DataRecordDialog>(false, writeSampleAnalogDay); }},
+    {"analog-history-zh", [] { return historyPage<DataRecordDialog>(true, writeSampleAnalogDay); }},
+    // The SMS page shows nothing before its first tick: it is shown the month at once.
+    {"sms-log",
+     [] { return historyPage<SMSLogDialog>(false, writeSampleSmsMonth, &SMSLogDialog::showMonth); }},
+    {"sms-log-zh",
+     [] { return historyPage<SMSLogDialog>(true, writeSampleSmsMonth, &SMSLogDialog::showMonth); }},
     {"clear-dialog", [] { return clearDialogPicture(false); }},
     {"clear-dialog-zh", [] { return clearDialogPicture(true); }},
     {"pictures", contactSheet},
+    {"generation-day", [] { return generationPage(0, false); }},
+    {"generation-day-zh", [] { return generationPage(0, true); }},
+    {"generation-month", [] { return generationPage(1, false); }},
+    {"generation-month-zh", [] { return generationPage(1, true); }},
+    {"generation-year", [] { return generationPage(2, false); }},
+    {"generation-year-zh", [] { return generationPage(2, true); }},
+    {"generation-total", [] { return generationPage(3, false); }},
+    {"generation-total-zh", [] { return generationPage(3, true); }},
     // 0x195: PV in, battery charging, inverting to the load and the grid.
     {"overview-flowing", [] { return livePage<MainInfoDialog>("195", false); }},
     {"overview-flowing-zh", [] { return livePage<MainInfoDialog>("195", true); }},

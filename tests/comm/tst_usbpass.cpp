@@ -1,0 +1,300 @@
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+#include "clock.h"
+#include "commandqueue.h"
+#include "communication.h"
+#include "devicedata.h"
+#include "eventqueues.h"
+#include "hiddevice.h"
+#include "invertersim.h"
+#include "linkblocks.h"
+#include "settings.h"
+#include "simclock.h"
+#include "simhiddevice.h"
+#include "usblink.h"
+#include "workertestkit.h"
+
+// The worker's USB passes, one at a time, against the simulated inverter behind its HID device.
+
+namespace {
+
+constexpr int slave = 1;
+
+// Sits between the worker and the simulated device and writes every call into `wire`, one line per
+// call: "open" or "open failed", "r4 FIRST COUNT @SLAVE" for a read request, "w ADDRESS VALUE @SLAVE"
+// for a write, either followed by " failed" when the report could not be written, "close", "exit".
+class WiredDevice final : public HidDevice
+{
+public:
+    explicit WiredDevice(SimHidDevice &device) : device(device) {}
+
+    QStringList wire;
+
+    bool open(uint16_t vendorId, uint16_t productId) override
+    {
+        const bool opened = device.open(vendorId, productId);
+        wire << (opened ? QStringLiteral("open") : QStringLiteral("open failed"));
+        return opened;
+    }
+    bool setNonblocking(bool nonblocking) override { return device.setNonblocking(nonblocking); }
+    int write(const uint8_t *report, int length) override
+    {
+        const int written = device.write(report, length);
+        const int function = report[2];
+        QString line = QStringLiteral("%1 %2 %3 @%4")
+                           .arg(function == 6 ? QStringLiteral("w") : QStringLiteral("r%1").arg(function))
+                           .arg(report[3] << 8 | report[4])
+                           .arg(report[5] << 8 | report[6])
+                           .arg(report[1]);
+        if (written != length)
+            line += QStringLiteral(" failed");
+        wire << line;
+        return written;
+    }
+    int readTimeout(uint8_t *buffer, int length, int milliseconds) override
+    {
+        return device.readTimeout(buffer, length, milliseconds);
+    }
+    void close() override
+    {
+        wire << QStringLiteral("close");
+        device.close();
+    }
+    void exit() override
+    {
+        wire << QStringLiteral("exit");
+        device.exit();
+    }
+
+private:
+    SimHidDevice &device;
+};
+
+struct Rig
+{
+    FixedSimClock simClock{QDateTime(QDate(2026, 6, 1), QTime(12, 0))};
+    InverterSimulator sim{simClock, slave};
+    SimHidDevice device{sim};
+    WiredDevice wired{device};
+    RecordingClock clock;
+    thread::Communication worker{clock, nullptr, nullptr, &wired};
+};
+
+// The wire lines the tables are written in.
+const QString cycle[] = {"r4 0 42 @1", "r4 42 42 @1", "r4 84 41 @1", "r4 32768 40 @1", "r2 0 240 @1"};
+const QStringList parameterChunks{"r3 0 42 @1",   "r3 42 42 @1",  "r3 84 42 @1",
+                                  "r3 126 42 @1", "r3 168 42 @1", "r3 210 42 @1",
+                                  "r3 252 42 @1", "r3 294 42 @1", "r3 336 21 @1"};
+const QList<int> readPauses{200, 200, 200, 200, 200, 200, 200, 200, 200, 200, 200};
+
+} // namespace
+
+class TestUsbPass : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<Rig> rig;
+
+    // Runs a script of passes and changes: the worker's verbs (see playWorkerVerb) and "unplug",
+    // "plug", "silent", "answer", "badcrc", "refuse=ADDRESS", "bits=I,J".
+    void play(const QStringList &script)
+    {
+        for (const QString &verb : script) {
+            if (playWorkerVerb(verb, rig->worker, rig->clock))
+                continue;
+            const QString arg = verb.section(QLatin1Char('='), 1);
+            SimFaults &faults = rig->sim.faults();
+            if (verb == "unplug" || verb == "plug") {
+                rig->device.setPlugged(verb == "plug");
+            } else if (verb == "silent" || verb == "answer") {
+                faults.silent = verb == "silent";
+                faults.badCrc = false;
+            } else if (verb == "badcrc") {
+                faults.badCrc = true;
+            } else if (verb.startsWith("refuse=")) {
+                faults.rejectedWrites.insert(arg.toInt());
+            } else if (verb.startsWith("bits=")) {
+                for (int bit = 0; bit < InverterModel::statusCount; ++bit)
+                    rig->sim.model().setStatusBit(bit, false);
+                for (const QString &bit : arg.split(',', Qt::SkipEmptyParts))
+                    rig->sim.model().setStatusBit(bit.toInt(), true);
+            } else {
+                QFAIL(qPrintable("unknown verb " + verb));
+            }
+        }
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        // A serial port that cannot exist, for the rows that switch to serial.
+        resetWorkerState(1, QStringLiteral("/nonexistent/ttyNONE"));
+        rig = std::make_unique<Rig>();
+        // The device's clock runs with the worker's pauses, so a late reply is in by the next request.
+        rig->clock.onPause = [this](int milliseconds) { rig->device.advance(milliseconds); };
+    }
+    void cleanup() { rig.reset(); }
+
+    void passes_data()
+    {
+        addPassColumns();
+
+        const QStringList none;
+        const QList<int> noPauses;
+        const QStringList fullCycle{cycle[0], cycle[1], cycle[2], cycle[3], cycle[4]};
+
+        // Starting and the five-step cycle.
+        QTest::newRow("never started: one 462, the device untouched")
+            << QStringList{"pass", "pass"} << none << QList<int>{462} << linkFailed << none << noPauses << 0;
+        QTest::newRow("five steps in turn, 461 on the first success, then live values again")
+            << QStringList{"bits=", "on", "pass", "pass", "pass", "pass", "pass", "pass"}
+            << QStringList{"open"} + fullCycle + QStringList{cycle[0]} << QList<int>{460, 461}
+            << linkSuccessful << none << noPauses << 0;
+        QTest::newRow("the fifth step raises set and clear events")
+            << QStringList{"bits=0,33", "on",   "pass", "pass", "pass", "pass", "pass",
+                           "bits=33",   "pass", "pass", "pass", "pass", "pass"}
+            << QStringList{"open"} + fullCycle + fullCycle << QList<int>{460, 461, 0, 33, 230}
+            << linkSuccessful << none << noPauses << 0;
+        QTest::newRow("stopping keeps the device open; only live values bring 461 back")
+            << QStringList{"bits=", "on", "pass", "off", "pass", "on", "pass", "pass", "pass", "pass", "pass"}
+            << QStringList{"open"} + fullCycle + QStringList{cycle[0]} << QList<int>{460, 461, 462, 461}
+            << linkSuccessful << none << noPauses << 0;
+
+        // Failures.
+        QTest::newRow("four failed steps keep the link; a reply with a bad CRC keeps the device open")
+            << QStringList{"on", "pass", "badcrc", "pass", "pass", "silent", "pass", "pass", "answer", "pass"}
+            << QStringList{"open", cycle[0]} + repeated(cycle[1], 5) << QList<int>{460, 461} << linkSuccessful
+            << none << noPauses << 0;
+        QTest::newRow("five failed steps: one 462, the cycle starts again at live values")
+            << QStringList{"on",   "pass", "pass", "silent", "pass",   "pass",
+                           "pass", "pass", "pass", "pass",   "answer", "pass"}
+            << QStringList{"open", cycle[0], cycle[1]} + repeated(cycle[2], 5) +
+                   QStringList{cycle[0], cycle[0]}
+            << QList<int>{460, 461, 462, 461} << linkSuccessful << none << noPauses << 0;
+        QTest::newRow("no device: every pass tries to open it, 462 after five")
+            << QStringList{"unplug", "on", "pass", "pass", "pass", "pass", "pass", "pass"}
+            << repeated("open failed", 7) << QList<int>{460, 462} << linkFailed << none << noPauses << 0;
+        QTest::newRow("device plugged in later: polling starts by itself")
+            << QStringList{"unplug", "on", "pass", "pass", "pass", "pass", "pass", "plug", "pass", "pass"}
+            << repeated("open failed", 6) + QStringList{"open", cycle[0], cycle[1]}
+            << QList<int>{460, 462, 461} << linkSuccessful << none << noPauses << 0;
+        QTest::newRow("unplugged while polling: the write fails, the device closes, replug resumes")
+            << QStringList{"on",   "pass", "pass", "unplug", "queue=17:5", "pass", "pass",
+                           "pass", "pass", "pass", "plug",   "pass",       "pass"}
+            << QStringList{"open",  cycle[0], cycle[1], "w 17 5 @1 failed", "r4 84 41 @1 failed",
+                           "close", "exit"} +
+                   repeated("open failed", 4) + QStringList{"open", cycle[0], cycle[1]}
+            << QList<int>{460, 461, 462, 461} << linkSuccessful << none << QList<int>{300} << 0;
+
+        // Protocol switches.
+        QTest::newRow("to serial closes the device and releases the library")
+            << QStringList{"on", "pass", "protocol=0", "pass"}
+            << QStringList{"open", cycle[0], "close", "exit"} << QList<int>{460, 461, 460} << linkConnecting
+            << none << noPauses << 0;
+        QTest::newRow("back to USB opens it again and restarts the cycle")
+            << QStringList{"on", "pass", "pass", "protocol=0", "pass", "protocol=1", "pass"}
+            << QStringList{"open", cycle[0], cycle[1], "close", "exit", "open", cycle[0]}
+            << QList<int>{460, 461, 460, 461} << linkSuccessful << none << noPauses << 0;
+
+        // Parameter read.
+        QTest::newRow("the read comes before the step and ends with readSuccess")
+            << QStringList{"on", "read", "pass", "pass"}
+            << QStringList{"open"} + parameterChunks + QStringList{cycle[0], cycle[1]} << QList<int>{460, 461}
+            << linkSuccessful << QStringList{"read"} << readPauses << 0;
+        QTest::newRow("a read request waits while polling is stopped")
+            << QStringList{"read", "pass", "on", "pass"}
+            << QStringList{"open"} + parameterChunks + QStringList{cycle[0]} << QList<int>{462, 460, 461}
+            << linkSuccessful << QStringList{"read"} << readPauses << 0;
+        QTest::newRow("without a device the read is still reported")
+            << QStringList{"unplug", "on", "read", "pass"} << repeated("open failed", 11) << QList<int>{460}
+            << linkConnecting << QStringList{"read"} << readPauses << 0;
+        QTest::newRow("the read runs even in the pass of the fifth failure")
+            << QStringList{"unplug", "on", "pass", "pass", "pass", "pass", "read", "pass"}
+            << repeated("open failed", 15) << QList<int>{460, 462} << linkFailed << QStringList{"read"}
+            << readPauses << 0;
+
+        // Command queue.
+        QTest::newRow("confirmed by their echo, the refused one dropped; any success pauses")
+            << QStringList{"on", "pass", "queue=49:1", "queue=84:2", "queue=16:3", "refuse=16", "pass"}
+            << QStringList{"open", cycle[0], "w 49 1 @1", "w 84 2 @1", "w 16 3 @1", cycle[1]}
+            << QList<int>{460, 461} << linkSuccessful << QStringList{"set 49 1", "set 84 2"}
+            << QList<int>{300, 300, 300, 300} << 0;
+        QTest::newRow("values are reported as signed 16-bit numbers")
+            << QStringList{"on", "queue=10:65535", "queue=11:40000", "pass"}
+            << QStringList{"open", "w 10 65535 @1", "w 11 40000 @1", cycle[0]} << QList<int>{460, 461}
+            << linkSuccessful << QStringList{"set 10 -1", "set 11 -25536"} << QList<int>{300, 300, 300} << 0;
+        QTest::newRow("no confirmed write, no pause after the drain")
+            << QStringList{"on", "queue=49:1", "refuse=49", "pass"}
+            << QStringList{"open", "w 49 1 @1", cycle[0]} << QList<int>{460, 461} << linkSuccessful << none
+            << QList<int>{300} << 0;
+        QTest::newRow("commands wait while polling is stopped, then go in order")
+            << QStringList{"queue=49:1", "queue=84:2", "pass", "on", "pass"}
+            << QStringList{"open", "w 49 1 @1", "w 84 2 @1", cycle[0]} << QList<int>{462, 460, 461}
+            << linkSuccessful << QStringList{"set 49 1", "set 84 2"} << QList<int>{300, 300, 300} << 0;
+        QTest::newRow("without a device a command is dropped")
+            << QStringList{"unplug", "on", "queue=49:1", "pass"} << repeated("open failed", 3)
+            << QList<int>{460} << linkConnecting << none << QList<int>{300} << 0;
+        QTest::newRow("a new address goes into the next request")
+            << QStringList{"on", "pass", "address=7", "queue=49:1", "pass"}
+            << QStringList{"open", cycle[0], "w 49 1 @7", "r4 42 42 @7"} << QList<int>{460, 461}
+            << linkSuccessful << none << QList<int>{300} << 0;
+
+        // Stopping in the middle of a pass.
+        QTest::newRow("stop between commands leaves the rest; the step still runs")
+            << QStringList{"on", "queue=1:1", "queue=2:2", "queue=3:3", "stop@2", "pass"}
+            << QStringList{"open", "w 1 1 @1", cycle[0]} << QList<int>{460, 461} << linkSuccessful
+            << QStringList{"set 1 1"} << QList<int>{300, 300, 300} << 2;
+        QTest::newRow("stop between parameter chunks ends the pass without a report")
+            << QStringList{"on", "read", "stop@3", "pass"} << QStringList{"open", parameterChunks[0]}
+            << QList<int>{460} << linkConnecting << none << QList<int>{200, 200, 200} << 0;
+    }
+
+    void passes()
+    {
+        QFETCH(QStringList, script);
+        QStringList reported;
+        recordReports(rig->worker, this, reported);
+        play(script);
+        comparePassRow(rig->wired.wire, reported, rig->clock.pauses);
+    }
+
+    // What the passes bring into the record: the live values and identity of one cycle, the
+    // parameter table up to register 356 as signed text with the entries past it untouched, and a
+    // confirmed write in the device.
+    void passesReachTheRecord()
+    {
+        InverterModel &model = rig->sim.model();
+        model.setInputRegister(6, 532);
+        model.setInputRegister(42, 1234);
+        model.setInputRegister(identityBase + 28, 15);
+        for (int reg = 0; reg < setParamCount; ++reg)
+            model.writeHoldingRegister(reg, static_cast<uint16_t>(reg * 200));
+        {
+            QWriteLocker locker(&tcpLock);
+            tcp.setParam.fill(QStringLiteral("old"));
+        }
+        queueCommand(paramSetTemp, 300, 40000);
+        play({"on", "read", "pass", "pass", "pass", "pass"});
+
+        QVERIFY(!readParamRequest);
+        std::vector<uint16_t> written;
+        QVERIFY(model.readHoldingRegisters(300, 1, written));
+        QCOMPARE(written.front(), uint16_t(40000));
+        QReadLocker locker(&tcpLock);
+        QCOMPARE(tcp.realParam[6], QStringLiteral("53.2"));
+        QCOMPARE(tcp.realParam[42], QStringLiteral("12.34"));
+        QCOMPARE(tcp.infoParam[28], QStringLiteral("1.5"));
+        for (int reg = 0; reg <= 356; ++reg) {
+            const uint16_t value = reg == 300 ? 40000 : static_cast<uint16_t>(reg * 200);
+            QCOMPARE(tcp.setParam[reg], QString::number(int16_t(value)));
+        }
+        for (int reg = 357; reg < setParamCount; ++reg)
+            QCOMPARE(tcp.setParam[reg], QStringLiteral("old"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUsbPass)
+#include "tst_usbpass.moc"

@@ -1,0 +1,187 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QReadLocker>
+#include <QString>
+#include <QTest>
+#include <QWriteLocker>
+
+#include <functional>
+
+#include "clock.h"
+#include "commandqueue.h"
+#include "communication.h"
+#include "devicedata.h"
+#include "eventqueues.h"
+#include "settings.h"
+
+// What the worker tests share: the events and commands the worker left behind, a clean start for
+// the shared state, a clock whose pauses take no time, and the worker's side of the pass-by-pass
+// scripts.
+
+/// Ids of the events in the event-log queue, oldest first.
+inline QList<int> loggedIds()
+{
+    QReadLocker locker(&EventLogQueueLock);
+    QList<int> ids;
+    for (const EventItem &item : EventLogQueue)
+        ids << item.id;
+    return ids;
+}
+
+inline int queuedCommands()
+{
+    QReadLocker locker(&paramSetQueueLock);
+    return int(paramSetQueue.size());
+}
+
+/// Empty queues, an empty record, polling stopped, and the link settings a fresh worker finds:
+/// the given protocol and port, 9600 baud, 8 data bits, no parity, one stop bit, slave 1.
+inline void resetWorkerState(int protocol, const QString &port)
+{
+    for (QList<EventItem> *queue : {&EventLogQueue, &EmailEventQueue, &SmsEventQueue, &RecentEventList})
+        queue->clear();
+    paramSetQueue.clear();
+    readParamRequest = false;
+    tcp.faultBit.fill(0);
+    tcp.lastFaultBit.fill(0);
+    tcp.linkStatus = linkConnecting;
+    tcp.inverterStateBit = stateBitStandby;
+    {
+        QWriteLocker locker(&tcpLock);
+        tcp.realParam.fill(QString());
+        tcp.infoParam.fill(QString());
+        tcp.setParam.fill(QString());
+    }
+    QWriteLocker locker(&settingsLock);
+    commEnabled = false;
+    communicationSetParam.protocol = protocol;
+    communicationSetParam.port = port;
+    communicationSetParam.baudrate = QStringLiteral("9600");
+    communicationSetParam.dataBit = 8;
+    communicationSetParam.parityBit = 0;
+    communicationSetParam.stopBit = 0;
+    communicationSetParam.deviceAddress = 1;
+}
+
+/// A clock whose pauses take no time: they are recorded, move the monotonic time on, are passed to
+/// `onPause`, and can call back at a chosen pause (to stop the worker in the middle of a pass).
+class RecordingClock final : public Clock
+{
+public:
+    QList<int> pauses;
+    std::function<void(int milliseconds)> onPause;
+    std::function<void()> atPause;
+    int callAtPause = -1;
+
+    QDateTime now() const override { return QDateTime(QDate(2026, 6, 1), QTime(12, 0)); }
+    void sleep(int milliseconds) override
+    {
+        pauses << milliseconds;
+        mono += milliseconds;
+        if (onPause)
+            onPause(milliseconds);
+        if (pauses.size() == callAtPause && atPause)
+            atPause();
+    }
+    int64_t monotonicMs() const override { return mono; }
+
+private:
+    int64_t mono = 0;
+};
+
+/// Carries out one step of a pass-by-pass script that concerns the worker rather than its device:
+/// "pass", "on", "off", "read" (request a parameter read), "queue=ADDRESS:VALUE", "stop@N" (stop() at
+/// the Nth pause from here) and the link settings "port=", "baud=", "parity=", "stop=", "data=",
+/// "address=", "protocol=". False for any other verb.
+inline bool playWorkerVerb(const QString &verb, thread::Communication &worker, RecordingClock &clock)
+{
+    const QString arg = verb.section(QLatin1Char('='), 1);
+    if (verb == QLatin1String("pass")) {
+        worker.runPass();
+    } else if (verb == QLatin1String("read")) {
+        readParamRequest = true;
+    } else if (verb.startsWith(QLatin1String("queue="))) {
+        queueCommand(paramSetTemp, arg.section(':', 0, 0).toInt(), arg.section(':', 1).toInt());
+    } else if (verb.startsWith(QLatin1String("stop@"))) {
+        clock.callAtPause = int(clock.pauses.size()) + verb.mid(5).toInt();
+        clock.atPause = [&worker] { worker.stop(); };
+    } else {
+        QWriteLocker locker(&settingsLock);
+        CommunicationSettings &s = communicationSetParam;
+        const QString key = verb.section(QLatin1Char('='), 0, 0) + QLatin1Char('=');
+        if (verb == QLatin1String("on") || verb == QLatin1String("off"))
+            commEnabled = verb == QLatin1String("on");
+        else if (key == QLatin1String("port="))
+            s.port = arg;
+        else if (key == QLatin1String("baud="))
+            s.baudrate = arg;
+        else if (key == QLatin1String("parity="))
+            s.parityBit = arg.toInt();
+        else if (key == QLatin1String("stop="))
+            s.stopBit = arg.toInt();
+        else if (key == QLatin1String("data="))
+            s.dataBit = arg.toInt();
+        else if (key == QLatin1String("address="))
+            s.deviceAddress = arg.toInt();
+        else if (key == QLatin1String("protocol="))
+            s.protocol = arg.toInt();
+        else
+            return false;
+    }
+    return true;
+}
+
+/// `line` `times` times over, for the wire columns of the tables.
+inline QStringList repeated(const QString &line, int times)
+{
+    QStringList lines;
+    for (int i = 0; i < times; ++i)
+        lines << line;
+    return lines;
+}
+
+/// The columns of a pass-by-pass table: the script (QStringList), what the device saw ("wire",
+/// QStringList), the ids raised ("events"), the final link status ("link"), the signals ("reports":
+/// "set ADDRESS VALUE" and "read", in order), every pause the passes made ("pauses", ms) and the
+/// commands left in the queue ("queued").
+inline void addPassColumns()
+{
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<QStringList>("wire");
+    QTest::addColumn<QList<int>>("events");
+    QTest::addColumn<int>("link");
+    QTest::addColumn<QStringList>("reports");
+    QTest::addColumn<QList<int>>("pauses");
+    QTest::addColumn<int>("queued");
+}
+
+/// Writes the worker's signals into `reported`, as the reports column has them.
+inline void recordReports(thread::Communication &worker, QObject *context, QStringList &reported)
+{
+    QObject::connect(&worker, &thread::Communication::setSuccess, context,
+                     [&reported](int address, int value) {
+                         reported << QStringLiteral("set %1 %2").arg(address).arg(value);
+                     });
+    QObject::connect(&worker, &thread::Communication::readSuccess, context,
+                     [&reported] { reported << QStringLiteral("read"); });
+}
+
+/// Compares what the script did with the current row (see addPassColumns).
+inline void comparePassRow(const QStringList &seenWire, const QStringList &reported,
+                           const QList<int> &seenPauses)
+{
+    QFETCH(QStringList, wire);
+    QFETCH(QList<int>, events);
+    QFETCH(int, link);
+    QFETCH(QStringList, reports);
+    QFETCH(QList<int>, pauses);
+    QFETCH(int, queued);
+    QCOMPARE(seenWire, wire);
+    QCOMPARE(loggedIds(), events);
+    QCOMPARE(tcp.linkStatus.load(), link);
+    QCOMPARE(reported, reports);
+    QCOMPARE(seenPauses, pauses);
+    QCOMPARE(queuedCommands(), queued);
+}

@@ -1,0 +1,398 @@
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include "datarecorddialog.h"
+#include "fixedclock.h"
+#include "folders.h"
+#include "historypage.h"
+#include "tablewidget.h"
+
+namespace {
+
+const QDate today(2021, 3, 5);
+const char *const analogCreate =
+    "create table analogdata(time varchar,inputvolt varchar,inputfreq varchar,inputactivepower varchar,"
+    "inputapparentpower,outputvolt varchar,outputcurr varchar,outputfreq varchar,outputactive varchar,"
+    "PVvolt varchar,PVcurr varchar,PVpower varchar,busvolt varchar,PVdaygen varchar,PVtotalgen varchar,"
+    "loadvolt varchar,loadcurr varchar,loadactivepower varchar,loadapparentpower varchar,"
+    "loadpowerpercent varchar,battvolt varchar,battcurr varchar,entemp varchar)";
+
+QString analogPath(const QDate &day)
+{
+    return QString("%1/AnalogData%2.db").arg(pathParam.dataDbDir, day.toString("yyyyMMdd"));
+}
+
+// Row i of a day: written at 08:00 + 10 s * i; cell c of it reads "<i>.<c>" so that every cell
+// shows where it came from.
+QVector<QString> analogRow(const QDate &day, int i)
+{
+    QVector<QString> row{QDateTime(day, QTime(8, 0)).addSecs(10 * i).toString("yyyyMMdd hh:mm:ss")};
+    for (int column = 1; column < 23; ++column)
+        row << QString("%1.%2").arg(i).arg(column);
+    return row;
+}
+
+// A day of `count` rows in a scrambled order of writing: the page must sort them by time.
+bool writeAnalogDay(const QDate &day, int count, const QList<QVector<QString>> &extra = {})
+{
+    QList<QVariantList> rows;
+    for (int k = 0; k < count; ++k) {
+        QVariantList values;
+        for (const QString &cell : analogRow(day, (k * 7) % count))
+            values << cell;
+        rows << values;
+    }
+    for (const QVector<QString> &row : extra) {
+        QVariantList values;
+        for (const QString &cell : row)
+            values << cell;
+        rows << values;
+    }
+    return writeTable(analogPath(day), analogCreate, "analogdata", rows);
+}
+
+const QStringList englishTitles = {"Time",
+                                   "V_grid(V)",
+                                   "F_grid(Hz)",
+                                   "P_grid(W)",
+                                   "S_grid(VA)",
+                                   "V_inv(V)",
+                                   "I_inv(A)",
+                                   "F_inv(Hz)",
+                                   "P_inv(W)",
+                                   "V_pv(V)",
+                                   "I_pv(A)",
+                                   "P_pv(W)",
+                                   "V_bus(V)",
+                                   "PV DayGen(kWH)",
+                                   "PV TotalGen(kWH)",
+                                   "V_load(V)",
+                                   "I_load(A)",
+                                   "P_load(W)",
+                                   "S_load(VA)",
+                                   "Percent_load(%)",
+                                   "V_batt(V)",
+                                   "I_batt(A)",
+                                   QString::fromUtf8("Amb Temp(℃)")};
+
+QByteArray exportOf(const QDate &day, int count)
+{
+    QByteArray text = englishTitles.join(',').toUtf8() + "\n";
+    for (int i = count - 1; i >= 0; --i) {
+        QVector<QString> row = analogRow(day, i);
+        row[0] += "\t";
+        row[1] += "\t";
+        text += QStringList(row.begin(), row.end()).join(',').toUtf8() + "\n";
+    }
+    return text;
+}
+
+} // namespace
+
+class TestDataRecord : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir tmp;
+    FixedClock clock{QDateTime(today, QTime(12, 0))};
+    ChosenFile chosenFile;
+    PdfPrinter printer;
+
+    void check(DataRecordDialog &page, bool clearAndPrint)
+    {
+        QCOMPARE(page.findChild<QPushButton *>("clearButton")->isEnabled(), clearAndPrint);
+        QCOMPARE(page.findChild<QPushButton *>("printButton")->isEnabled(), clearAndPrint);
+        QVERIFY(page.findChild<QPushButton *>("exportButton")->isEnabled());
+    }
+
+    static QToolButton *pageButton(DataRecordDialog &page, const char *name)
+    {
+        return page.findChild<QToolButton *>(name);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(tmp.isValid());
+        QVERIFY(QDir().mkdir(tmp.filePath("program")));
+        initDirectoriesIn(tmp.filePath("data"), tmp.filePath("program"));
+        setFileDialogs(&chosenFile);
+        setPrintDialogs(&printer);
+    }
+
+    void init()
+    {
+        QDir folder(pathParam.dataDbDir);
+        for (const QString &name : folder.entryList(QDir::Files))
+            QVERIFY(folder.remove(name));
+        chosenFile = ChosenFile();
+        printer = PdfPrinter();
+    }
+
+    void newestFirstFifteenToAPage()
+    {
+        QVERIFY(writeAnalogDay(today, 40));
+        DataRecordDialog page(clock);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        auto *table = page.findChild<TableWidget *>("widget");
+        QCOMPARE(page.findChild<QDateEdit *>("dateEdit")->date(), today);
+        QCOMPARE(table->rows().size(), 40);
+        QCOMPARE(table->pageCount(), 3);
+        QCOMPARE(table->rows().first(), analogRow(today, 39));
+        QCOMPARE(table->rows().last(), analogRow(today, 0));
+        for (int column = 0; column < 23; ++column)
+            QCOMPARE(table->table()->horizontalHeaderItem(column)->text(), englishTitles[column]);
+        QCOMPARE(table->table()->item(0, 1)->text(), QString("39.1"));
+        QCOMPARE(table->table()->columnWidth(0), 130);
+        check(page, true);
+        QCOMPARE(refreshTimer(page)->interval(), 5000);
+
+        // Page 1 and the last page keep their buttons across reloads.
+        QVERIFY(!pageButton(page, "upButton")->isEnabled());
+        QVERIFY(QMetaObject::invokeMethod(&page, "refreshAnalogView"));
+        QVERIFY(!pageButton(page, "upButton")->isEnabled());
+        QVERIFY(pageButton(page, "nextButton")->isEnabled());
+        QTest::mouseClick(pageButton(page, "lastButton"), Qt::LeftButton);
+        QVERIFY(QMetaObject::invokeMethod(&page, "refreshAnalogView"));
+        QCOMPARE(table->currentPage(), 2);
+        QCOMPARE(table->pageRows().size(), 10);
+        QCOMPARE(table->pageRows().last(), analogRow(today, 0));
+        QVERIFY(!pageButton(page, "nextButton")->isEnabled());
+        QVERIFY(pageButton(page, "upButton")->isEnabled());
+    }
+
+    void dayWithoutRows_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("no file") << "none";
+        QTest::newRow("not a database") << "garbage";
+        QTest::newRow("no table") << "other table";
+        QTest::newRow("no rows") << "empty";
+    }
+
+    void dayWithoutRows()
+    {
+        QFETCH(QString, kind);
+
+        if (kind == "garbage") {
+            QFile file(analogPath(today));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("nothing SQLite would read, only text that happens to be here\n");
+        } else if (kind == "other table") {
+            QVERIFY(writeTable(analogPath(today), "create table other(a)", "other", {{1}}));
+        } else if (kind == "empty") {
+            QVERIFY(writeAnalogDay(today, 0));
+        }
+        DataRecordDialog page(clock);
+        QVERIFY(cells(page, 0).isEmpty());
+        check(page, false);
+        if (kind == "none")
+            QVERIFY(QDir(pathParam.dataDbDir).isEmpty()); // looking leaves no file behind
+
+        // The export then writes the title line alone; nothing is said on success.
+        chosenFile.path = tmp.filePath("empty.csv");
+        BoxRecorder boxes;
+        QTest::mouseClick(page.findChild<QPushButton *>("exportButton"), Qt::LeftButton);
+        QCOMPARE(readAll(chosenFile.path), englishTitles.join(',').toUtf8() + "\n");
+        QVERIFY(boxes.boxes.isEmpty());
+
+        // Printing gives the date line and the title row alone.
+        QVERIFY(page.printedHtml().endsWith(QString::fromUtf8("Amb Temp(℃)</td></tr></table>")));
+    }
+
+    void missingFolderKeepsWhatIsShown()
+    {
+        QVERIFY(writeAnalogDay(today, 3));
+        DataRecordDialog page(clock);
+        const QString folder = pathParam.dataDbDir;
+        pathParam.dataDbDir = tmp.filePath("gone");
+        QVERIFY(QMetaObject::invokeMethod(&page, "refreshAnalogView"));
+        pathParam.dataDbDir = folder;
+        QCOMPARE(cells(page, 0).size(), 3);
+        check(page, true);
+        QVERIFY(!QFileInfo::exists(tmp.filePath("gone")));
+    }
+
+    void newDayAtTheNextReload()
+    {
+        QVERIFY(writeAnalogDay(today.addDays(-1), 2));
+        DataRecordDialog page(clock);
+        page.show();
+        check(page, false);
+        page.findChild<QDateEdit *>("dateEdit")->setDate(today.addDays(-1));
+        QTRY_COMPARE_WITH_TIMEOUT(cells(page, 0).size(), 2, 15000);
+        check(page, true);
+    }
+
+    void exportWritesTheWholeDay_data()
+    {
+        QTest::addColumn<bool>("lastPage");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("page 1") << false << "day.csv"
+                                << "day.csv";
+        QTest::newRow("last page") << true << "day.csv"
+                                   << "day.csv";
+        QTest::newRow("no suffix given") << false << "day"
+                                         << "day.csv";
+        QTest::newRow("another suffix") << false << "day.txt"
+                                        << "day.txt";
+    }
+
+    void exportWritesTheWholeDay()
+    {
+        QFETCH(bool, lastPage);
+
+        QVERIFY(writeAnalogDay(today, 40));
+        DataRecordDialog page(clock);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        if (lastPage)
+            QTest::mouseClick(pageButton(page, "lastButton"), Qt::LeftButton);
+        chosenFile.path = tmp.filePath("day.csv");
+        QFile stale(chosenFile.path);
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.write(QByteArray(20000, 'x')); // replaced, not overwritten in place
+        stale.close();
+
+        BoxRecorder boxes;
+        QTest::mouseClick(page.findChild<QPushButton *>("exportButton"), Qt::LeftButton);
+        QCOMPARE(chosenFile.asked, 1);
+        QCOMPARE(chosenFile.askedTitle, QString("Save As"));
+        QCOMPARE(chosenFile.askedFolder, QDir::current().filePath("analogData20210305.csv"));
+        QCOMPARE(chosenFile.askedFilter, QString("CSV files(*.csv)"));
+        QCOMPARE(chosenFile.askedSuffix, QString("csv"));
+        const QByteArray text = readAll(chosenFile.path);
+        QCOMPARE(text.count('\n'), 41);
+        QVERIFY(text.contains("\n20210305 08:06:30\t,39.1\t,39.2,"));
+        QCOMPARE(text, exportOf(today, 40));
+        QVERIFY(boxes.boxes.isEmpty());
+    }
+
+    void exportFailuresAreReported_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("reported");
+        QTest::newRow("cancelled") << QString() << false;
+        QTest::newRow("a folder") << "folder" << true;
+        QTest::newRow("full disk") << "/dev/full" << true;
+    }
+
+    void exportFailuresAreReported()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, reported);
+
+        QVERIFY(writeAnalogDay(today, 40));
+        if (path == "folder") {
+            path = tmp.filePath("folder.csv");
+            QVERIFY(QDir().mkpath(path));
+        }
+        DataRecordDialog page(clock);
+        chosenFile.path = path;
+        BoxRecorder boxes;
+        QTest::mouseClick(page.findChild<QPushButton *>("exportButton"), Qt::LeftButton);
+        QCOMPARE(chosenFile.asked, 1);
+        if (reported) {
+            QCOMPARE(boxes.boxes.size(), 1);
+            QVERIFY2(boxes.boxes[0].startsWith("file open failed|"), qPrintable(boxes.boxes[0]));
+            QVERIFY2(boxes.boxes[0].size() > QString("file open failed|").size(), "the reason is missing");
+        } else {
+            QVERIFY(boxes.boxes.isEmpty());
+        }
+    }
+
+    void printsTheWholeDayAsText()
+    {
+        QVector<QString> marked = analogRow(today, 99);
+        marked[0] = "20210305 23:59:59";
+        marked[5] = "<b>230</b> & <td>";
+        QVERIFY(writeAnalogDay(today, 20, {marked}));
+        DataRecordDialog page(clock);
+
+        const QString html = page.printedHtml();
+        const QString head = "<table width=\"100%\" style=\"font-weight:bolder; border:0px\"><tr>"
+                             "<td width=\"30%\">Date/Time:2021-03-05</td></tr></table><br>"
+                             "<table width=\"100%\" border=1 cellspacing=0><tr style=\"font-weight:bolder\">"
+                             "<td width=\"10%\">" +
+                             englishTitles.join("</td><td width=\"10%\">") +
+                             "</td></tr><tr><td>20210305 23:59:59</td><td>99.1</td>";
+        QVERIFY2(html.startsWith(head), qPrintable(html.left(head.size() + 200)));
+        QVERIFY(html.contains("<td>99.4</td><td>&lt;b&gt;230&lt;/b&gt; &amp; &lt;td&gt;</td><td>99.6</td>"));
+        QVERIFY(html.endsWith("<td>0.21</td><td>0.22</td></tr></table>"));
+        QCOMPARE(html.count("<tr>"), 1 + 21); // the date line and every row
+
+        printer.pdf = tmp.filePath("analog.pdf");
+        QTest::mouseClick(page.findChild<QPushButton *>("printButton"), Qt::LeftButton);
+        QCOMPARE(printer.asked, 1);
+        const QString text = pdfText(printer.pdf);
+        QVERIFY2(text.contains("Date/Time:2021-03-05"), qPrintable(text));
+        QVERIFY2(text.contains("<b>230") && text.contains("<td>"), qPrintable(text)); // markup printed as text
+        // Every row, newest first, the second page's rows included.
+        qsizetype last = text.indexOf("23:59:59");
+        QVERIFY(last >= 0);
+        for (int i = 19; i >= 0; --i) {
+            const qsizetype at =
+                text.indexOf(QDateTime(today, QTime(8, 0)).addSecs(10 * i).toString("hh:mm:ss"), last);
+            QVERIFY2(at > last, qPrintable(QString("row %1 missing or out of order").arg(i)));
+            last = at;
+        }
+    }
+
+    // Five seconds while the user looks; every second from the first action on, whatever its outcome.
+    void actionsMakeTheReloadFaster_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QStringList>("left");
+        const QStringList both = {"AnalogData20210131.db", "AnalogData20210305.db"};
+        QTest::newRow("export cancelled") << "export" << both;
+        QTest::newRow("print cancelled") << "print" << both;
+        QTest::newRow("print") << "print pdf" << both;
+        QTest::newRow("clear cancelled") << "clear no" << both;
+        QTest::newRow("clear one month") << "clear yes" << QStringList{"AnalogData20210305.db"};
+    }
+
+    void actionsMakeTheReloadFaster()
+    {
+        QFETCH(QString, action);
+        QFETCH(QStringList, left);
+
+        QVERIFY(writeAnalogDay(QDate(2021, 1, 31), 2));
+        QVERIFY(writeAnalogDay(today, 2));
+        DataRecordDialog page(clock);
+        page.findChild<QDateEdit *>("dateEdit")->setDate(QDate(2021, 1, 31));
+        QVERIFY(QMetaObject::invokeMethod(&page, "refreshAnalogView"));
+        QCOMPARE(refreshTimer(page)->interval(), 5000);
+        QVERIFY(refreshTimer(page)->isActive());
+
+        if (action == "export") {
+            QTest::mouseClick(page.findChild<QPushButton *>("exportButton"), Qt::LeftButton);
+        } else if (action.startsWith("print")) {
+            if (action == "print pdf")
+                printer.pdf = tmp.filePath("timer.pdf");
+            QTest::mouseClick(page.findChild<QPushButton *>("printButton"), Qt::LeftButton);
+            QCOMPARE(printer.asked, 1);
+        } else {
+            answerClearDialog(clearDialog::OneMonth,
+                              action == "clear yes" ? QMessageBox::Yes : QMessageBox::No);
+            QTest::mouseClick(page.findChild<QPushButton *>("clearButton"), Qt::LeftButton);
+        }
+        QCOMPARE(QDir(pathParam.dataDbDir).entryList(QDir::Files, QDir::Name), left);
+        QVERIFY(refreshTimer(page)->isActive());
+        QCOMPARE(refreshTimer(page)->interval(), 1000);
+        // A cleared day is gone from the page at once.
+        check(page, left.size() == 2);
+        QCOMPARE(cells(page, 0).size(), left.size() == 2 ? 2 : 0);
+    }
+};
+
+QTEST_MAIN(TestDataRecord)
+#include "tst_datarecord.moc"

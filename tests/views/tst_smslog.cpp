@@ -1,0 +1,364 @@
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include "eventtexts.h"
+#include "fixedclock.h"
+#include "folders.h"
+#include "historypage.h"
+#include "smslogdialog.h"
+#include "tablewidget.h"
+
+namespace {
+
+const QDate today(2021, 3, 15);
+
+struct Sms
+{
+    QString time;
+    QString user;
+    int event;
+    int flag;
+};
+
+QString monthPath(const QDate &month)
+{
+    return QString("%1/smsdatadb%2.db").arg(pathParam.smsDbDir, month.toString("yyyyMM"));
+}
+
+// A month file as the SMS worker writes it, one row at a time.
+bool writeSmsMonth(const QDate &month, const QList<Sms> &messages)
+{
+    QList<QVariantList> rows;
+    for (const Sms &sms : messages)
+        rows.append({sms.time, sms.user, sms.event, sms.flag});
+    return writeTable(monthPath(month),
+                      "create table data(time varchar,user varchar,event INTEGER,flag INTEGER)", "data",
+                      rows);
+}
+
+// n messages one a minute from 08:00, to two numbers in turn, all accepted.
+QList<Sms> messages(int n)
+{
+    QList<Sms> list;
+    for (int i = 0; i < n; ++i)
+        list.append({QString("2021-03-02 08:%1:00").arg(i, 2, 10, QChar('0')),
+                     i % 2 ? "+358401112222" : "+358403334444", 461, 1});
+    return list;
+}
+
+} // namespace
+
+class TestSmsLog : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir tmp;
+    FixedClock clock{QDateTime(today, QTime(12, 0))};
+    ChosenFile chosenFile;
+    PdfPrinter printer;
+
+    void check(SMSLogDialog &page, bool enabled)
+    {
+        for (const char *name : {"clearButton", "printButton", "exportButton"})
+            QVERIFY2(page.findChild<QPushButton *>(name)->isEnabled() == enabled, name);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(tmp.isValid());
+        QVERIFY(QDir().mkdir(tmp.filePath("program")));
+        initDirectoriesIn(tmp.filePath("data"), tmp.filePath("program"));
+        initEventTexts();
+        setFileDialogs(&chosenFile);
+        setPrintDialogs(&printer);
+    }
+
+    void init()
+    {
+        QDir folder(pathParam.smsDbDir);
+        for (const QString &name : folder.entryList(QDir::Files))
+            QVERIFY(folder.remove(name));
+        chosenFile = ChosenFile();
+        printer = PdfPrinter();
+    }
+
+    void rowsInFileOrderWithTextsAndStatus()
+    {
+        QList<Sms> log = {{"2021-03-01 09:00:00", "+358401112222", 233, 1},
+                          {"2021-03-01 09:00:01", "+358403334444", 461, 0},
+                          {"2021-03-01 09:00:02", "+358401112222", 205, 2},
+                          {"2021-03-01 08:00:00", "+358403334444", 3, 1}};
+        log += messages(19);
+        QVERIFY(writeSmsMonth(today, log));
+        SMSLogDialog page(clock);
+        page.show();
+        // Nothing until the first tick of the timer.
+        QVERIFY(cells(page, 0).isEmpty());
+        check(page, false);
+        QTRY_COMPARE_WITH_TIMEOUT(cells(page, 0).size(), 23, 10000);
+
+        auto *table = page.findChild<TableWidget *>("widget");
+        QCOMPARE(table->rows()[0], (QVector<QString>{"2021-03-01 09:00:00", "+358401112222",
+                                                     "Battery fault disappear", "Successful"}));
+        QCOMPARE(table->rows()[1], (QVector<QString>{"2021-03-01 09:00:01", "+358403334444",
+                                                     "Communication successful!", "Failed"}));
+        QCOMPARE(table->rows()[2], (QVector<QString>{"2021-03-01 09:00:02", "+358401112222", "", "Failed"}));
+        QCOMPARE(table->rows()[3][2], QString("Battery fault"));
+        QCOMPARE(table->pageCount(), 3);
+        QCOMPARE(table->pageRows().size(), 10);
+        QTest::mouseClick(page.findChild<QToolButton *>("lastButton"), Qt::LeftButton);
+        QCOMPARE(table->pageRows().size(), 3);
+        QCOMPARE(table->table()->horizontalHeaderItem(1)->text(), QString("Phone Number"));
+        QCOMPARE(table->table()->horizontalHeaderItem(3)->text(), QString("Status"));
+        check(page, true);
+    }
+
+    void staysOnItsPageAcrossReloads()
+    {
+        QVERIFY(writeSmsMonth(today, messages(23)));
+        SMSLogDialog page(clock);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        auto *table = page.findChild<TableWidget *>("widget");
+        QTRY_COMPARE_WITH_TIMEOUT(table->rows().size(), 23, 10000);
+        QTest::mouseClick(page.findChild<QToolButton *>("nextButton"), Qt::LeftButton);
+        QCOMPARE(table->currentPage(), 1);
+
+        // The worker logs another message meanwhile; the reloads bring it and page 2 stays.
+        QVERIFY(writeSmsMonth(today, {{"2021-03-15 11:59:59", "+358405556666", 462, 0}}));
+        QSignalSpy ticks(refreshTimer(page), &QTimer::timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(ticks.size() >= 3, 15000);
+        QCOMPARE(table->rows().size(), 24);
+        QCOMPARE(table->currentPage(), 1);
+        QCOMPARE(table->table()->item(0, 0)->text(), QString("2021-03-02 08:10:00"));
+        QVERIFY(page.findChild<QToolButton *>("upButton")->isEnabled());
+    }
+
+    void theChosenMonth()
+    {
+        QVERIFY(writeSmsMonth(QDate(2021, 2, 1), messages(2)));
+        SMSLogDialog page(clock);
+        auto *date = page.findChild<QDateEdit *>("dateEdit");
+        QCOMPARE(date->date(), today);
+        // Any day of the month shows the month.
+        date->setDate(QDate(2021, 2, 28));
+        QTRY_COMPARE_WITH_TIMEOUT(cells(page, 0).size(), 2, 10000);
+        check(page, true);
+        // A month without a file: empty, buttons off; looking leaves no file behind.
+        date->setDate(QDate(2021, 1, 10));
+        QTRY_VERIFY_WITH_TIMEOUT(cells(page, 0).isEmpty(), 10000);
+        check(page, false);
+        QVERIFY(!QFile::exists(monthPath(QDate(2021, 1, 1))));
+        QVERIFY(!page.findChild<QToolButton *>("nextButton")->isEnabled());
+    }
+
+    void monthWithoutRows_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("not a database") << "garbage";
+        QTest::newRow("no table data") << "other table";
+        QTest::newRow("no rows") << "empty";
+    }
+
+    void monthWithoutRows()
+    {
+        QFETCH(QString, kind);
+        if (kind == "garbage") {
+            QFile file(monthPath(today));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("nothing SQLite would read, only text that happens to be here\n");
+        } else if (kind == "other table") {
+            QVERIFY(writeTable(monthPath(today), "create table other(a)", "other", {{1}}));
+        } else {
+            QVERIFY(writeSmsMonth(today, {}));
+        }
+        QVERIFY(writeSmsMonth(QDate(2021, 2, 1), messages(3)));
+        SMSLogDialog page(clock);
+        page.showMonth(QDate(2021, 2, 1));
+        check(page, true);
+        page.showMonth(today);
+        QVERIFY(cells(page, 0).isEmpty());
+        check(page, false);
+    }
+
+    void missingFolderKeepsWhatIsShown()
+    {
+        QVERIFY(writeSmsMonth(today, messages(3)));
+        SMSLogDialog page(clock);
+        page.showMonth(today);
+        const QString folder = pathParam.smsDbDir;
+        pathParam.smsDbDir = tmp.filePath("gone");
+        page.showMonth(QDate(2021, 1, 1));
+        pathParam.smsDbDir = folder;
+        QCOMPARE(cells(page, 0).size(), 3);
+        check(page, true);
+    }
+
+    void exportWritesTheWholeMonth_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("two rows") << 2
+                                  << QByteArray("Time:,User:,Event:,Status:,\n"
+                                                "2021-03-02 08:00:00,+358403334444,Communication successful!,"
+                                                "Successful,,\n"
+                                                "2021-03-02 08:01:00,+358401112222,Communication successful!,"
+                                                "Successful,,\n");
+        QByteArray all = "Time:,User:,Event:,Status:,\n";
+        for (const Sms &sms : messages(23))
+            all += (sms.time + "," + sms.user + ",Communication successful!,Successful,,\n").toUtf8();
+        QTest::newRow("all pages") << 23 << all;
+    }
+
+    void exportWritesTheWholeMonth()
+    {
+        QFETCH(int, count);
+        QFETCH(QByteArray, expected);
+
+        QVERIFY(writeSmsMonth(today, messages(count)));
+        SMSLogDialog page(clock);
+        page.showMonth(today);
+        QTest::mouseClick(page.findChild<QToolButton *>("lastButton"), Qt::LeftButton);
+        chosenFile.path = tmp.filePath("sms.csv");
+        BoxRecorder boxes;
+        QTest::mouseClick(page.findChild<QPushButton *>("exportButton"), Qt::LeftButton);
+        QCOMPARE(chosenFile.asked, 1);
+        QCOMPARE(chosenFile.askedTitle, QString("Export file"));
+        QCOMPARE(chosenFile.askedFolder, QCoreApplication::applicationDirPath());
+        QCOMPARE(chosenFile.askedFilter, QString("Files(*.CSV)"));
+        QCOMPARE(readAll(chosenFile.path), expected);
+        QVERIFY(boxes.boxes.isEmpty());
+        // The export does not hold up the reload.
+        QVERIFY(refreshTimer(page)->isActive());
+        QCOMPARE(refreshTimer(page)->interval(), 1000);
+    }
+
+    void exportFailuresAreReported_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("reported");
+        QTest::newRow("cancelled") << QString() << false;
+        QTest::newRow("a folder") << "folder" << true;
+        QTest::newRow("full disk") << "/dev/full" << true;
+    }
+
+    void exportFailuresAreReported()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, reported);
+
+        QVERIFY(writeSmsMonth(today, messages(2)));
+        if (path == "folder") {
+            path = tmp.filePath("folder.csv");
+            QVERIFY(QDir().mkpath(path));
+        }
+        SMSLogDialog page(clock);
+        page.showMonth(today);
+        chosenFile.path = path;
+        BoxRecorder boxes;
+        QTest::mouseClick(page.findChild<QPushButton *>("exportButton"), Qt::LeftButton);
+        QCOMPARE(chosenFile.asked, 1);
+        if (reported) {
+            QCOMPARE(boxes.boxes.size(), 1);
+            QVERIFY2(boxes.boxes[0].startsWith("file open failed|"), qPrintable(boxes.boxes[0]));
+            QVERIFY2(boxes.boxes[0].size() > QString("file open failed|").size(), "the reason is missing");
+        } else {
+            QVERIFY(boxes.boxes.isEmpty());
+        }
+    }
+
+    void printsTheWholeMonthAsText()
+    {
+        QList<Sms> log = messages(12);
+        log.append({"2021-03-03 10:00:00", "<i>1</i>&<td>", 462, 0});
+        QVERIFY(writeSmsMonth(today, log));
+        SMSLogDialog page(clock);
+        page.showMonth(today);
+
+        const QString html = page.printedHtml();
+        QVERIFY2(
+            html.startsWith("<table width = \"100%\" style = \"font-weight:bolder; border = 0\"><tr>"
+                            "<td width = \"40%\">Date:2021-03-15</td></tr></table><br>"
+                            "<table width=\"100%\" border=1 cellspacing=0 style=\"font-weight:bolder\"><tr>"
+                            "<td width=\"20%\">Time</td><td width=\"20%\">User</td>"
+                            "<td width=\"30%\">Event</td><td width=\"30%\">Status</td></tr>"
+                            "<tr><td>2021-03-02 08:00:00</td><td>+358403334444</td>"
+                            "<td>Communication successful!</td><td>Successful</td></tr>"),
+            qPrintable(html));
+        QVERIFY(html.endsWith(
+            "<tr><td>2021-03-03 10:00:00</td><td>&lt;i&gt;1&lt;/i&gt;&amp;&lt;td&gt;</td>"
+            "<td>Communication failed!</td><td>Failed</td></tr></table>"));
+        QCOMPARE(html.count("<tr>"), 1 + 1 + 13);
+
+        printer.pdf = tmp.filePath("sms.pdf");
+        QTest::mouseClick(page.findChild<QPushButton *>("printButton"), Qt::LeftButton);
+        QCOMPARE(printer.asked, 1);
+        const QString text = pdfText(printer.pdf);
+        QVERIFY2(text.contains("Date:2021-03-15"), qPrintable(text));
+        QVERIFY2(text.contains("<i>1</i>&<td>"), qPrintable(text));
+        // Every row in the order of the file (the table's columns come out one after the other).
+        qsizetype last = -1;
+        for (const Sms &sms : log) {
+            const qsizetype at = text.indexOf(sms.time.mid(11));
+            QVERIFY2(at > last, qPrintable(sms.time + " missing or out of order"));
+            last = at;
+        }
+        QVERIFY(refreshTimer(page)->isActive());
+        QCOMPARE(refreshTimer(page)->interval(), 1000);
+
+        // Cancelled: nothing printed, the reload goes on.
+        printer.pdf.clear();
+        QFile::remove(tmp.filePath("sms.pdf"));
+        QTest::mouseClick(page.findChild<QPushButton *>("printButton"), Qt::LeftButton);
+        QCOMPARE(printer.asked, 2);
+        QVERIFY(!QFile::exists(tmp.filePath("sms.pdf")));
+        QVERIFY(refreshTimer(page)->isActive());
+    }
+
+    void clearDeletesMonthFiles_data()
+    {
+        QTest::addColumn<int>("range");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("left");
+        QTest::addColumn<int>("shown");
+        const QStringList all = {"smsUser.db", "smsdatadb202012.db", "smsdatadb202103.db"};
+        QTest::newRow("three months") << int(clearDialog::ThreeMonths) << int(QMessageBox::Yes)
+                                      << QStringList{"smsUser.db", "smsdatadb202103.db"} << 2;
+        QTest::newRow("all") << int(clearDialog::All) << int(QMessageBox::Yes) << QStringList{"smsUser.db"}
+                             << 0;
+        QTest::newRow("all, no") << int(clearDialog::All) << int(QMessageBox::No) << all << 2;
+    }
+
+    void clearDeletesMonthFiles()
+    {
+        QFETCH(int, range);
+        QFETCH(int, answer);
+        QFETCH(QStringList, left);
+        QFETCH(int, shown);
+
+        QVERIFY(writeSmsMonth(QDate(2020, 12, 1), messages(1)));
+        QVERIFY(writeSmsMonth(today, messages(2)));
+        QVERIFY(writeTable(pathParam.smsDbDir + "/smsUser.db", "create table smsUser(user varchar)",
+                           "smsUser", {{"+358401112222"}}));
+        SMSLogDialog page(clock);
+        page.showMonth(today);
+        answerClearDialog(range, QMessageBox::StandardButton(answer));
+        QTest::mouseClick(page.findChild<QPushButton *>("clearButton"), Qt::LeftButton);
+        QCOMPARE(QDir(pathParam.smsDbDir).entryList(QDir::Files, QDir::Name), left);
+        QCOMPARE(cells(page, 0).size(), shown);
+        check(page, shown > 0);
+        QVERIFY(refreshTimer(page)->isActive());
+        QCOMPARE(refreshTimer(page)->interval(), 1000);
+    }
+};
+
+QTEST_MAIN(TestSmsLog)
+#include "tst_smslog.moc"

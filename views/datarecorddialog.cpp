@@ -1,0 +1,208 @@
+#include "datarecorddialog.h"
+#include "ui_datarecorddialog.h"
+
+#include <QCalendarWidget>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QTextStream>
+#include <QTimer>
+#include <QVariant>
+
+#include "cleardialog.h"
+#include "clock.h"
+#include "exportfile.h"
+#include "filedialogs.h"
+#include "folders.h"
+#include "historyfiles.h"
+#include "printing.h"
+
+namespace {
+
+// The day is reloaded slowly while the user only looks; once the user has acted on it (exported,
+// printed or cleared), every second, so the result shows at once.
+constexpr int lookingPeriod = 5000;
+constexpr int afterActionPeriod = 1000;
+constexpr int rowsPerPage = 15;
+
+// The columns of analogdata in the order of the page's columns.
+const char *const columnNames[] = {
+    "time",       "inputvolt",  "inputfreq",       "inputactivepower",  "inputapparentpower",
+    "outputvolt", "outputcurr", "outputfreq",      "outputactive",      "PVvolt",
+    "PVcurr",     "PVpower",    "busvolt",         "PVdaygen",          "PVtotalgen",
+    "loadvolt",   "loadcurr",   "loadactivepower", "loadapparentpower", "loadpowerpercent",
+    "battvolt",   "battcurr",   "entemp"};
+constexpr int columnCount = int(std::size(columnNames));
+
+QString selectAll()
+{
+    QStringList names;
+    for (const char *name : columnNames)
+        names << QString::fromLatin1(name);
+    return "select " + names.join(',') + " from analogdata order by Time desc";
+}
+
+} // namespace
+
+DataRecordDialog::DataRecordDialog(QWidget *parent) : DataRecordDialog(systemClock(), parent) {}
+
+DataRecordDialog::DataRecordDialog(Clock &clock, QWidget *parent)
+    : QDialog(parent), ui(std::make_unique<Ui::DataRecordDialog>()), clock(clock),
+      refreshTimer(new QTimer(this))
+{
+    ui->setupUi(this);
+    columnTitles = {tr("Time"),
+                    tr("V_grid(V)"),
+                    tr("F_grid(Hz)"),
+                    tr("P_grid(W)"),
+                    tr("S_grid(VA)"),
+                    tr("V_inv(V)"),
+                    tr("I_inv(A)"),
+                    tr("F_inv(Hz)"),
+                    tr("P_inv(W)"),
+                    tr("V_pv(V)"),
+                    tr("I_pv(A)"),
+                    tr("P_pv(W)"),
+                    tr("V_bus(V)"),
+                    tr("PV DayGen(kWH)"),
+                    tr("PV TotalGen(kWH)"),
+                    tr("V_load(V)"),
+                    tr("I_load(A)"),
+                    tr("P_load(W)"),
+                    tr("S_load(VA)"),
+                    tr("Percent_load(%)"),
+                    tr("V_batt(V)"),
+                    tr("I_batt(A)"),
+                    tr("Amb Temp(") + QChar(0x2103) + ")"};
+
+    ui->clearButton->setEnabled(false);
+    ui->printButton->setEnabled(false);
+    ui->exportButton->setEnabled(true);
+
+    ui->widget->setHeader(columnTitles);
+    ui->widget->setRowsPerPage(rowsPerPage);
+    ui->widget->table()->resizeColumnsToContents();
+    ui->widget->setColumnWidth(0, 130);
+
+    refreshTimer->setObjectName("refreshTimer");
+    refreshTimer->start(lookingPeriod);
+    connect(refreshTimer, &QTimer::timeout, this, &DataRecordDialog::refreshAnalogView);
+
+    ui->dateEdit->setCalendarPopup(true);
+    ui->dateEdit->setDate(clock.now().date());
+    ui->dateEdit->calendarWidget()->setSelectionMode(QCalendarWidget::SingleSelection);
+    ui->dateEdit->calendarWidget()->setStyleSheet("background-color:auto;");
+
+    ui->label_2->setText(tr("Date:"));
+    ui->clearButton->setText(tr("Clear"));
+    ui->printButton->setText(tr("Print"));
+    ui->exportButton->setText(tr("Export"));
+    refreshAnalogView();
+}
+
+DataRecordDialog::~DataRecordDialog() = default;
+
+void DataRecordDialog::refreshAnalogView()
+{
+    // Without the folder there is nothing to compare with: what is shown stays.
+    if (!QFileInfo(pathParam.dataDbDir).isDir())
+        return;
+    const QString file = history::filePath(history::AnalogData, ui->dateEdit->date());
+    if (QFileInfo(file).isFile())
+        loadAnalogData(file);
+    else
+        showNoRecords();
+}
+
+void DataRecordDialog::loadAnalogData(const QString &file)
+{
+    QVector<QVector<QString>> rows;
+    // No lock: SQLite's own file locking keeps a read from meeting half an insert, and a read that
+    // fails in that moment shows nothing until the next reload.
+    history::readFile("readanalogdata", file, [&rows](QSqlQuery &query) {
+        query.setForwardOnly(true);
+        if (!query.exec(selectAll()))
+            return;
+        while (query.next()) {
+            QVector<QString> row(columnCount);
+            for (int column = 0; column < columnCount; ++column)
+                row[column] = query.value(column).toString();
+            rows.append(std::move(row));
+        }
+    });
+    if (rows.isEmpty()) {
+        showNoRecords();
+        return;
+    }
+    ui->widget->updata_data(std::move(rows));
+    for (QPushButton *button : {ui->clearButton, ui->printButton, ui->exportButton})
+        button->setEnabled(true);
+}
+
+void DataRecordDialog::showNoRecords()
+{
+    ui->widget->updata_data({});
+    ui->clearButton->setEnabled(false);
+    ui->printButton->setEnabled(false);
+}
+
+void DataRecordDialog::on_exportButton_clicked()
+{
+    refreshTimer->stop();
+    const QString proposed = "analogData" + ui->dateEdit->date().toString("yyyyMMdd") + ".csv";
+    const QString path =
+        fileDialogs().saveFileName(this, tr("Save As"), QDir::current().filePath(proposed),
+                                   QStringLiteral("CSV files(*.csv)"), QStringLiteral("csv"));
+    if (!path.isEmpty()) {
+        // The whole day, all pages. The tab after the time and the grid voltage keeps a spreadsheet
+        // from reading them as a date and a number of its own.
+        const QVector<QVector<QString>> &rows = ui->widget->rows();
+        writeExportFile(this, path, [&](QTextStream &out) {
+            out << columnTitles.join(',') << "\n";
+            for (const QVector<QString> &row : rows) {
+                for (int column = 0; column < row.size(); ++column) {
+                    if (column > 0)
+                        out << ",";
+                    out << row[column];
+                    if (column < 2)
+                        out << "\t";
+                }
+                out << "\n";
+            }
+        });
+    }
+    refreshTimer->start(afterActionPeriod);
+}
+
+QString DataRecordDialog::printedHtml() const
+{
+    QString html = "<table width=\"100%\" style=\"font-weight:bolder; border:0px\"><tr><td width=\"30%\">";
+    html += tr("Date/Time") + ":" + ui->dateEdit->date().toString("yyyy-MM-dd");
+    html += "</td></tr></table><br><table width=\"100%\" border=1 cellspacing=0>"
+            "<tr style=\"font-weight:bolder\"><td width=\"10%\">";
+    html += columnTitles.join("</td><td width=\"10%\">") + "</td></tr>";
+    // The cells come from the history files, which anyone can edit: they must stay text.
+    for (const QVector<QString> &row : ui->widget->rows()) {
+        html += "<tr>";
+        for (const QString &cell : row)
+            html += "<td>" + cell.toHtmlEscaped() + "</td>";
+        html += "</tr>";
+    }
+    html += "</table>";
+    return html;
+}
+
+void DataRecordDialog::on_printButton_clicked()
+{
+    refreshTimer->stop();
+    printHtml(printedHtml(), this);
+    refreshTimer->start(afterActionPeriod);
+}
+
+void DataRecordDialog::on_clearButton_clicked()
+{
+    const RecordFiles files{pathParam.dataDbDir, "AnalogData", 8, nullptr};
+    deleteRecordFiles(
+        *refreshTimer, ui->printButton, files, [this] { refreshAnalogView(); }, clock);
+}

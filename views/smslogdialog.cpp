@@ -1,0 +1,183 @@
+#include "smslogdialog.h"
+#include "ui_smslogdialog.h"
+
+#include <QCalendarWidget>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QTextStream>
+#include <QTimer>
+#include <QVariant>
+
+#include "cleardialog.h"
+#include "clock.h"
+#include "eventtexts.h"
+#include "exportfile.h"
+#include "filedialogs.h"
+#include "folders.h"
+#include "historyfiles.h"
+#include "printing.h"
+
+namespace {
+
+constexpr int refreshPeriod = 1000;
+
+// The SMS worker writes one file a month; its table is
+// "create table data(time varchar,user varchar,event INTEGER,flag INTEGER)".
+QString monthFilePath(const QDate &date)
+{
+    return pathParam.smsDbDir + "/smsdatadb" + date.toString("yyyyMM") + ".db";
+}
+
+} // namespace
+
+SMSLogDialog::SMSLogDialog(QWidget *parent) : SMSLogDialog(systemClock(), parent) {}
+
+SMSLogDialog::SMSLogDialog(Clock &clock, QWidget *parent)
+    : QDialog(parent), ui(std::make_unique<Ui::SMSLogDialog>()), clock(clock), refreshTimer(new QTimer(this))
+{
+    ui->setupUi(this);
+    ui->widget->setHeader({tr("Time"), tr("Phone Number"), tr("Event"), tr("Status")});
+    ui->widget->setColumnWidth(0, 150);
+    ui->widget->setColumnWidth(1, 150);
+    ui->widget->setColumnWidth(2, 250);
+
+    ui->dateEdit->setCalendarPopup(true);
+    ui->dateEdit->setDate(clock.now().date());
+    ui->dateEdit->calendarWidget()->setSelectionMode(QCalendarWidget::SingleSelection);
+    ui->dateEdit->calendarWidget()->setStyleSheet("background-color:auto;");
+
+    setActionsEnabled(false);
+    ui->label_2->setText(tr("Date:"));
+    ui->clearButton->setText(tr("Clear"));
+    ui->printButton->setText(tr("Print"));
+    ui->exportButton->setText(tr("Export"));
+    for (QPushButton *button : {ui->clearButton, ui->printButton, ui->exportButton})
+        button->setStyleSheet(
+            "QPushButton{background:qlineargradient(x1:0,y1:0,x2:0,y2:1,stop:0 #e5effd,stop:1 #acccfd);"
+            "border:1px solid blue;font:9pt \"微软雅黑\";}"
+            "QPushButton:hover{background:qlineargradient(x1:0,y1:0,x2:0,y2:1,stop:0 #e5effd,stop:1 "
+            "#3284fd);}"
+            "QPushButton:pressed{background:qlineargradient(x1:0,y1:0,x2:0,y2:1,stop:0 #e5effd,"
+            "stop:1 #0066fd);padding-top:5px;}");
+
+    // The first rows come with the first tick, a second after the page opens.
+    refreshTimer->setObjectName("refreshTimer");
+    connect(refreshTimer, &QTimer::timeout, this, &SMSLogDialog::refreshSMSEventView);
+    refreshTimer->start(refreshPeriod);
+}
+
+SMSLogDialog::~SMSLogDialog() = default;
+
+void SMSLogDialog::setActionsEnabled(bool enabled)
+{
+    for (QPushButton *button : {ui->printButton, ui->exportButton, ui->clearButton})
+        button->setEnabled(enabled);
+}
+
+void SMSLogDialog::refreshSMSEventView()
+{
+    showMonth(ui->dateEdit->date());
+}
+
+void SMSLogDialog::showMonth(const QDate &date)
+{
+    if (!QFileInfo(pathParam.smsDbDir).isDir())
+        return;
+    const QString path = monthFilePath(date);
+    if (QFileInfo(path).isFile())
+        loadSmsLog(path);
+    else
+        clearView();
+}
+
+void SMSLogDialog::loadSmsLog(const QString &path)
+{
+    // The rows replace the old ones in one step: emptying the table first would send the user back
+    // to page 1 at every reload.
+    QVector<QVector<QString>> rows;
+    const QString successful = tr("Successful");
+    const QString failed = tr("Failed");
+    // The worker writes under a connection name of its own ("smsdatadb").
+    history::readFile("readsmslog", path, [&](QSqlQuery &query) {
+        query.setForwardOnly(true);
+        if (!query.exec(QString("SELECT %1,%2,%3,%4 from data ").arg("time", "user", "event", "flag")))
+            return;
+        while (query.next())
+            rows.append({query.value(0).toString(), query.value(1).toString(),
+                         eventText(query.value(2).toInt()),
+                         query.value(3).toInt() == 1 ? successful : failed});
+    });
+    if (rows.isEmpty()) {
+        clearView();
+        return;
+    }
+    ui->widget->updata_data(std::move(rows));
+    setActionsEnabled(true);
+}
+
+void SMSLogDialog::clearView()
+{
+    // The paging table disables its page buttons itself when it has no rows.
+    ui->widget->updata_data({});
+    setActionsEnabled(false);
+}
+
+void SMSLogDialog::on_exportButton_clicked()
+{
+    const QString path = fileDialogs().saveFileName(
+        this, tr("Export file"), QCoreApplication::applicationDirPath(), tr("Files(*.CSV)"), QString());
+    if (path.isEmpty())
+        return;
+    // The whole month, in the table's order.
+    const QVector<QVector<QString>> &rows = ui->widget->rows();
+    writeExportFile(this, path, [&](QTextStream &out) {
+        out << tr("Time:,") << tr("User:,") << tr("Event:,") << tr("Status:,") << "\n";
+        for (const QVector<QString> &row : rows) {
+            for (const QString &cell : row)
+                out << cell << ",";
+            out << ",\n";
+        }
+    });
+}
+
+QString SMSLogDialog::printedHtml() const
+{
+    QString html =
+        "<table width = \"100%\" style = \"font-weight:bolder; border = 0\"><tr><td width = \"40%\">";
+    html += tr("Date:") + ui->dateEdit->date().toString("yyyy-MM-dd") + "</td></tr></table><br>";
+    html += "<table width=\"100%\" border=1 cellspacing=0 style=\"font-weight:bolder\"><tr>";
+    const QString titles[] = {tr("Time"), tr("User"), tr("Event"), tr("Status")};
+    const char *const widths[] = {"20%", "20%", "30%", "30%"};
+    for (int i = 0; i < 4; ++i)
+        html += QString("<td width=\"%1\">").arg(QLatin1String(widths[i])) + titles[i] + "</td>";
+    html += "</tr>";
+    // The cells come from the log files, which anyone can edit: they must stay text.
+    for (const QVector<QString> &row : ui->widget->rows()) {
+        html += "<tr>";
+        for (const QString &cell : row)
+            html += "<td>" + cell.toHtmlEscaped() + "</td>";
+        html += "</tr>";
+    }
+    html += "</table>";
+    return html;
+}
+
+bool SMSLogDialog::printHtml(const QString &html)
+{
+    return ::printHtml(html, this, QPrinter::ScreenResolution);
+}
+
+void SMSLogDialog::on_printButton_clicked()
+{
+    refreshTimer->stop();
+    printHtml(printedHtml());
+    refreshTimer->start(refreshPeriod);
+}
+
+void SMSLogDialog::on_clearButton_clicked()
+{
+    const RecordFiles files{pathParam.smsDbDir, "smsdatadb", 6, nullptr};
+    deleteRecordFiles(
+        *refreshTimer, ui->printButton, files, [this] { refreshSMSEventView(); }, clock);
+}
