@@ -22,12 +22,13 @@
 #include <functional>
 #include <map>
 
-#include "devicedata.h"
-#include "deviceinfodialog.h"
 #include "cleardialog.h"
 #include "clock.h"
+#include "communicationdialog.h"
 #include "dataandeventthread.h"
 #include "datarecorddialog.h"
+#include "devicedata.h"
+#include "deviceinfodialog.h"
 #include "eventlogdialog.h"
 #include "eventqueues.h"
 #include "eventtexts.h"
@@ -39,6 +40,7 @@
 #include "mainwindow.h"
 #include "powergenerationdialog.h"
 #include "publicparamdialog.h"
+#include "serialports.h"
 #include "settings.h"
 #include "smslogdialog.h"
 
@@ -394,6 +396,26 @@ QImage programSettingsPage(bool chinese)
     return pagePreview<PublicParamDialog>(chinese);
 }
 
+// The link page with two adapters and a simulator's pseudo-terminal, the last one chosen.
+QImage communicationPage()
+{
+    class ExamplePorts : public SerialPortSource
+    {
+    public:
+        bool entries(QList<SerialCommEntry> *entries) const override
+        {
+            *entries = {{"ttyS0", "/dev/ttyS0"}, {"ttyUSB0", "/dev/ttyUSB0"}, {"ttyAPP", "/tmp/sim/ttyAPP"}};
+            return true;
+        }
+    } ports;
+    setSerialPortSource(&ports);
+    communicationSetParam = {0, "/tmp/sim/ttyAPP", "9600", 8, 2, 0, 1};
+    CommunicationDialog page;
+    const QImage image = page.grab().toImage();
+    setSerialPortSource(nullptr);
+    return image;
+}
+
 // The main window as it opens. Its workers run while it is shown, so their files go to a folder of
 // their own that goes with the render.
 QImage mainWindowPreview(bool chinese)
@@ -441,6 +463,8 @@ const std::map<QString, std::function<QImage()>> pages = {
     {"overview-nodes", nodeFaces},
     {"settings-program", [] { return programSettingsPage(false); }},
     {"settings-program-zh", [] { return programSettingsPage(true); }},
+    {"settings-communication", [] { return inLanguage(false, communicationPage); }},
+    {"settings-communication-zh", [] { return inLanguage(true, communicationPage); }},
     {"mainwindow-en", [] { return mainWindowPreview(false); }},
     {"mainwindow-zh", [] { return mainWindowPreview(true); }},
 };
