@@ -1,5 +1,6 @@
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QLabel>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -16,6 +17,7 @@
 #include "eventtexts.h"
 #include "folders.h"
 #include "historyfiles.h"
+#include "maininfodialog.h"
 #include "mainwindow.h"
 #include "mtoolbtn.h"
 #include "settings.h"
@@ -111,6 +113,27 @@ private Q_SLOTS:
         QCOMPARE(
             QSettings(pathParam.paramIniPath, QSettings::IniFormat).value("CommunicationSet/Port").toString(),
             port);
+    }
+
+    // The overview shows the inverter's PV power in its first tile: the simulator is told a power
+    // no clock-driven value would give, and the tile must follow it.
+    void overviewShowsTheSimulatorsPvPower()
+    {
+        QFile control(qEnvironmentVariable("PELMAROVISTO_SIM_CONTROL"));
+        QVERIFY(control.open(QIODevice::WriteOnly | QIODevice::Append));
+        control.write("input 18 2345\n");
+        control.close();
+
+        const auto tabs = window->navigation()->findChildren<QAbstractButton *>("qt_toolbox_toolboxbutton");
+        QTest::mouseClick(tabs.at(0), Qt::LeftButton);
+        QTest::mouseClick(window->navigationButton(0), Qt::LeftButton);
+        auto *overview = qobject_cast<MainInfoDialog *>(window->currentPage());
+        QVERIFY(overview);
+        QTRY_COMPARE_WITH_TIMEOUT(overview->findChild<QLabel *>("pvpower_value")->text(), QString("2345W"), 30000);
+
+        // Back to the communication page for the next step.
+        QTest::mouseClick(tabs.at(settingsGroup), Qt::LeftButton);
+        QTest::mouseClick(window->navigationButton(communicationEntry), Qt::LeftButton);
     }
 
     void disconnectStopsPolling()
