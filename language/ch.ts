@@ -2,66 +2,37 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN" sourcelanguage="en">
 <context>
-    <name>clearDialog</name>
+    <name>AboutDialog</name>
     <message>
-        <source>Clear Record</source>
-        <translation>清除记录</translation>
+        <source>Dialog</source>
+        <translation>对话框</translation>
     </message>
     <message>
-        <source>Delete</source>
-        <translation>删除</translation>
+        <source>About</source>
+        <translation>关于</translation>
     </message>
     <message>
-        <source>Records?</source>
-        <translation>的记录？</translation>
+        <source>Free software: GPLv3+</source>
+        <translation>自由软件：GPLv3+</translation>
+    </message>
+    <message>
+        <source>It comes with absolutely no warranty.</source>
+        <translation>本软件不提供任何担保。</translation>
     </message>
     <message>
         <source>OK</source>
         <translation>确定</translation>
     </message>
+</context>
+<context>
+    <name>ConfigurationDialog</name>
     <message>
-        <source>Cancel</source>
-        <translation>取消</translation>
+        <source>Dialog</source>
+        <translation>对话框</translation>
     </message>
     <message>
-        <source>One Month Ago</source>
-        <translation>一个月前</translation>
-    </message>
-    <message>
-        <source>Three Month Ago</source>
-        <translation>三个月前</translation>
-    </message>
-    <message>
-        <source>Six Month Ago</source>
-        <translation>六个月前</translation>
-    </message>
-    <message>
-        <source>One Year Ago</source>
-        <translation>一年前</translation>
-    </message>
-    <message>
-        <source>All</source>
-        <translation>全部</translation>
-    </message>
-    <message>
-        <source>Are you sure to delete one month ago records?</source>
-        <translation>确定删除一个月前的记录吗？</translation>
-    </message>
-    <message>
-        <source>Are you sure to delete three months ago records?</source>
-        <translation>确定删除三个月前的记录吗？</translation>
-    </message>
-    <message>
-        <source>Are you sure to delete six months ago records?</source>
-        <translation>确定删除六个月前的记录吗？</translation>
-    </message>
-    <message>
-        <source>Are you sure to delete one year ago records?</source>
-        <translation>确定删除一年前的记录吗？</translation>
-    </message>
-    <message>
-        <source>Are you sure to delete all records?</source>
-        <translation>确定删除全部记录吗？</translation>
+        <source>Parameter Set</source>
+        <translation>参数设置</translation>
     </message>
 </context>
 <context>
@@ -281,6 +252,25 @@
     </message>
 </context>
 <context>
+    <name>LoginDialog</name>
+    <message>
+        <source>Login</source>
+        <translation>登录</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>密码：</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Please input correct password!</source>
+        <translation>请输入正确的密码！</translation>
+    </message>
+</context>
+<context>
     <name>MainInfoDialog</name>
     <message>
         <source>PV Power</source>
@@ -449,24 +439,65 @@
         <source>SysSet</source>
         <translation>系统设置</translation>
     </message>
-</context>
-<context>
-    <name>TableWidget</name>
     <message>
-        <source>Current page:</source>
-        <translation>当前页：</translation>
+        <source>Set</source>
+        <translation>设置</translation>
     </message>
     <message>
-        <source>All pages:0</source>
-        <translation>总页数：0</translation>
+        <source>About</source>
+        <translation>关于</translation>
     </message>
     <message>
-        <source>Total:</source>
-        <translation>共</translation>
+        <source>Exit</source>
+        <translation>退出</translation>
     </message>
     <message>
-        <source>pages</source>
-        <translation>页</translation>
+        <source>COM</source>
+        <translation>COM</translation>
+    </message>
+    <message>
+        <source>USB</source>
+        <translation>USB</translation>
+    </message>
+    <message>
+        <source>Connecting</source>
+        <translation>连接中</translation>
+    </message>
+    <message>
+        <source>Successful</source>
+        <translation>成功</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>失败</translation>
+    </message>
+    <message>
+        <source>Open Failed</source>
+        <translation>打开失败</translation>
+    </message>
+    <message>
+        <source>Connect Failed</source>
+        <translation>连接失败</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>恢复</translation>
+    </message>
+    <message>
+        <source>Minimum</source>
+        <translation>最小化</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <source>Time:</source>
+        <translation>时间：</translation>
+    </message>
+    <message>
+        <source>Event:</source>
+        <translation>事件：</translation>
     </message>
 </context>
 <context>
@@ -665,6 +696,95 @@
     <message>
         <source>The profile was imported only in part: %1.</source>
         <translation>配置只导入了一部分：%1。</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>d:</source>
+        <translation>d:</translation>
+    </message>
+</context>
+<context>
+    <name>TableWidget</name>
+    <message>
+        <source>Current page:</source>
+        <translation>当前页：</translation>
+    </message>
+    <message>
+        <source>All pages:0</source>
+        <translation>总页数：0</translation>
+    </message>
+    <message>
+        <source>Total:</source>
+        <translation>共</translation>
+    </message>
+    <message>
+        <source>pages</source>
+        <translation>页</translation>
+    </message>
+</context>
+<context>
+    <name>clearDialog</name>
+    <message>
+        <source>Clear Record</source>
+        <translation>清除记录</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Records?</source>
+        <translation>的记录？</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>One Month Ago</source>
+        <translation>一个月前</translation>
+    </message>
+    <message>
+        <source>Three Month Ago</source>
+        <translation>三个月前</translation>
+    </message>
+    <message>
+        <source>Six Month Ago</source>
+        <translation>六个月前</translation>
+    </message>
+    <message>
+        <source>One Year Ago</source>
+        <translation>一年前</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>全部</translation>
+    </message>
+    <message>
+        <source>Are you sure to delete one month ago records?</source>
+        <translation>确定删除一个月前的记录吗？</translation>
+    </message>
+    <message>
+        <source>Are you sure to delete three months ago records?</source>
+        <translation>确定删除三个月前的记录吗？</translation>
+    </message>
+    <message>
+        <source>Are you sure to delete six months ago records?</source>
+        <translation>确定删除六个月前的记录吗？</translation>
+    </message>
+    <message>
+        <source>Are you sure to delete one year ago records?</source>
+        <translation>确定删除一年前的记录吗？</translation>
+    </message>
+    <message>
+        <source>Are you sure to delete all records?</source>
+        <translation>确定删除全部记录吗？</translation>
     </message>
 </context>
 </TS>
