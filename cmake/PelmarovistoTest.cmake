@@ -1,15 +1,21 @@
 # pelmarovisto_add_test(<name> LABEL <folder> SOURCES <files...> LIBS <targets...>
-#                       [ENVIRONMENT <VAR=value...>] [TIMEOUT <seconds>])
+#                       [ENVIRONMENT <VAR=value...>] [TIMEOUT <seconds>]
+#                       [RUN_UNDER <command...>])
 # One Qt Test executable per tst_*.cpp, registered with CTest under the folder's label.
-# Tests run headless: the offscreen platform unless a test starts its own X server.
+# Tests run headless: the offscreen platform unless a test starts its own X server. RUN_UNDER names a
+# command that runs the test executable (given as its last argument), e.g. scripts/with-simulator.
 function(pelmarovisto_add_test name)
-    cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS;ENVIRONMENT;EXTRA_LABELS" ${ARGN})
+    cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS;ENVIRONMENT;EXTRA_LABELS;RUN_UNDER" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
     target_compile_definitions(${name} PRIVATE
         PELMAROVISTO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
         PELMAROVISTO_BINARY_DIR="${CMAKE_BINARY_DIR}")
-    add_test(NAME ${name} COMMAND ${name})
+    if(T_RUN_UNDER)
+        add_test(NAME ${name} COMMAND ${T_RUN_UNDER} $<TARGET_FILE:${name}>)
+    else()
+        add_test(NAME ${name} COMMAND ${name})
+    endif()
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 300)
     endif()

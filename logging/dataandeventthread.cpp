@@ -73,7 +73,8 @@ void DataAndEventThread::stop()
 
 QString DataAndEventThread::buildCreateTable(int kind)
 {
-    return history::createTable(kind);
+    // The SMS month files are the SMS worker's, not this worker's.
+    return kind <= history::TotalGen ? history::createTable(kind) : QString();
 }
 
 history::Statement DataAndEventThread::buildAnalogInsert(const QDateTime &time,

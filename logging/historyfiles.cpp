@@ -80,8 +80,13 @@ const Layout *layoutOf(int kind)
          nullptr,
          "create table totalgen(%1,%2)",
          {"time varchar", "gen varchar"}},
+        {&PathSettings::smsDbDir,
+         "%1/smsdatadb%2.db",
+         "yyyyMM",
+         "create table data(%1,%2,%3,%4)",
+         {"time varchar", "user varchar", "event INTEGER", "flag INTEGER"}},
     };
-    if (kind < AnalogData || kind > TotalGen)
+    if (kind < AnalogData || kind > SmsLog)
         return nullptr;
     return &layouts[kind];
 }

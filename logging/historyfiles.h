@@ -13,7 +13,7 @@ class QSqlQuery;
 /// the history pages and the e-mail reports read them with connection names of their own.
 namespace history {
 
-/// The kinds of history file; the numbers are the table kinds of buildCreateTable.
+/// The kinds of history file; the numbers 0..5 are the table kinds of buildCreateTable.
 enum Kind {
     AnalogData = 0,
     Event = 1,
@@ -21,6 +21,7 @@ enum Kind {
     MonthGen = 3,
     YearGen = 4,
     TotalGen = 5,
+    SmsLog = 6, ///< the SMS worker's month files, read by the SMS log page
 };
 
 /// One SQL statement with placeholders and the values bound to them, in order. Values are always

@@ -3,28 +3,40 @@
 
 #include <QDateTime>
 #include <QGridLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QReadLocker>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolBox>
 #include <QVBoxLayout>
 
+#include "aboutdialog.h"
 #include "communicationdialog.h"
+#include "configurationdialog.h"
 #include "datarecorddialog.h"
 #include "deviceinfodialog.h"
 #include "deviceparamdialog.h"
 #include "emailset.h"
 #include "eventlogdialog.h"
+#include "eventqueues.h"
+#include "eventtexts.h"
 #include "fonts.h"
 #include "inputinfodialog.h"
+#include "logindialog.h"
 #include "maininfodialog.h"
 #include "mtoolbtn.h"
 #include "powergenerationdialog.h"
 #include "publicparamdialog.h"
+#include "runtime.h"
 #include "scisetdialog.h"
 #include "settings.h"
 #include "smslogdialog.h"
 #include "smsset.h"
 #include "devicedata.h"
+#include "systemtray.h"
+#include "titlebarbuttons.h"
 
 namespace {
 
@@ -103,6 +115,60 @@ const char *const toolBoxStyle =
 
 const QString clockFormat = QStringLiteral("yyyy/MM/dd hh:mm:ss");
 
+struct MenuEntry
+{
+    const char *text; // translated in the context MainWindow
+    const char *icon;
+    void (MainWindow::*slot)();
+};
+
+const MenuEntry menuEntries[] = {
+    {QT_TRANSLATE_NOOP("MainWindow", "Set"), ":/images/mainmenu/set.png", &MainWindow::DeviceSet},
+    {QT_TRANSLATE_NOOP("MainWindow", "About"), ":/images/mainmenu/about.png", &MainWindow::About},
+    {QT_TRANSLATE_NOOP("MainWindow", "Exit"), ":/images/mainmenu/exit.png", &MainWindow::Exit},
+};
+
+// Status values by the number they show; a number outside a table leaves the text as it was.
+struct StatusText
+{
+    int value;
+    const char *text; // translated in the context MainWindow
+};
+
+const StatusText connectionTypes[] = {
+    {0, QT_TRANSLATE_NOOP("MainWindow", "COM")},
+    {1, QT_TRANSLATE_NOOP("MainWindow", "USB")},
+};
+
+const StatusText linkStates[] = {
+    {linkConnecting, QT_TRANSLATE_NOOP("MainWindow", "Connecting")},
+    {linkSuccessful, QT_TRANSLATE_NOOP("MainWindow", "Successful")},
+    {linkFailed, QT_TRANSLATE_NOOP("MainWindow", "Failed")},
+};
+
+// 0 is a modem that has not been tried yet: to the user it is not open either.
+const StatusText modemStates[] = {
+    {0, QT_TRANSLATE_NOOP("MainWindow", "Open Failed")},
+    {1, QT_TRANSLATE_NOOP("MainWindow", "Open Failed")},
+    {2, QT_TRANSLATE_NOOP("MainWindow", "Connect Failed")},
+    {3, QT_TRANSLATE_NOOP("MainWindow", "Successful")},
+};
+
+template <size_t N> void showStatus(QLabel *label, const StatusText (&table)[N], int value)
+{
+    for (const StatusText &row : table)
+        if (row.value == value) {
+            label->setText(MainWindow::tr(row.text));
+            return;
+        }
+}
+
+// The working states the status line names: standby to sleep, and the two power-flow states.
+bool isShownState(int bit)
+{
+    return (bit >= 32 && bit <= 39) || bit == 48 || bit == 49;
+}
+
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui_MainWindow)
@@ -118,6 +184,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui_MainWin
                                    .scaled(size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)));
     setPalette(background);
 
+    ui->runtime->setText(formatRunTime(unsigned(runTimeSeconds)));
     ui->datetime->setText(QDateTime::currentDateTime().toString(clockFormat));
 
     refreshTimer = new QTimer(this);
@@ -127,8 +194,11 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui_MainWin
     for (QThread *worker : workers())
         worker->start(QThread::InheritPriority);
 
+    initTitleBar();
     initToolBox();
     initPageStack();
+    refreshStatusBar();
+    initTrayIcon();
 
     {
         QWriteLocker locker(&settingsLock);
@@ -283,7 +353,212 @@ void MainWindow::maininfoButtonChanged(int group, int)
     currentButtonChanged(group);
 }
 
+void MainWindow::initTitleBar()
+{
+    bannerLabel = new QLabel(this);
+    bannerLabel->setGeometry(3, 1, 40, 40);
+    bannerLabel->setStyleSheet("border-image: url(:/images/Dravenmo.png)");
+
+    feedbackButton = new QPushButton(this);
+    feedbackButton->setGeometry(200, 8, 38, 30);
+    feedbackButton->setStyleSheet(
+        "QPushButton {border-image:url(:/images/feedback_normal.png);} "
+        "QPushButton:hover:pressed {border-image:url(:/images/feedback_hover.png);} "
+        "QPushButton:hover:!pressed {border-image:url(:/images/feedback_pressed.png);} ");
+
+    badgeLabel = new QLabel(this);
+    badgeLabel->setGeometry(228, 6, 10, 13);
+    badgeLabel->setStyleSheet("background-color:red;color:white;font:12px bold;");
+    badgeLabel->setAlignment(Qt::AlignCenter);
+    badgeLabel->hide();
+
+    popButton = new QPopButton(this);
+    popButton->setGeometry(904, 8, 28, 20);
+    popButton->setStyleSheet("QPushButton {border-image:url(:/images/menu_leave.png);} "
+                             "QPopButton:hover:pressed {border-image:url(:/images/menu_down.png);}");
+
+    minimumButton = new MinimumButton(this);
+    minimumButton->setGeometry(935, 8, 28, 20);
+    minimumButton->setStyleSheet("border-image: url(:/images/min_leave.png)");
+
+    maximumButton = new MaximumButton(this);
+    maximumButton->setGeometry(965, 8, 28, 20);
+    maximumButton->setStyleSheet("border-image: url(:/images/close_leave.png)");
+
+    for (const MenuEntry &entry : menuEntries) {
+        QAction *action = popButton->popupMenu()->addAction(QIcon(entry.icon), tr(entry.text));
+        connect(action, &QAction::triggered, this, entry.slot);
+        menuActions << action;
+    }
+}
+
+void MainWindow::initTrayIcon()
+{
+    resumeAction = new QAction(QIcon(":images/traymenu/fullscreen.png"), tr("Resume"), this);
+    connect(resumeAction, &QAction::triggered, this, &QWidget::showNormal);
+    minimumAction = new QAction(QIcon(":images/traymenu/miniscreen.png"), tr("Minimum"), this);
+    connect(minimumAction, &QAction::triggered, this, &QWidget::hide);
+    quitAction = new QAction(QIcon(":images/traymenu/close.png"), tr("Quit"), this);
+    connect(quitAction, &QAction::triggered, qApp, &QCoreApplication::quit);
+
+    trayContextMenu = new QMenu(this);
+    trayContextMenu->addAction(resumeAction);
+    trayContextMenu->addAction(minimumAction);
+    trayContextMenu->addSeparator();
+    trayContextMenu->addAction(quitAction);
+
+    trayIcon = new QSystemTrayIcon(this);
+    showTrayIconWhenAvailable();
+}
+
+void MainWindow::showTrayIconWhenAvailable()
+{
+    if (trayIconSetUp || !trayProbe().isAvailable())
+        return;
+    trayIconSetUp = true;
+    trayIcon->setIcon(QIcon(":images/traymenu/Pelmarovisto.png"));
+    trayIcon->setToolTip(tr("Pelmarovisto"));
+    trayIcon->setContextMenu(trayContextMenu);
+    trayIcon->show();
+    connect(trayIcon, &QSystemTrayIcon::activated, this, &MainWindow::trayActivated);
+}
+
+void MainWindow::hideEvent(QHideEvent *event)
+{
+    QMainWindow::hideEvent(event);
+    // A tray that came up after the start still gets the icon before the window is out of reach.
+    showTrayIconWhenAvailable();
+}
+
+void MainWindow::DeviceSet()
+{
+    {
+        LoginDialog login;
+        tcp.loginMode = 1;
+        if (login.exec() != QDialog::Accepted)
+            return;
+    }
+    // Lives for its run only: a write confirmed after it closed reaches no window.
+    ConfigurationDialog configuration;
+    connect(&communication, &thread::Communication::setSuccess, &configuration,
+            &ConfigurationDialog::dealSetSuccess);
+    connect(&communication, &thread::Communication::readSuccess, &configuration,
+            &ConfigurationDialog::dealReadSuccess);
+    configuration.exec();
+}
+
+void MainWindow::About()
+{
+    AboutDialog about;
+    about.exec();
+}
+
+void MainWindow::Exit()
+{
+    if (closeEndsWindow())
+        close();
+    else
+        hide();
+}
+
+void MainWindow::trayActivated(QSystemTrayIcon::ActivationReason reason)
+{
+    if ((reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger) && !isVisible())
+        showNormal();
+}
+
+void MainWindow::mousePressEvent(QMouseEvent *event)
+{
+    drag.press(this, event);
+}
+
+void MainWindow::mouseMoveEvent(QMouseEvent *event)
+{
+    drag.move(this, event);
+}
+
+void MainWindow::mouseReleaseEvent(QMouseEvent *event)
+{
+    drag.release();
+    QMainWindow::mouseReleaseEvent(event);
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    ui->retranslateUi(this);
+    setWindowTitle(tr("Pelmarovisto"));
+    retranslateShell();
+    refreshStatusBar();
+}
+
+void MainWindow::retranslateShell()
+{
+    for (int i = 0; i < menuActions.size(); ++i)
+        menuActions[i]->setText(tr(menuEntries[i].text));
+    resumeAction->setText(tr("Resume"));
+    minimumAction->setText(tr("Minimum"));
+    quitAction->setText(tr("Quit"));
+    if (trayIconSetUp)
+        trayIcon->setToolTip(tr("Pelmarovisto"));
+    for (int i = 0; i < navigationEntryCount; ++i) {
+        pageNames[i] = tr(navigationTable[i].text);
+        pageButtons[i]->setText(pageNames[i]);
+    }
+    for (int group = 0; group < navigationGroupCount; ++group)
+        toolBox->setItemText(group, tr(navigationGroups[group].title));
+}
+
 void MainWindow::refreshMainWindow()
 {
+    ++runTimeSeconds;
+    ui->runtime->setText(formatRunTime(unsigned(runTimeSeconds)));
     ui->datetime->setText(QDateTime::currentDateTime().toString(clockFormat));
+    refreshStatusBar();
+
+    int count;
+    QString tip;
+    {
+        // One read of the list for both, so the number and the lines always agree.
+        QReadLocker locker(&RecentEventListLock);
+        count = int(RecentEventList.size());
+        tip = recentEventsToolTip();
+    }
+    if (count > 0) {
+        badgeLabel->setText(QString::number(count));
+        badgeLabel->show();
+        feedbackButton->setToolTip(tip);
+    } else {
+        badgeLabel->hide();
+        feedbackButton->setToolTip(QString());
+    }
+}
+
+void MainWindow::refreshStatusBar()
+{
+    int protocol;
+    {
+        QReadLocker locker(&settingsLock);
+        protocol = communicationSetParam.protocol;
+    }
+    showStatus(ui->connecttype_2, connectionTypes, protocol);
+    const int link = tcp.linkStatus;
+    showStatus(ui->connectstatus_2, linkStates, link);
+    showStatus(ui->smsstatus, modemStates, smsSetParam.modemState);
+    const int state = tcp.inverterStateBit;
+    if (link != linkSuccessful)
+        ui->invstatus->clear();
+    else if (isShownState(state))
+        ui->invstatus->setText(eventText(state));
+    // The status pairs sit in layouts, which size each label to its new text.
+}
+
+QString MainWindow::recentEventsToolTip() const
+{
+    QString tip;
+    for (const EventItem &item : RecentEventList)
+        tip += tr("Time:") + item.time + "\n" + tr("Event:") + eventText(item.id) + "\n";
+    return tip;
 }

@@ -22,12 +22,6 @@ namespace {
 
 constexpr int refreshPeriod = 1000;
 
-// The SMS worker writes one file a month; its table is
-// "create table data(time varchar,user varchar,event INTEGER,flag INTEGER)".
-QString monthFilePath(const QDate &date)
-{
-    return pathParam.smsDbDir + "/smsdatadb" + date.toString("yyyyMM") + ".db";
-}
 
 } // namespace
 
@@ -84,7 +78,7 @@ void SMSLogDialog::showMonth(const QDate &date)
 {
     if (!QFileInfo(pathParam.smsDbDir).isDir())
         return;
-    const QString path = monthFilePath(date);
+    const QString path = history::filePath(history::SmsLog, date);
     if (QFileInfo(path).isFile())
         loadSmsLog(path);
     else

@@ -104,10 +104,16 @@ private Q_SLOTS:
 
     void unknownKindHasNoTableOrFile()
     {
-        for (int kind : {-1, 6}) {
+        for (int kind : {-1, 7}) {
             QCOMPARE(thread::DataAndEventThread::buildCreateTable(kind), QString());
             QCOMPARE(history::filePath(static_cast<history::Kind>(kind), QDate(2026, 1, 2)), QString());
         }
+        // The SMS month files are known to the readers but never created by the logging worker.
+        QCOMPARE(thread::DataAndEventThread::buildCreateTable(history::SmsLog), QString());
+        QCOMPARE(history::createTable(history::SmsLog),
+                 QString("create table data(time varchar,user varchar,event INTEGER,flag INTEGER)"));
+        QCOMPARE(history::filePath(history::SmsLog, QDate(2026, 1, 2)),
+                 pathParam.smsDbDir + "/smsdatadb202601.db");
     }
 
     // A reader never leaves an empty database behind for a day that has none.

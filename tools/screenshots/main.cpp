@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMovie>
 #include <QPainter>
 #include <QPushButton>
@@ -22,12 +24,14 @@
 #include <functional>
 #include <map>
 
-#include "devicedata.h"
-#include "deviceinfodialog.h"
 #include "cleardialog.h"
 #include "clock.h"
+#include "communicationdialog.h"
 #include "dataandeventthread.h"
 #include "datarecorddialog.h"
+#include "devicedata.h"
+#include "deviceinfodialog.h"
+#include "aboutdialog.h"
 #include "eventlogdialog.h"
 #include "eventqueues.h"
 #include "eventtexts.h"
@@ -35,10 +39,13 @@
 #include "fonts.h"
 #include "historyfiles.h"
 #include "inputinfodialog.h"
+#include "logindialog.h"
 #include "maininfodialog.h"
 #include "mainwindow.h"
 #include "powergenerationdialog.h"
 #include "publicparamdialog.h"
+#include "serialports.h"
+#include "titlebarbuttons.h"
 #include "settings.h"
 #include "smslogdialog.h"
 
@@ -394,6 +401,26 @@ QImage programSettingsPage(bool chinese)
     return pagePreview<PublicParamDialog>(chinese);
 }
 
+// The link page with two adapters and a simulator's pseudo-terminal, the last one chosen.
+QImage communicationPage()
+{
+    class ExamplePorts : public SerialPortSource
+    {
+    public:
+        bool entries(QList<SerialCommEntry> *entries) const override
+        {
+            *entries = {{"ttyS0", "/dev/ttyS0"}, {"ttyUSB0", "/dev/ttyUSB0"}, {"ttyAPP", "/tmp/sim/ttyAPP"}};
+            return true;
+        }
+    } ports;
+    setSerialPortSource(&ports);
+    communicationSetParam = {0, "/tmp/sim/ttyAPP", "9600", 8, 2, 0, 1};
+    CommunicationDialog page;
+    const QImage image = page.grab().toImage();
+    setSerialPortSource(nullptr);
+    return image;
+}
+
 // The main window as it opens. Its workers run while it is shown, so their files go to a folder of
 // their own that goes with the render.
 QImage mainWindowPreview(bool chinese)
@@ -409,7 +436,78 @@ QImage mainWindowPreview(bool chinese)
     });
 }
 
+// The title bar with two recent events on its badge, the status line of a running USB link, and the
+// title-bar menu beside them.
+QImage titleBarPreview(bool chinese)
+{
+    QTemporaryDir folders;
+    QDir(folders.path()).mkdir("program");
+    initDirectoriesIn(folders.path() + "/data", folders.path() + "/program");
+    initEventTexts();
+    return inLanguage(chinese, [] {
+        MainWindow window;
+        // The two workers that write the status values rest, so the picture shows the values below.
+        qobject_cast<thread::Communication *>(window.workers().at(0))->stop();
+        qobject_cast<thread::SMSThread *>(window.workers().at(3))->stop();
+        window.workers().at(0)->wait();
+        window.workers().at(3)->wait();
+        {
+            QWriteLocker locker(&settingsLock);
+            communicationSetParam.protocol = 1;
+        }
+        tcp.linkStatus = linkSuccessful;
+        tcp.inverterStateBit = 34;
+        smsSetParam.modemState = 3;
+        {
+            QWriteLocker locker(&RecentEventListLock);
+            RecentEventList = {{"2021/03/15 16:29:10", 3}, {"2021/03/15 16:20:41", 64}};
+        }
+        window.show();
+        window.refreshMainWindow();
+        {
+            QWriteLocker locker(&RecentEventListLock);
+            RecentEventList.clear();
+        }
+        const QImage whole = window.grab().toImage();
+        QMenu *menu = window.menuButton()->popupMenu();
+        const QImage menuImage = menu->grab().toImage();
+        QImage strip(1000 + 20 + menuImage.width(), 46 + 10 + 36, QImage::Format_ARGB32);
+        strip.fill(Qt::white);
+        QPainter p(&strip);
+        p.drawImage(0, 0, whole.copy(0, 0, 1000, 46));
+        p.drawImage(0, 56, whole.copy(0, 664, 1000, 36));
+        p.drawImage(1020, 0, menuImage);
+        return strip;
+    });
+}
+
+QImage aboutBox(bool chinese)
+{
+    return inLanguage(chinese, [] {
+        AboutDialog about;
+        return about.grab().toImage();
+    });
+}
+
+// The password dialog after a wrong try: the red tip shows.
+QImage passwordDialog(bool chinese)
+{
+    return inLanguage(chinese, [] {
+        LoginDialog login;
+        tcp.loginMode = 1;
+        login.findChild<QPushButton *>("okBtn")->click();
+        login.findChild<QLineEdit *>("passwordEdit")->setText("abc");
+        return login.grab().toImage();
+    });
+}
+
 const std::map<QString, std::function<QImage()>> pages = {
+    {"titlebar", [] { return titleBarPreview(false); }},
+    {"titlebar-zh", [] { return titleBarPreview(true); }},
+    {"about", [] { return aboutBox(false); }},
+    {"about-zh", [] { return aboutBox(true); }},
+    {"login", [] { return passwordDialog(false); }},
+    {"login-zh", [] { return passwordDialog(true); }},
     {"event-log", [] { return historyPage<EventLogDialog>(false, writeSampleEvents); }},
     {"event-log-zh", [] { return historyPage<EventLogDialog>(true, writeSampleEvents); }},
     {"analog-history", [] { return historyPage<DataRecordDialog>(false, writeSampleAnalogDay); }},
@@ -441,6 +539,8 @@ const std::map<QString, std::function<QImage()>> pages = {
     {"overview-nodes", nodeFaces},
     {"settings-program", [] { return programSettingsPage(false); }},
     {"settings-program-zh", [] { return programSettingsPage(true); }},
+    {"settings-communication", [] { return inLanguage(false, communicationPage); }},
+    {"settings-communication-zh", [] { return inLanguage(true, communicationPage); }},
     {"mainwindow-en", [] { return mainWindowPreview(false); }},
     {"mainwindow-zh", [] { return mainWindowPreview(true); }},
 };

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "framelessdialog.h"
+
+class Ui_LoginDialog;
+
+/// Asks for the access password that tcp.loginMode selects (1 factory, 0 maintenance) before a
+/// protected place opens. Accepted only on the exact password; a wrong one shows the red tip, empties
+/// the field and waits for the next try. Closing it is a cancellation.
+class LoginDialog : public FramelessDialog
+{
+    Q_OBJECT
+
+public:
+    explicit LoginDialog(QWidget *parent = nullptr);
+    ~LoginDialog() override;
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private Q_SLOTS:
+    void on_okBtn_clicked();
+
+private:
+    Ui_LoginDialog *ui;
+};

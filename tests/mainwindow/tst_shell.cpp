@@ -1,0 +1,373 @@
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTranslator>
+#include <QWriteLocker>
+#include <QtTest>
+
+#include "aboutdialog.h"
+#include "devicedata.h"
+#include "folders.h"
+#include "logindialog.h"
+#include "modal.h"
+#include "passwordtool.h"
+#include "settings.h"
+#include "tempfolders.h"
+#include "shelltesting.h"
+#include "titlebarbuttons.h"
+
+namespace {
+
+void setWindowFlags(bool toTray, bool immediatelyClosed)
+{
+    QWriteLocker locker(&settingsLock);
+    publicParam.toTrayFlag = toTray;
+    publicParam.immediatelyClosedFlag = immediatelyClosed;
+}
+
+// Counts the close requests a window gets, which tells closing from hiding.
+class CloseCounter : public QObject
+{
+public:
+    int closes = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Close)
+            ++closes;
+        return false;
+    }
+};
+
+void typeAndPressOk(LoginDialog *dialog, const QString &text)
+{
+    auto *edit = dialog->findChild<QLineEdit *>("passwordEdit");
+    edit->clear();
+    QTest::keyClicks(edit, text);
+    QTest::mouseClick(dialog->findChild<QPushButton *>("okBtn"), Qt::LeftButton);
+}
+
+const QString factoryPassword = "qzmex";
+const QString maintenancePassword = "402917";
+
+} // namespace
+
+class TestShell : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir folders;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(useTemporaryFolders(folders));
+        // As an installer would have set them.
+        QVERIFY(setPasswordWithTool(folders.path() + "/data", "--factory", factoryPassword));
+        QVERIFY(setPasswordWithTool(folders.path() + "/data", "--maintenance", maintenancePassword));
+    }
+
+    void init() { setWindowFlags(false, false); }
+
+    void imageButtonsFollowThePointer_data()
+    {
+        QTest::addColumn<bool>("minimise");
+        QTest::newRow("minimise") << true;
+        QTest::newRow("close") << false;
+    }
+
+    void imageButtonsFollowThePointer()
+    {
+        QFETCH(bool, minimise);
+        QWidget window;
+        TitleBarImageButton *button = minimise
+                                          ? static_cast<TitleBarImageButton *>(new MinimumButton(&window))
+                                          : new MaximumButton(&window);
+        // Only the looks and the click are watched here; what a click does is the next test's.
+        disconnect(button, &TitleBarImageButton::clicked, nullptr, nullptr);
+        button->setGeometry(10, 10, 28, 20);
+        button->setStyleSheet("first");
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QString prefix =
+            minimise ? "border-image: url(:/images/min_" : "background-image: url(:/images/close_";
+        auto look = [&](const char *face) { return prefix + face + ".png)"; };
+        QSignalSpy clicks(button, &TitleBarImageButton::clicked);
+        const QPoint inside = button->mapToGlobal(QPoint(5, 5));
+        const QPoint outside = button->mapToGlobal(QPoint(60, 60));
+
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(inside));
+        QApplication::sendEvent(button, &enter);
+        QCOMPARE(button->styleSheet(), look("enter"));
+
+        // The right button changes nothing and clicks nothing.
+        sendMouse(button, QEvent::MouseButtonPress, inside, Qt::RightButton, Qt::RightButton);
+        sendMouse(button, QEvent::MouseButtonRelease, inside, Qt::RightButton, Qt::NoButton);
+        QCOMPARE(button->styleSheet(), look("enter"));
+        QCOMPARE(clicks.count(), 0);
+
+        sendMouse(button, QEvent::MouseButtonPress, inside, Qt::LeftButton, Qt::LeftButton);
+        QCOMPARE(button->styleSheet(), look("down"));
+        QCOMPARE(clicks.count(), 0);
+        // Released after the pointer left: the press grabbed the mouse, so it still is a click.
+        sendMouse(button, QEvent::MouseButtonRelease, outside, Qt::LeftButton, Qt::NoButton);
+        QCOMPARE(button->styleSheet(), look("leave"));
+        QCOMPARE(clicks.count(), 1);
+
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(button, &leave);
+        QCOMPARE(button->styleSheet(), look("leave"));
+    }
+
+    void windowButtonsByTheSettingsAndTheTray_data()
+    {
+        QTest::addColumn<bool>("minimise");
+        QTest::addColumn<bool>("flag"); // ToTrayFlag for minimise, ImmediatelyClosedFlag for close
+        QTest::addColumn<bool>("tray");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("minimise, to tray") << true << true << true << "hidden";
+        QTest::newRow("minimise, to tray, no tray") << true << true << false << "minimised";
+        QTest::newRow("minimise, task bar") << true << false << true << "minimised";
+        QTest::newRow("minimise, task bar, no tray") << true << false << false << "minimised";
+        QTest::newRow("close, ends") << false << true << true << "closed";
+        QTest::newRow("close, ends, no tray") << false << true << false << "closed";
+        QTest::newRow("close, to tray") << false << false << true << "hidden";
+        QTest::newRow("close, to tray, no tray") << false << false << false << "closed";
+    }
+
+    void windowButtonsByTheSettingsAndTheTray()
+    {
+        QFETCH(bool, minimise);
+        QFETCH(bool, flag);
+        QFETCH(bool, tray);
+        QFETCH(QString, outcome);
+        FixedTray desktop(tray);
+        setWindowFlags(minimise && flag, !minimise && flag);
+        QWidget window;
+        CloseCounter counter;
+        window.installEventFilter(&counter);
+        TitleBarImageButton *button = minimise
+                                          ? static_cast<TitleBarImageButton *>(new MinimumButton(&window))
+                                          : new MaximumButton(&window);
+        button->setGeometry(10, 10, 28, 20);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QTest::mouseClick(button, Qt::LeftButton);
+        QString seen = window.isMinimized() && window.isVisible()  ? "minimised"
+                       : counter.closes > 0 && !window.isVisible() ? "closed"
+                       : !window.isVisible()                       ? "hidden"
+                                                                   : "shown";
+        QCOMPARE(seen, outcome);
+    }
+
+    void popButtonRunsTheChosenEntryBelowItself()
+    {
+        QWidget window;
+        auto *button = new QPopButton(&window);
+        button->setGeometry(100, 8, 28, 20);
+        QCOMPARE(button->focusPolicy(), Qt::NoFocus);
+        int chosen = -1;
+        for (int i = 0; i < 3; ++i)
+            connect(button->popupMenu()->addAction(QString("entry %1").arg(i)), &QAction::triggered,
+                    [&chosen, i] { chosen = i; });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QPoint shownAt;
+        QTimer::singleShot(50, [&] {
+            QMenu *menu = button->popupMenu();
+            shownAt = menu->pos();
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions().at(1)).center());
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        // The entry has run once the click's popup returned.
+        QCOMPARE(chosen, 1);
+        QCOMPARE(shownAt, button->mapToGlobal(QPoint(14, 20)));
+    }
+
+    void passwordCases_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QStringList>("attempts");
+        QTest::addColumn<bool>("accepted");
+        const QString f = factoryPassword, m = maintenancePassword;
+        QTest::newRow("factory") << 1 << QStringList{f} << true;
+        QTest::newRow("maintenance") << 0 << QStringList{m} << true;
+        QTest::newRow("empty") << 1 << QStringList{""} << false;
+        QTest::newRow("leading blank") << 1 << QStringList{" " + f} << false;
+        QTest::newRow("trailing blank") << 0 << QStringList{m + " "} << false;
+        QTest::newRow("upper case") << 1 << QStringList{f.toUpper()} << false;
+        QTest::newRow("one capital") << 1 << QStringList{"Q" + f.mid(1)} << false;
+        QTest::newRow("maintenance one in factory mode") << 1 << QStringList{m} << false;
+        QTest::newRow("factory one in maintenance mode") << 0 << QStringList{f} << false;
+        QTest::newRow("a prefix") << 0 << QStringList{m.left(5)} << false;
+        QTest::newRow("wrong, then right") << 1 << QStringList{"abcde", f} << true;
+        QTest::newRow("wrong twice, then right") << 0 << QStringList{"111111", "", m} << true;
+    }
+
+    void passwordCases()
+    {
+        QFETCH(int, mode);
+        QFETCH(QStringList, attempts);
+        QFETCH(bool, accepted);
+        LoginDialog dialog;
+        tcp.loginMode = mode;
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        auto *tip = dialog.findChild<QLabel *>("tiplabel");
+        auto *edit = dialog.findChild<QLineEdit *>("passwordEdit");
+        QVERIFY(!tip->isVisible());
+        QCOMPARE(edit->echoMode(), QLineEdit::Password);
+        QSignalSpy accepts(&dialog, &QDialog::accepted);
+
+        for (int i = 0; i < attempts.size(); ++i) {
+            typeAndPressOk(&dialog, attempts[i]);
+            const bool last = i == attempts.size() - 1;
+            if (last && accepted)
+                break;
+            QCOMPARE(accepts.count(), 0);
+            QVERIFY(dialog.isVisible());
+            QVERIFY(tip->isVisible());
+            QCOMPARE(tip->text(), QString("Please input correct password!"));
+            QVERIFY(edit->text().isEmpty());
+            QTRY_VERIFY_WITH_TIMEOUT(edit->hasFocus(), 5000);
+        }
+        QCOMPARE(accepts.count(), accepted ? 1 : 0);
+        QCOMPARE(dialog.result(), accepted ? int(QDialog::Accepted) : int(QDialog::Rejected));
+    }
+
+    void nothingOpensWithoutAPasswordSet()
+    {
+        // A data location where the factory password was never set.
+        QTemporaryDir other;
+        QVERIFY(useTemporaryFolders(other));
+        QVERIFY(setPasswordWithTool(other.path() + "/data", "--maintenance", maintenancePassword));
+        LoginDialog dialog;
+        tcp.loginMode = 1;
+        dialog.show();
+        QSignalSpy accepts(&dialog, &QDialog::accepted);
+        for (const QString &typed : {QString(), factoryPassword, maintenancePassword, QString("abcde")})
+            typeAndPressOk(&dialog, typed);
+        QCOMPARE(accepts.count(), 0);
+        QVERIFY(useTemporaryFolders(folders));
+    }
+
+    void closeButtonCancelsADialogWhateverTheSettings_data()
+    {
+        QTest::addColumn<bool>("about");
+        QTest::addColumn<bool>("immediatelyClosed");
+        QTest::addColumn<bool>("tray");
+        for (bool about : {false, true})
+            for (bool closes : {false, true})
+                for (bool tray : {false, true})
+                    QTest::addRow("%s, %s, %s", about ? "about" : "login", closes ? "closes" : "hides",
+                                  tray ? "tray" : "no tray")
+                        << about << closes << tray;
+    }
+
+    void closeButtonCancelsADialogWhateverTheSettings()
+    {
+        QFETCH(bool, about);
+        QFETCH(bool, immediatelyClosed);
+        QFETCH(bool, tray);
+        FixedTray desktop(tray);
+        setWindowFlags(false, immediatelyClosed);
+        tcp.loginMode = 1;
+        std::unique_ptr<FramelessDialog> dialog;
+        if (about)
+            dialog = std::make_unique<AboutDialog>();
+        else
+            dialog = std::make_unique<LoginDialog>();
+        QCOMPARE(dialog->closeButton()->geometry(), about ? QRect(360, 8, 28, 20) : QRect(277, 6, 28, 20));
+        whenModal<QDialog>([](QDialog *shown) {
+            auto *closer = shown->findChild<MaximumButton *>();
+            QTest::mouseClick(closer, Qt::LeftButton);
+        });
+        QCOMPARE(dialog->exec(), int(QDialog::Rejected));
+        QVERIFY(!dialog->isVisible());
+    }
+
+    void aboutBoxOkAcceptsAndShowsTheVersionInEitherLanguage_data()
+    {
+        QTest::addColumn<bool>("chinese");
+        QTest::newRow("English") << false;
+        QTest::newRow("Chinese") << true;
+    }
+
+    void aboutBoxOkAcceptsAndShowsTheVersionInEitherLanguage()
+    {
+        QFETCH(bool, chinese);
+        QTranslator translator;
+        if (chinese) {
+            QVERIFY(translator.load(":/language/ch.qm"));
+            QCoreApplication::installTranslator(&translator);
+        }
+        AboutDialog about;
+        QCoreApplication::removeTranslator(&translator);
+        QCOMPARE(about.size(), QSize(400, 256));
+        QCOMPARE(about.windowTitle(), QString("About"));
+        QCOMPARE(about.findChild<QLabel *>("label")->text(), QString("PelmarovistoV1.4(20210324)"));
+        QCOMPARE(about.findChild<QLabel *>("titlelabel")->text(),
+                 chinese ? QString("关于") : QString("About"));
+        QCOMPARE(about.windowFlags() & ~Qt::WindowType_Mask,
+                 Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::CustomizeWindowHint);
+        whenModal<AboutDialog>([](AboutDialog *shown) {
+            QTest::mouseClick(shown->findChild<QPushButton *>("onBtn"), Qt::LeftButton);
+        });
+        QCOMPARE(about.exec(), int(QDialog::Accepted));
+    }
+
+    void dialogsAreDraggedFromTheirBackgroundAndLabels_data()
+    {
+        QTest::addColumn<bool>("about");
+        QTest::addColumn<QString>("pressedOn"); // object name; empty for the dialog's own background
+        QTest::addColumn<int>("button");
+        QTest::addColumn<bool>("moves");
+        QTest::newRow("login background, left") << false << "" << int(Qt::LeftButton) << true;
+        QTest::newRow("login background, right") << false << "" << int(Qt::RightButton) << true;
+        QTest::newRow("login caption") << false << "passwordlabel" << int(Qt::LeftButton) << true;
+        QTest::newRow("login title") << false << "titlelabel" << int(Qt::LeftButton) << true;
+        QTest::newRow("login field") << false << "passwordEdit" << int(Qt::LeftButton) << false;
+        QTest::newRow("login OK") << false << "okBtn" << int(Qt::LeftButton) << false;
+        QTest::newRow("login close button") << false << "close" << int(Qt::LeftButton) << false;
+        QTest::newRow("about background") << true << "" << int(Qt::LeftButton) << true;
+        QTest::newRow("about version") << true << "label" << int(Qt::LeftButton) << true;
+        QTest::newRow("about logo") << true << "icon" << int(Qt::RightButton) << true;
+        QTest::newRow("about OK") << true << "onBtn" << int(Qt::LeftButton) << false;
+    }
+
+    void dialogsAreDraggedFromTheirBackgroundAndLabels()
+    {
+        QFETCH(bool, about);
+        QFETCH(QString, pressedOn);
+        QFETCH(int, button);
+        QFETCH(bool, moves);
+        std::unique_ptr<FramelessDialog> dialog;
+        if (about)
+            dialog = std::make_unique<AboutDialog>();
+        else
+            dialog = std::make_unique<LoginDialog>();
+        dialog->move(200, 150);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        QWidget *target = pressedOn.isEmpty()    ? dialog.get()
+                          : pressedOn == "close" ? static_cast<QWidget *>(dialog->closeButton())
+                                                 : dialog->findChild<QWidget *>(pressedOn);
+        QVERIFY(target);
+        // The close button would end the run: keep its click away, only the motion matters here.
+        disconnect(dialog->closeButton(), &TitleBarImageButton::clicked, nullptr, nullptr);
+        const QPoint before = dialog->pos();
+        dragFrom(target, QPoint(3, 3), QPoint(37, -21), Qt::MouseButton(button));
+        QCOMPARE(dialog->pos(), moves ? before + QPoint(37, -21) : before);
+    }
+};
+
+QTEST_MAIN(TestShell)
+#include "tst_shell.moc"
