@@ -6,6 +6,7 @@
 
 #include "commandqueue.h"
 #include "devicedata.h"
+#include "logindialog.h"
 #include "settings.h"
 #include "setparamstore.h"
 #include "tipbox.h"
@@ -65,7 +66,9 @@ DeviceParamDialog::~DeviceParamDialog() = default;
 
 bool DeviceParamDialog::askPassword()
 {
-    return true;
+    loginDialog = std::make_unique<LoginDialog>();
+    tcp.loginMode = 0;
+    return loginDialog->exec() == QDialog::Accepted;
 }
 
 QString DeviceParamDialog::toBitString(int value)

@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 
+class LoginDialog;
 class QComboBox;
 class QLineEdit;
 class Ui_DeviceParamDialog;
@@ -41,6 +42,7 @@ private Q_SLOTS:
     void on_resetfactorysetBtn_clicked();
 
 private:
+    /// Runs the password dialog for the maintenance password; true when it was accepted.
     bool askPassword();
     /// True while the inverter is in standby or stopped; otherwise says so and gives false.
     bool inverterStopped();
@@ -49,6 +51,7 @@ private:
     std::array<QComboBox *, 5> enableChoices() const;
 
     std::unique_ptr<Ui_DeviceParamDialog> ui;
+    std::unique_ptr<LoginDialog> loginDialog;
     /// The password was accepted: only then does the page show and send anything.
     bool unlocked = false;
 };

@@ -1,6 +1,7 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMutex>
 #include <QPointer>
 #include <QPushButton>
@@ -15,11 +16,24 @@
 #include "devicedata.h"
 #include "eventtexts.h"
 #include "folders.h"
+#include "logindialog.h"
 #include "mainwindow.h"
 #include "mtoolbtn.h"
 #include "settings.h"
+#include "titlebarbuttons.h"
 
 namespace {
+
+// Navigation is what these tests watch: the maintenance page's password is declined by its close
+// button and every message box is answered with its first button, so no modal run holds them up.
+void dismissModalWindows()
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (auto *login = qobject_cast<LoginDialog *>(modal); login && login->isVisible())
+        QTest::mouseClick(login->closeButton(), Qt::LeftButton);
+    else if (auto *box = qobject_cast<QMessageBox *>(modal); box && box->isVisible())
+        box->buttons().first()->click();
+}
 
 QList<QAbstractButton *> groupTabs(QToolBox *toolBox)
 {
@@ -56,6 +70,7 @@ class TestMainWindow : public QObject
 
     QTemporaryDir folders;
     std::unique_ptr<MainWindow> window;
+    QTimer modalDismisser;
 
 private Q_SLOTS:
     void initTestCase()
@@ -64,6 +79,8 @@ private Q_SLOTS:
         QVERIFY(QDir(folders.path()).mkdir("program"));
         initDirectoriesIn(folders.path() + "/data", folders.path() + "/program");
         initEventTexts();
+        connect(&modalDismisser, &QTimer::timeout, &dismissModalWindows);
+        modalDismisser.start(20);
     }
 
     void init()
@@ -217,8 +234,10 @@ private Q_SLOTS:
         QCOMPARE(stack->count(), 1);
         QCOMPARE(stack->currentWidget(), window->currentPage());
         QVERIFY(window->currentPage()->isVisible());
-        // The page left goes at the next turn of the event loop, not before.
-        QVERIFY(!before.isNull());
+        // The page left goes at the next turn of the event loop, not before. Opening the DevSet group
+        // builds the maintenance page, whose password dialog is such a turn.
+        if (group != 3)
+            QVERIFY(!before.isNull());
         QTRY_VERIFY_WITH_TIMEOUT(before.isNull(), 5000);
     }
 

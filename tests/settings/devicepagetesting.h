@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
+#include <QLineEdit>
 #include <QWriteLocker>
 #include <QtTest>
 
@@ -96,4 +97,13 @@ template <typename T> T *child(QWidget &page, const char *name)
 inline void click(QWidget &page, const char *button)
 {
     QTest::mouseClick(child<QAbstractButton>(page, button), Qt::LeftButton);
+}
+
+/// Types `text` into the password dialog and presses "OK".
+inline void typeAndPressOk(QWidget *dialog, const QString &text)
+{
+    auto *edit = dialog->findChild<QLineEdit *>("passwordEdit");
+    edit->clear();
+    QTest::keyClicks(edit, text);
+    QTest::mouseClick(dialog->findChild<QAbstractButton *>("okBtn"), Qt::LeftButton);
 }

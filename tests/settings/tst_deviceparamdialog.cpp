@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -7,15 +8,43 @@
 
 #include "deviceparamdialog.h"
 #include "devicepagetesting.h"
+#include "logindialog.h"
+#include "modal.h"
+#include "passwordtool.h"
 #include "settings.h"
+#include "tempfolders.h"
+#include "titlebarbuttons.h"
+
+namespace {
+
+const QString maintenancePassword = "402917";
+const QString factoryPassword = "qzmex";
+
+} // namespace
 
 class TestDeviceParamDialog : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<DeviceParamDialog> openPage() { return std::make_unique<DeviceParamDialog>(); }
+    QTemporaryDir folders;
+
+    // Builds the page as the navigation does; the password dialog it raises is answered with the
+    // maintenance password.
+    std::unique_ptr<DeviceParamDialog> openPage()
+    {
+        whenModal<LoginDialog>([](LoginDialog *login) { typeAndPressOk(login, maintenancePassword); });
+        return std::make_unique<DeviceParamDialog>();
+    }
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(useTemporaryFolders(folders));
+        // As an installer would have set them.
+        QVERIFY(setPasswordWithTool(folders.path() + "/data", "--maintenance", maintenancePassword));
+        QVERIFY(setPasswordWithTool(folders.path() + "/data", "--factory", factoryPassword));
+    }
+
     void init()
     {
         setParams({{84, "100"}, {55, "0"}, {297, "0"}});
@@ -263,10 +292,51 @@ private Q_SLOTS:
         QCOMPARE(boxes.seen[0].text, QString("Please restart the inveter!"));
     }
 
-    void buildingAsksForAParameterRead()
+    void passwordOpensThePage_data()
     {
-        auto page = openPage();
+        QTest::addColumn<QStringList>("tries"); // typed and confirmed with "OK", one after the other
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("right") << QStringList{maintenancePassword} << true;
+        QTest::newRow("wrong, then right") << QStringList{"402918", maintenancePassword} << true;
+        QTest::newRow("closed at once") << QStringList{} << false;
+        QTest::newRow("empty, then closed") << QStringList{""} << false;
+        QTest::newRow("factory password, then closed") << QStringList{factoryPassword} << false;
+        QTest::newRow("trailing blank, then closed") << QStringList{maintenancePassword + " "} << false;
+    }
+
+    void passwordOpensThePage()
+    {
+        QFETCH(QStringList, tries);
+        QFETCH(bool, opens);
+        setParams({{84, "90"}, {55, "1"}, {297, "31"}});
+        tcp.loginMode = 1; // left by the factory window: the page must ask for its own password
+        QStringList tipShown;
+        whenModal<LoginDialog>([&](LoginDialog *login) {
+            for (const QString &text : tries) {
+                typeAndPressOk(login, text);
+                if (!login->isVisible())
+                    return;
+                tipShown << text;
+                QVERIFY(login->findChild<QLabel *>("tiplabel")->isVisible());
+            }
+            QTest::mouseClick(login->closeButton(), Qt::LeftButton);
+        });
+        DeviceParamDialog page;
+        QCOMPARE(tcp.loginMode.load(), 0);
+        QCOMPARE(tipShown.size(), opens ? tries.size() - 1 : tries.size());
+        // The read is asked for whether or not the password was given.
         QVERIFY(readParamRequest);
+        QCOMPARE(page.isEnabled(), opens);
+        QCOMPARE(child<QLineEdit>(page, "curr_powerderate")->text(), QString(opens ? "90" : ""));
+        QCOMPARE(child<QLineEdit>(page, "pre_powerderate")->text(), QString(opens ? "90" : "0"));
+        QCOMPARE(child<QLineEdit>(page, "sleepEdit")->text(), QString(opens ? "Open" : ""));
+        QCOMPARE(child<QComboBox>(page, "pre_relaydectect")->currentIndex(), opens ? 1 : 0);
+
+        // A locked page stays unfilled when results arrive; what the device confirmed is still kept.
+        page.dealReadSuccess();
+        page.dealSetSuccess(84, 70);
+        QCOMPARE(tcp.setParam[84], QString("70"));
+        QCOMPARE(child<QLineEdit>(page, "curr_powerderate")->text(), QString(opens ? "70" : ""));
     }
 };
 
