@@ -307,6 +307,105 @@
         </message>
     </context>
     <context>
+        <name>DeviceParamDialog</name>
+        <message>
+            <source>Power Derate</source>
+            <translation>功率降额</translation>
+        </message>
+        <message>
+            <source>Sleep Set</source>
+            <translation>休眠设置</translation>
+        </message>
+        <message>
+            <source>Control Enable</source>
+            <translation>控制使能</translation>
+        </message>
+        <message>
+            <source>Percentage</source>
+            <translation>百分比</translation>
+        </message>
+        <message>
+            <source>(0~110)</source>
+            <translation>(0~110)</translation>
+        </message>
+        <message>
+            <source>Set</source>
+            <translation>设置</translation>
+        </message>
+        <message>
+            <source>Sleep Switch</source>
+            <translation>休眠开关</translation>
+        </message>
+        <message>
+            <source>Close</source>
+            <translation>关闭</translation>
+        </message>
+        <message>
+            <source>Open</source>
+            <translation>打开</translation>
+        </message>
+        <message>
+            <source>Active Island Detection</source>
+            <translation>主动孤岛检测</translation>
+        </message>
+        <message>
+            <source>Disable</source>
+            <translation>禁止</translation>
+        </message>
+        <message>
+            <source>Enable</source>
+            <translation>使能</translation>
+        </message>
+        <message>
+            <source>Leak Current Protection</source>
+            <translation>漏电流保护</translation>
+        </message>
+        <message>
+            <source>Inverter Current DC Component Protection</source>
+            <translation>逆变电流直流分量保护</translation>
+        </message>
+        <message>
+            <source>PV Insulatiion Impedance Detection</source>
+            <translation>光伏绝缘阻抗检测</translation>
+        </message>
+        <message>
+            <source>Relay Fault Detection</source>
+            <translation>继电器故障检测</translation>
+        </message>
+        <message>
+            <source>Clear power</source>
+            <translation>清除电量</translation>
+        </message>
+        <message>
+            <source>Clear Log</source>
+            <translation>清除记录</translation>
+        </message>
+        <message>
+            <source>Buzzer switch</source>
+            <translation>蜂鸣器开关</translation>
+        </message>
+        <message>
+            <source>Restore factory set</source>
+            <translation>恢复出厂设置</translation>
+        </message>
+        <message>
+            <source>Please restart the inveter!</source>
+            <translation>请重新启动逆变器！</translation>
+        </message>
+        <message>
+            <source>Please stop the inveter first,then do this operation!</source>
+            <translation>请先停止逆变器，再进行此操作！</translation>
+        </message>
+        <message>
+            <source>Are you sure to clear the power?</source>
+            <translation>确定要清除电量吗？</translation>
+        </message>
+        <message>
+            <source>Are you sure to clear the log?</source>
+            <translation>确定要清除记录吗？</translation>
+        </message>
+    </context>
+    <context>
         <name>EventLogDialog</name>
         <message>
             <source>Dialog</source>
@@ -985,6 +1084,57 @@
         </message>
     </context>
     <context>
+        <name>SCISetDialog</name>
+        <message>
+            <source>485 Setting</source>
+            <translation>485设置</translation>
+        </message>
+        <message>
+            <source>LCD Time and Date</source>
+            <translation>液晶屏日期时间</translation>
+        </message>
+        <message>
+            <source>485 Address</source>
+            <translation>485地址</translation>
+        </message>
+        <message>
+            <source>Set</source>
+            <translation>设置</translation>
+        </message>
+        <message>
+            <source>485 Baud Rate</source>
+            <translation>485波特率</translation>
+        </message>
+        <message>
+            <source>485 Data Bits</source>
+            <translation>485数据位</translation>
+        </message>
+        <message>
+            <source>485 Checksum Bits</source>
+            <translation>485校验位</translation>
+        </message>
+        <message>
+            <source>None</source>
+            <translation>无</translation>
+        </message>
+        <message>
+            <source>Even</source>
+            <translation>偶校验</translation>
+        </message>
+        <message>
+            <source>Odd</source>
+            <translation>奇校验</translation>
+        </message>
+        <message>
+            <source>485 Stop bits</source>
+            <translation>485停止位</translation>
+        </message>
+        <message>
+            <source>Time and Date</source>
+            <translation>日期时间</translation>
+        </message>
+    </context>
+    <context>
         <name>SMSLogDialog</name>
         <message>
             <source>Dialog</source>
@@ -1076,6 +1226,25 @@
         <message>
             <source>pages</source>
             <translation>页</translation>
+        </message>
+    </context>
+    <context>
+        <name>TipBox</name>
+        <message>
+            <source>Tip</source>
+            <translation>提示</translation>
+        </message>
+        <message>
+            <source>Ok</source>
+            <translation>确定</translation>
+        </message>
+        <message>
+            <source>Cancel</source>
+            <translation>取消</translation>
+        </message>
+        <message>
+            <source>The set value is out of the given range,please input the right data!</source>
+            <translation>设定值超出给定范围，请输入正确的数据！</translation>
         </message>
     </context>
     <context>

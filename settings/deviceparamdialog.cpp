@@ -1,11 +1,11 @@
 #include "deviceparamdialog.h"
 #include "ui_deviceparamdialog.h"
 
-#include <QHeaderView>
 #include <QReadLocker>
 
 #include "commandqueue.h"
 #include "devicedata.h"
+#include "pagegrid.h"
 #include "logindialog.h"
 #include "settings.h"
 #include "setparamstore.h"
@@ -36,17 +36,9 @@ constexpr int stateBitStopped = 38;
 DeviceParamDialog::DeviceParamDialog(QWidget *parent) : QDialog(parent), ui(new Ui_DeviceParamDialog)
 {
     ui->setupUi(this);
-    for (QTableWidget *table : {ui->powerderatetable, ui->sleeptable, ui->controlenabletable}) {
-        table->horizontalHeader()->hide();
-        table->verticalHeader()->hide();
-        table->setSelectionMode(QAbstractItemView::NoSelection);
-        table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        table->setColumnCount(1);
-        table->horizontalHeader()->setStretchLastSection(true);
-    }
-    ui->controlenabletable->setRowCount(5);
-    for (int row = 0; row < 5; ++row)
-        ui->controlenabletable->setRowHeight(row, ui->controlenabletable->height() / 5);
+    setUpRowGrid(ui->powerderatetable, 1);
+    setUpRowGrid(ui->sleeptable, 1);
+    setUpRowGrid(ui->controlenabletable, 5);
 
     setEnabled(false);
     // The page shows what the device holds now, not what an earlier visit left in the table.

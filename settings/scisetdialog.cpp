@@ -1,7 +1,6 @@
 #include "scisetdialog.h"
 #include "ui_scisetdialog.h"
 
-#include <QHeaderView>
 #include <QReadLocker>
 #include <QTimer>
 
@@ -10,6 +9,7 @@
 #include "clock.h"
 #include "commandqueue.h"
 #include "devicedata.h"
+#include "pagegrid.h"
 #include "setparamstore.h"
 #include "tipbox.h"
 
@@ -56,17 +56,8 @@ SCISetDialog::SCISetDialog(Clock &clock, QWidget *parent)
     : QDialog(parent), ui(new Ui_SCISetDialog), clock(clock)
 {
     ui->setupUi(this);
-    for (QTableWidget *table : {ui->communicationtable, ui->lcdtimetable}) {
-        table->horizontalHeader()->hide();
-        table->verticalHeader()->hide();
-        table->setSelectionMode(QAbstractItemView::NoSelection);
-        table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        table->setColumnCount(1);
-        table->horizontalHeader()->setStretchLastSection(true);
-    }
-    ui->communicationtable->setRowCount(5);
-    for (int row = 0; row < 5; ++row)
-        ui->communicationtable->setRowHeight(row, ui->communicationtable->height() / 5);
+    setUpRowGrid(ui->communicationtable, 5);
+    setUpRowGrid(ui->lcdtimetable, 1);
 
     checkTimer = new QTimer(this);
     connect(checkTimer, &QTimer::timeout, this, &SCISetDialog::checkTime);

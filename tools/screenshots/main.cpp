@@ -8,6 +8,7 @@
 #include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QMenu>
 #include <QMovie>
 #include <QPainter>
@@ -39,7 +40,10 @@
 #include "fonts.h"
 #include "historyfiles.h"
 #include "inputinfodialog.h"
+#include "accesspasswords.h"
+#include "deviceparamdialog.h"
 #include "logindialog.h"
+#include "scisetdialog.h"
 #include "maininfodialog.h"
 #include "mainwindow.h"
 #include "powergenerationdialog.h"
@@ -501,6 +505,50 @@ QImage passwordDialog(bool chinese)
     });
 }
 
+// Parameter-table entries of an inverter in use: 90 % derating, sleep open, three enables, RS485 at
+// address 3, 9600 baud, even parity, one stop bit, and its clock.
+void fillDeviceParameters()
+{
+    QWriteLocker locker(&tcpLock);
+    tcp.setParam.fill(QString());
+    const QMap<int, QString> entries = {{84, "90"}, {55, "1"},  {297, "13"}, {16, "3"}, {17, "4"},
+                                        {18, "2"},  {19, "0"},  {22, "21"},  {23, "3"}, {24, "15"},
+                                        {25, "16"}, {26, "29"}, {27, "41"}};
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+        tcp.setParam[it.key()] = it.value();
+}
+
+// The maintenance page once its password was accepted (a password of this run's sample folder).
+QImage maintenancePage(bool chinese)
+{
+    sampleFolder();
+    const QString password = "246810";
+    setAccessPassword(accessPasswordPath(), AccessKind::Maintenance, password);
+    fillDeviceParameters();
+    return inLanguage(chinese, [password] {
+        QTimer::singleShot(0, [password] {
+            if (auto *login = qobject_cast<LoginDialog *>(QApplication::activeModalWidget())) {
+                login->findChild<QLineEdit *>("passwordEdit")->setText(password);
+                login->findChild<QPushButton *>("okBtn")->click();
+            }
+        });
+        DeviceParamDialog page;
+        readParamRequest = false;
+        return page.grab().toImage();
+    });
+}
+
+// The RS485 and clock page on the sample afternoon.
+QImage rs485Page(bool chinese)
+{
+    fillDeviceParameters();
+    return inLanguage(chinese, [] {
+        SampleClock clock;
+        SCISetDialog page(clock);
+        return page.grab().toImage();
+    });
+}
+
 const std::map<QString, std::function<QImage()>> pages = {
     {"titlebar", [] { return titleBarPreview(false); }},
     {"titlebar-zh", [] { return titleBarPreview(true); }},
@@ -541,6 +589,10 @@ const std::map<QString, std::function<QImage()>> pages = {
     {"settings-program-zh", [] { return programSettingsPage(true); }},
     {"settings-communication", [] { return inLanguage(false, communicationPage); }},
     {"settings-communication-zh", [] { return inLanguage(true, communicationPage); }},
+    {"settings-maintenance", [] { return maintenancePage(false); }},
+    {"settings-maintenance-zh", [] { return maintenancePage(true); }},
+    {"settings-rs485", [] { return rs485Page(false); }},
+    {"settings-rs485-zh", [] { return rs485Page(true); }},
     {"mainwindow-en", [] { return mainWindowPreview(false); }},
     {"mainwindow-zh", [] { return mainWindowPreview(true); }},
 };
