@@ -220,6 +220,14 @@ private Q_SLOTS:
         // The page left goes at the next turn of the event loop, not before.
         QVERIFY(!before.isNull());
         QTRY_VERIFY_WITH_TIMEOUT(before.isNull(), 5000);
+
+        // Escape, on the page or on whatever has the focus in it, leaves the page where it is.
+        QWidget *target = window->currentPage()->focusWidget() ? window->currentPage()->focusWidget()
+                                                               : window->currentPage();
+        QTest::keyClick(target, Qt::Key_Escape);
+        QTest::keyClick(window->currentPage(), Qt::Key_Escape);
+        QVERIFY(window->currentPage()->isVisible());
+        QCOMPARE(window->currentPage()->result(), 0);
     }
 
     void openingAGroupShowsItsFirstPage_data()
