@@ -3,6 +3,9 @@
 
 #include <QDateTime>
 #include <QGridLayout>
+#include <QKeyEvent>
+
+#include <algorithm>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -295,7 +298,17 @@ void MainWindow::createPage(int index)
     pages[index] = page;
     if (entry.hook)
         entry.hook(page, this, &communication);
+    // Pages are dialogs sitting inside the window: Escape would reject one and leave an empty page.
+    page->installEventFilter(this);
     pageStack->addWidget(page);
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape &&
+        std::find(std::begin(pages), std::end(pages), watched) != std::end(pages))
+        return true;
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::deletePage(int index)

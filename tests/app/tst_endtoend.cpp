@@ -106,6 +106,8 @@ private Q_SLOTS:
         QVERIFY(!page->isEnabled()); // the loading animation runs
 
         QTRY_COMPARE_WITH_TIMEOUT(tcp.linkStatus.load(), 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(window->findChild<QLabel *>("connectstatus_2")->text(), QString("Successful"),
+                                  30000);
         QTRY_VERIFY_WITH_TIMEOUT(analogRows() > 0, 30000);
         QTRY_VERIFY_WITH_TIMEOUT(page->isEnabled(), 10000);
 

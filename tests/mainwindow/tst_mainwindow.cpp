@@ -239,6 +239,14 @@ private Q_SLOTS:
         if (group != 3)
             QVERIFY(!before.isNull());
         QTRY_VERIFY_WITH_TIMEOUT(before.isNull(), 5000);
+
+        // Escape, on the page or on whatever has the focus in it, leaves the page where it is.
+        QWidget *target = window->currentPage()->focusWidget() ? window->currentPage()->focusWidget()
+                                                               : window->currentPage();
+        QTest::keyClick(target, Qt::Key_Escape);
+        QTest::keyClick(window->currentPage(), Qt::Key_Escape);
+        QVERIFY(window->currentPage()->isVisible());
+        QCOMPARE(window->currentPage()->result(), 0);
     }
 
     void openingAGroupShowsItsFirstPage_data()
