@@ -1,13 +1,11 @@
 #include "communicationdialog.h"
 
-#include <QLabel>
 #include <QMessageBox>
-#include <QMovie>
 #include <QPushButton>
 #include <QReadLocker>
-#include <QTimer>
 #include <QWriteLocker>
 
+#include "loadinganimation.h"
 #include "serialports.h"
 #include "settings.h"
 #include "ui_communicationdialog.h"
@@ -133,7 +131,9 @@ void CommunicationDialog::on_startBtn_clicked()
         box.exec();
         return;
     }
-    showLoading();
+    // A second Connect within the second is impossible: the whole page stays disabled until the
+    // animation ends.
+    showLoadingAnimation(this);
     {
         QWriteLocker locker(&settingsLock);
         commEnabled = true;
@@ -151,31 +151,4 @@ void CommunicationDialog::on_stopBtn_clicked()
 {
     QWriteLocker locker(&settingsLock);
     commEnabled = false;
-}
-
-// A second Connect within the second is impossible: the whole page stays disabled until the
-// animation ends.
-void CommunicationDialog::showLoading()
-{
-    setEnabled(false);
-    loadingLabel = new QLabel(this);
-    loadingLabel->setGeometry(339, 250, 66, 66);
-    loadingLabel->setStyleSheet(QStringLiteral("background:transparent;"));
-    loadingLabel->show();
-    // Owned by the page too, so a page left before the second is up takes it along.
-    loadingMovie = new QMovie(QStringLiteral(":/images/flowimage/loading.gif"), QByteArray(), this);
-    loadingLabel->setMovie(loadingMovie);
-    loadingMovie->start();
-    QTimer::singleShot(1000, this, &CommunicationDialog::stopMovie);
-}
-
-void CommunicationDialog::stopMovie()
-{
-    setEnabled(true);
-    if (loadingMovie)
-        loadingMovie->stop();
-    delete loadingLabel;
-    delete loadingMovie;
-    loadingLabel = nullptr;
-    loadingMovie = nullptr;
 }

@@ -2,9 +2,6 @@
 
 #include <QDialog>
 
-class QLabel;
-class QMovie;
-
 namespace Ui {
 class CommunicationDialog;
 }
@@ -29,14 +26,10 @@ private Q_SLOTS:
     void on_startBtn_clicked();
     void on_stopBtn_clicked();
     void on_portcomboBox_currentIndexChanged(int index);
-    void stopMovie();
 
 private:
     void loadWorkingCopy();
     void fillForm();
-    void showLoading();
 
     Ui::CommunicationDialog *ui;
-    QLabel *loadingLabel = nullptr;
-    QMovie *loadingMovie = nullptr;
 };

@@ -3,17 +3,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QLabel>
 #include <QMessageBox>
-#include <QMovie>
 #include <QPushButton>
-#include <QTimer>
 
 #include "ui_publicparamdialog.h"
 
 #include "autostart.h"
 #include "filedialogs.h"
 #include "folders.h"
+#include "loadinganimation.h"
 #include "packzip.h"
 #include "settings.h"
 
@@ -74,7 +72,7 @@ void PublicParamDialog::on_datasavetimespinBox_valueChanged(int value)
 
 void PublicParamDialog::on_setBtn_clicked()
 {
-    showLoading();
+    showLoadingAnimation(this);
     {
         QWriteLocker locker(&settingsLock);
         publicParam = publicParamTemp;
@@ -87,30 +85,6 @@ void PublicParamDialog::setAutoRun(bool on)
 {
     // Set reports nothing either way; setAutoRun leaves a warning with the reason.
     ::setAutoRun(on, QCoreApplication::applicationFilePath());
-}
-
-void PublicParamDialog::showLoading()
-{
-    setEnabled(false);
-    loadingLabel = new QLabel(this);
-    loadingLabel->setGeometry(339, 250, 66, 66);
-    loadingLabel->setStyleSheet("background:transparent;");
-    loadingLabel->show();
-    loadingMovie = new QMovie(":/images/flowimage/loading.gif", QByteArray(), this);
-    loadingLabel->setMovie(loadingMovie);
-    loadingMovie->start();
-    QTimer::singleShot(1000, this, &PublicParamDialog::stopMovie);
-}
-
-void PublicParamDialog::stopMovie()
-{
-    setEnabled(true);
-    if (loadingMovie)
-        loadingMovie->stop();
-    delete loadingLabel;
-    delete loadingMovie;
-    loadingLabel = nullptr;
-    loadingMovie = nullptr;
 }
 
 void PublicParamDialog::showTip(const QString &text)

@@ -2,8 +2,6 @@
 
 #include <QDialog>
 
-class QLabel;
-class QMovie;
 class Ui_PublicParamDialog;
 
 /// The program settings page: language (next start), start at login, tray and close behaviour,
@@ -26,17 +24,13 @@ private Q_SLOTS:
     void on_resumeBtn_clicked();
     void on_datasavetimespinBox_valueChanged(int value);
     void on_setBtn_clicked();
-    void stopMovie();
 
 private:
     void loadWorkingCopy();
     void fillForm();
-    void showLoading();
     void setAutoRun(bool on);
     void showTip(const QString &text);
     bool confirm(const QString &title, const QString &question);
 
     Ui_PublicParamDialog *ui;
-    QLabel *loadingLabel = nullptr;
-    QMovie *loadingMovie = nullptr;
 };

@@ -1,7 +1,6 @@
 #include "datarecorddialog.h"
 #include "ui_datarecorddialog.h"
 
-#include <QCalendarWidget>
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlQuery>
@@ -16,6 +15,7 @@
 #include "filedialogs.h"
 #include "folders.h"
 #include "historyfiles.h"
+#include "historyview.h"
 #include "printing.h"
 
 namespace {
@@ -89,10 +89,7 @@ DataRecordDialog::DataRecordDialog(Clock &clock, QWidget *parent)
     refreshTimer->start(lookingPeriod);
     connect(refreshTimer, &QTimer::timeout, this, &DataRecordDialog::refreshAnalogView);
 
-    ui->dateEdit->setCalendarPopup(true);
-    ui->dateEdit->setDate(clock.now().date());
-    ui->dateEdit->calendarWidget()->setSelectionMode(QCalendarWidget::SingleSelection);
-    ui->dateEdit->calendarWidget()->setStyleSheet("background-color:auto;");
+    setUpHistoryDate(ui->dateEdit, clock.now().date());
 
     ui->label_2->setText(tr("Date:"));
     ui->clearButton->setText(tr("Clear"));
@@ -177,20 +174,9 @@ void DataRecordDialog::on_exportButton_clicked()
 
 QString DataRecordDialog::printedHtml() const
 {
-    QString html = "<table width=\"100%\" style=\"font-weight:bolder; border:0px\"><tr><td width=\"30%\">";
-    html += tr("Date/Time") + ":" + ui->dateEdit->date().toString("yyyy-MM-dd");
-    html += "</td></tr></table><br><table width=\"100%\" border=1 cellspacing=0>"
-            "<tr style=\"font-weight:bolder\"><td width=\"10%\">";
-    html += columnTitles.join("</td><td width=\"10%\">") + "</td></tr>";
-    // The cells come from the history files, which anyone can edit: they must stay text.
-    for (const QVector<QString> &row : ui->widget->rows()) {
-        html += "<tr>";
-        for (const QString &cell : row)
-            html += "<td>" + cell.toHtmlEscaped() + "</td>";
-        html += "</tr>";
-    }
-    html += "</table>";
-    return html;
+    const QString dateLine = tr("Date/Time") + ":" + ui->dateEdit->date().toString("yyyy-MM-dd");
+    const QStringList widths(columnTitles.size(), QStringLiteral("10%"));
+    return printedDayHeader(dateLine, columnTitles, widths) + printedRows(ui->widget->rows());
 }
 
 void DataRecordDialog::on_printButton_clicked()

@@ -1,7 +1,6 @@
 #include "eventlogdialog.h"
 #include "ui_eventlogdialog.h"
 
-#include <QCalendarWidget>
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QReadWriteLock>
@@ -18,6 +17,7 @@
 #include "filedialogs.h"
 #include "folders.h"
 #include "historyfiles.h"
+#include "historyview.h"
 #include "printing.h"
 
 namespace {
@@ -48,10 +48,7 @@ EventLogDialog::EventLogDialog(Clock &clock, QWidget *parent)
     refreshTimer->start(refreshPeriod);
     connect(refreshTimer, &QTimer::timeout, this, &EventLogDialog::refreshEventView);
 
-    ui->dateEdit->setCalendarPopup(true);
-    ui->dateEdit->setDate(clock.now().date());
-    ui->dateEdit->calendarWidget()->setSelectionMode(QCalendarWidget::SingleSelection);
-    ui->dateEdit->calendarWidget()->setStyleSheet("background-color:auto;");
+    setUpHistoryDate(ui->dateEdit, clock.now().date());
 
     for (QPushButton *button : {ui->clearButton, ui->printButton, ui->exportButton})
         button->setEnabled(false);
@@ -114,20 +111,8 @@ void EventLogDialog::on_exportButton_clicked()
 
 QString EventLogDialog::printedHtml() const
 {
-    QString html = "<table width=\"100%\" style=\"font-weight:bolder; border:0px\"><tr><td width=\"30%\">";
-    html += tr("Date/Time") + ":" + ui->dateEdit->date().toString("yyyy-MM-dd");
-    html += "</td></tr></table><br><table width=\"100%\" border=1 cellspacing=0>"
-            "<tr style=\"font-weight:bolder\"><td width=\"40%\">";
-    html += columnTitles.at(0) + "</td><td width=\"60%\">" + columnTitles.at(1) + "</td></tr>";
-    // The cells come from the history files, which anyone can edit: they must stay text.
-    for (const QVector<QString> &row : ui->widget->rows()) {
-        html += "<tr>";
-        for (const QString &cell : row)
-            html += "<td>" + cell.toHtmlEscaped() + "</td>";
-        html += "</tr>";
-    }
-    html += "</table>";
-    return html;
+    const QString dateLine = tr("Date/Time") + ":" + ui->dateEdit->date().toString("yyyy-MM-dd");
+    return printedDayHeader(dateLine, columnTitles, {"40%", "60%"}) + printedRows(ui->widget->rows());
 }
 
 void EventLogDialog::on_printButton_clicked()

@@ -1,7 +1,6 @@
 #include "smslogdialog.h"
 #include "ui_smslogdialog.h"
 
-#include <QCalendarWidget>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QSqlQuery>
@@ -16,12 +15,12 @@
 #include "filedialogs.h"
 #include "folders.h"
 #include "historyfiles.h"
+#include "historyview.h"
 #include "printing.h"
 
 namespace {
 
 constexpr int refreshPeriod = 1000;
-
 
 } // namespace
 
@@ -36,10 +35,7 @@ SMSLogDialog::SMSLogDialog(Clock &clock, QWidget *parent)
     ui->widget->setColumnWidth(1, 150);
     ui->widget->setColumnWidth(2, 250);
 
-    ui->dateEdit->setCalendarPopup(true);
-    ui->dateEdit->setDate(clock.now().date());
-    ui->dateEdit->calendarWidget()->setSelectionMode(QCalendarWidget::SingleSelection);
-    ui->dateEdit->calendarWidget()->setStyleSheet("background-color:auto;");
+    setUpHistoryDate(ui->dateEdit, clock.now().date());
 
     setActionsEnabled(false);
     ui->label_2->setText(tr("Date:"));
@@ -141,20 +137,9 @@ QString SMSLogDialog::printedHtml() const
         "<table width = \"100%\" style = \"font-weight:bolder; border = 0\"><tr><td width = \"40%\">";
     html += tr("Date:") + ui->dateEdit->date().toString("yyyy-MM-dd") + "</td></tr></table><br>";
     html += "<table width=\"100%\" border=1 cellspacing=0 style=\"font-weight:bolder\"><tr>";
-    const QString titles[] = {tr("Time"), tr("User"), tr("Event"), tr("Status")};
-    const char *const widths[] = {"20%", "20%", "30%", "30%"};
-    for (int i = 0; i < 4; ++i)
-        html += QString("<td width=\"%1\">").arg(QLatin1String(widths[i])) + titles[i] + "</td>";
-    html += "</tr>";
-    // The cells come from the log files, which anyone can edit: they must stay text.
-    for (const QVector<QString> &row : ui->widget->rows()) {
-        html += "<tr>";
-        for (const QString &cell : row)
-            html += "<td>" + cell.toHtmlEscaped() + "</td>";
-        html += "</tr>";
-    }
-    html += "</table>";
-    return html;
+    html +=
+        printedTitleCells({tr("Time"), tr("User"), tr("Event"), tr("Status")}, {"20%", "20%", "30%", "30%"});
+    return html + "</tr>" + printedRows(ui->widget->rows());
 }
 
 bool SMSLogDialog::printHtml(const QString &html)

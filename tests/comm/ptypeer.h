@@ -41,6 +41,20 @@ public:
         return peer.waitForStarted(10000) && peerLine(QStringLiteral("ready"), 30000).startsWith("ready");
     }
 
+    /// Starts the inverter simulator `program` on the far end as slave `address`, its clock standing
+    /// at noon of a fixed day so that the values it serves do not drift during a test.
+    bool startSimulator(const QString &program, const QString &address)
+    {
+        return startPeer(program, {"--port", farEnd, "--address", address, "--time", "2026-06-01T12:00:00"});
+    }
+
+    /// Sends the simulator one control command; true when it answered "ok <command>".
+    bool control(const QString &command)
+    {
+        peer.write(command.toUtf8() + '\n');
+        return peerLine(QStringLiteral("ok ")) == QStringLiteral("ok ") + command;
+    }
+
     /// The peer's next line that starts with `prefix`, or an empty text after `ms`.
     QString peerLine(const QString &prefix, int ms = 10000)
     {

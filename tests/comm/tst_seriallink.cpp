@@ -99,18 +99,11 @@ private:
     CountingRtu rtu;
     std::unique_ptr<thread::Communication> worker;
 
-    bool control(const QString &command)
-    {
-        pty.peer.write(command.toUtf8() + '\n');
-        return pty.peerLine(QStringLiteral("ok ")) == QStringLiteral("ok ") + command;
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(pty.startPair());
-        QVERIFY2(pty.startPeer(QStringLiteral(INVERTER_SIM),
-                               {"--port", pty.farEnd, "--address", "3", "--time", "2026-06-01T12:00:00"}),
+        QVERIFY2(pty.startSimulator(QStringLiteral(INVERTER_SIM), "3"),
                  pty.peer.readAllStandardError().constData());
         {
             QWriteLocker locker(&settingsLock);
@@ -157,10 +150,10 @@ private Q_SLOTS:
 
     void statusBitEdges()
     {
-        QVERIFY(control(QStringLiteral("bit 40 1")));
+        QVERIFY(pty.control(QStringLiteral("bit 40 1")));
         QTRY_VERIFY_WITH_TIMEOUT(loggedIds().contains(40), 15000);
         QCOMPARE(tcp.inverterStateBit.load(), 40);
-        QVERIFY(control(QStringLiteral("bit 40 0")));
+        QVERIFY(pty.control(QStringLiteral("bit 40 0")));
         QTRY_VERIFY_WITH_TIMEOUT(loggedIds().contains(40 + 230), 15000);
         QCOMPARE(tcp.inverterStateBit.load(), 40);
     }
@@ -171,7 +164,7 @@ private Q_SLOTS:
     {
         QSignalSpy written(worker.get(), &thread::Communication::setSuccess);
         QSignalSpy read(worker.get(), &thread::Communication::readSuccess);
-        QVERIFY(control(QStringLiteral("reject 201")));
+        QVERIFY(pty.control(QStringLiteral("reject 201")));
         queueCommand(paramSetTemp, 200, 40000);
         queueCommand(paramSetTemp, 201, 5);
         queueCommand(paramSetTemp, 202, 65535);
@@ -188,7 +181,7 @@ private Q_SLOTS:
         QCOMPARE(setParamText(202), QStringLiteral("-1"));
         QCOMPARE(setParamText(371), QStringLiteral("0"));
         QCOMPARE(written.size(), 2);
-        QVERIFY(control(QStringLiteral("accept 201")));
+        QVERIFY(pty.control(QStringLiteral("accept 201")));
     }
 
     // Five failed steps in a row give exactly one 462; the device answering again gives 461.
@@ -196,14 +189,14 @@ private Q_SLOTS:
     {
         const int failedBefore = rtu.failedRequests;
         const qsizetype eventsBefore = loggedIds().size();
-        QVERIFY(control(QStringLiteral("silent on")));
+        QVERIFY(pty.control(QStringLiteral("silent on")));
         QTRY_COMPARE_WITH_TIMEOUT(loggedIds().mid(eventsBefore), QList<int>{462}, 30000);
         QVERIFY(rtu.failedRequests - failedBefore >= 5);
         // Further failed passes raise nothing more.
         const int failedAt462 = rtu.failedRequests;
         QTRY_VERIFY_WITH_TIMEOUT(rtu.failedRequests >= failedAt462 + 2, 15000);
         QCOMPARE(loggedIds().mid(eventsBefore), QList<int>{462});
-        QVERIFY(control(QStringLiteral("silent off")));
+        QVERIFY(pty.control(QStringLiteral("silent off")));
         QTRY_COMPARE_WITH_TIMEOUT(loggedIds().mid(eventsBefore), (QList<int>{462, 461}), 15000);
     }
 
@@ -213,10 +206,10 @@ private Q_SLOTS:
         const int opens = rtu.opens;
         const int closes = rtu.closes;
         const int failed = rtu.failedRequests;
-        QVERIFY(control(QStringLiteral("exception 4")));
+        QVERIFY(pty.control(QStringLiteral("exception 4")));
         QTRY_VERIFY_WITH_TIMEOUT(rtu.failedRequests > failed, 15000);
         QTRY_VERIFY_WITH_TIMEOUT(rtu.closes > closes && rtu.opens > opens, 15000);
-        QVERIFY(control(QStringLiteral("exception 0")));
+        QVERIFY(pty.control(QStringLiteral("exception 0")));
         const int answered = rtu.answeredRequests;
         QTRY_VERIFY_WITH_TIMEOUT(rtu.answeredRequests > answered, 15000);
         QVERIFY(rtu.isOpen());

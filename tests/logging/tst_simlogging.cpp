@@ -36,25 +36,18 @@ class TestSimLogging : public QObject
     std::unique_ptr<thread::Communication> comm;
     std::unique_ptr<thread::DataAndEventThread> logger;
 
-    bool control(const QString &command)
-    {
-        pty.peer.write(command.toUtf8() + '\n');
-        return pty.peerLine(QStringLiteral("ok ")) == QStringLiteral("ok ") + command;
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(tmp.isValid());
         useHistoryFolders(tmp.path());
         QVERIFY(pty.startPair());
-        QVERIFY2(pty.startPeer(QStringLiteral(INVERTER_SIM),
-                               {"--port", pty.farEnd, "--address", "1", "--time", "2026-06-01T12:00:00"}),
+        QVERIFY2(pty.startSimulator(QStringLiteral(INVERTER_SIM), "1"),
                  pty.peer.readAllStandardError().constData());
         // Grid voltage and frequency, battery current (negative), ambient temperature, PV power.
         for (const char *command :
              {"input 9 2301", "input 8 5002", "input 7 65413", "input 0 253", "input 18 1500"})
-            QVERIFY2(control(command), command);
+            QVERIFY2(pty.control(command), command);
         {
             QWriteLocker locker(&settingsLock);
             publicParam.dataSaveTime = 2;
@@ -105,10 +98,10 @@ private Q_SLOTS:
 
     void toggledBitIsInTheEventFile()
     {
-        QVERIFY(control("bit 3 1"));
+        QVERIFY(pty.control("bit 3 1"));
         QTRY_VERIFY_WITH_TIMEOUT(
             allRows(pathParam.eventDbDir, "event*.db", "select id from event").contains("3"), 60000);
-        QVERIFY(control("bit 3 0"));
+        QVERIFY(pty.control("bit 3 0"));
         QTRY_VERIFY_WITH_TIMEOUT(
             allRows(pathParam.eventDbDir, "event*.db", "select id from event").contains("233"), 60000);
         // The link came up before the bit was seen, and "connecting" (460) has no text, so it is not stored.

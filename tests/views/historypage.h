@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QPrinter>
@@ -13,11 +14,13 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
 #include "cleardialog.h"
 #include "filedialogs.h"
+#include "folders.h"
 #include "modal.h"
 #include "printing.h"
 #include "tablewidget.h"
@@ -160,4 +163,77 @@ inline void answerClearDialog(int range, QMessageBox::StandardButton answer, QSt
             dialog);
         QTest::mouseClick(dialog->findChild<QPushButton *>("pushButton"), Qt::LeftButton);
     });
+}
+
+/// The program and data folders of a history-page test under `tmp`, with the test's save and print
+/// dialogs installed.
+inline void setUpHistoryTest(const QTemporaryDir &tmp, ChosenFile &chosenFile, PdfPrinter &printer)
+{
+    QVERIFY(tmp.isValid());
+    QVERIFY(QDir().mkdir(tmp.filePath("program")));
+    initDirectoriesIn(tmp.filePath("data"), tmp.filePath("program"));
+    setFileDialogs(&chosenFile);
+    setPrintDialogs(&printer);
+}
+
+/// Removes every file of `folder`.
+inline void emptyFolder(const QString &folder)
+{
+    QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Files))
+        QVERIFY(dir.remove(name));
+}
+
+/// Checks that Clear, Print and Export are all enabled, or all disabled.
+inline void checkActionButtons(QWidget &page, bool enabled)
+{
+    for (const char *name : {"clearButton", "printButton", "exportButton"})
+        QVERIFY2(page.findChild<QPushButton *>(name)->isEnabled() == enabled, name);
+}
+
+/// A file where a history file belongs that holds no history: "garbage" is not a database at all,
+/// "other table" a database without the expected table. False when it could not be written.
+inline bool writeForeignFile(const QString &path, const QString &kind)
+{
+    if (kind == "garbage") {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) &&
+               file.write("nothing SQLite would read, only text that happens to be here\n") > 0;
+    }
+    return writeTable(path, "create table other(a)", "other", {{1}});
+}
+
+/// The save targets an export can fail on: none chosen, a folder, a full disk.
+inline void addExportFailureRows()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("reported");
+    QTest::newRow("cancelled") << QString() << false;
+    QTest::newRow("a folder") << "folder" << true;
+    QTest::newRow("full disk") << "/dev/full" << true;
+}
+
+/// Turns the row "folder" into a folder under `tmp` where the export file should go.
+inline bool makeExportTarget(const QTemporaryDir &tmp, QString &path)
+{
+    if (path != "folder")
+        return true;
+    path = tmp.filePath("folder.csv");
+    return QDir().mkpath(path);
+}
+
+/// Exports to `path` and checks that a failure, and only a failure, is reported with its reason.
+inline void exportAndCheckReport(QWidget &page, ChosenFile &chosenFile, const QString &path, bool reported)
+{
+    chosenFile.path = path;
+    BoxRecorder boxes;
+    QTest::mouseClick(page.findChild<QPushButton *>("exportButton"), Qt::LeftButton);
+    QCOMPARE(chosenFile.asked, 1);
+    if (reported) {
+        QCOMPARE(boxes.boxes.size(), 1);
+        QVERIFY2(boxes.boxes[0].startsWith("file open failed|"), qPrintable(boxes.boxes[0]));
+        QVERIFY2(boxes.boxes[0].size() > QString("file open failed|").size(), "the reason is missing");
+    } else {
+        QVERIFY(boxes.boxes.isEmpty());
+    }
 }

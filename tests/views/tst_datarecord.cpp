@@ -118,20 +118,11 @@ class TestDataRecord : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(tmp.isValid());
-        QVERIFY(QDir().mkdir(tmp.filePath("program")));
-        initDirectoriesIn(tmp.filePath("data"), tmp.filePath("program"));
-        setFileDialogs(&chosenFile);
-        setPrintDialogs(&printer);
-    }
+    void initTestCase() { setUpHistoryTest(tmp, chosenFile, printer); }
 
     void init()
     {
-        QDir folder(pathParam.dataDbDir);
-        for (const QString &name : folder.entryList(QDir::Files))
-            QVERIFY(folder.remove(name));
+        emptyFolder(pathParam.dataDbDir);
         chosenFile = ChosenFile();
         printer = PdfPrinter();
     }
@@ -182,13 +173,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, kind);
 
-        if (kind == "garbage") {
-            QFile file(analogPath(today));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("nothing SQLite would read, only text that happens to be here\n");
-        } else if (kind == "other table") {
-            QVERIFY(writeTable(analogPath(today), "create table other(a)", "other", {{1}}));
-        } else if (kind == "empty") {
+        if (kind == "garbage" || kind == "other table")
+            QVERIFY(writeForeignFile(analogPath(today), kind));
+        else if (kind == "empty") {
             QVERIFY(writeAnalogDay(today, 0));
         }
         DataRecordDialog page(clock);
@@ -277,14 +264,7 @@ private Q_SLOTS:
         QVERIFY(boxes.boxes.isEmpty());
     }
 
-    void exportFailuresAreReported_data()
-    {
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<bool>("reported");
-        QTest::newRow("cancelled") << QString() << false;
-        QTest::newRow("a folder") << "folder" << true;
-        QTest::newRow("full disk") << "/dev/full" << true;
-    }
+    void exportFailuresAreReported_data() { addExportFailureRows(); }
 
     void exportFailuresAreReported()
     {
@@ -292,22 +272,9 @@ private Q_SLOTS:
         QFETCH(bool, reported);
 
         QVERIFY(writeAnalogDay(today, 40));
-        if (path == "folder") {
-            path = tmp.filePath("folder.csv");
-            QVERIFY(QDir().mkpath(path));
-        }
+        QVERIFY(makeExportTarget(tmp, path));
         DataRecordDialog page(clock);
-        chosenFile.path = path;
-        BoxRecorder boxes;
-        QTest::mouseClick(page.findChild<QPushButton *>("exportButton"), Qt::LeftButton);
-        QCOMPARE(chosenFile.asked, 1);
-        if (reported) {
-            QCOMPARE(boxes.boxes.size(), 1);
-            QVERIFY2(boxes.boxes[0].startsWith("file open failed|"), qPrintable(boxes.boxes[0]));
-            QVERIFY2(boxes.boxes[0].size() > QString("file open failed|").size(), "the reason is missing");
-        } else {
-            QVERIFY(boxes.boxes.isEmpty());
-        }
+        exportAndCheckReport(page, chosenFile, path, reported);
     }
 
     void printsTheWholeDayAsText()
@@ -335,7 +302,8 @@ private Q_SLOTS:
         QCOMPARE(printer.asked, 1);
         const QString text = pdfText(printer.pdf);
         QVERIFY2(text.contains("Date/Time:2021-03-05"), qPrintable(text));
-        QVERIFY2(text.contains("<b>230") && text.contains("<td>"), qPrintable(text)); // markup printed as text
+        QVERIFY2(text.contains("<b>230") && text.contains("<td>"),
+                 qPrintable(text)); // markup printed as text
         // Every row, newest first, the second page's rows included.
         qsizetype last = text.indexOf("23:59:59");
         QVERIFY(last >= 0);

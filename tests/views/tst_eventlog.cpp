@@ -65,33 +65,16 @@ class TestEventLog : public QObject
     ChosenFile chosenFile;
     PdfPrinter printer;
 
-    void clearEventFolder()
-    {
-        QDir folder(pathParam.eventDbDir);
-        for (const QString &name : folder.entryList(QDir::Files))
-            QVERIFY(folder.remove(name));
-    }
-
-    void check(EventLogDialog &page, bool buttonsEnabled)
-    {
-        for (const char *name : {"clearButton", "printButton", "exportButton"})
-            QVERIFY2(page.findChild<QPushButton *>(name)->isEnabled() == buttonsEnabled, name);
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(tmp.isValid());
-        QVERIFY(QDir().mkdir(tmp.filePath("program")));
-        initDirectoriesIn(tmp.filePath("data"), tmp.filePath("program"));
+        setUpHistoryTest(tmp, chosenFile, printer);
         initEventTexts();
-        setFileDialogs(&chosenFile);
-        setPrintDialogs(&printer);
     }
 
     void init()
     {
-        clearEventFolder();
+        emptyFolder(pathParam.eventDbDir);
         chosenFile = ChosenFile();
         printer = PdfPrinter();
     }
@@ -124,7 +107,7 @@ private Q_SLOTS:
         QCOMPARE(table->item(0, 0)->text(), QString("2021/03/15 08:00:08"));
         QCOMPARE(table->horizontalHeaderItem(0)->text(), QString("Time"));
         QCOMPARE(table->horizontalHeaderItem(1)->text(), QString("Event"));
-        check(page, true);
+        checkActionButtons(page, true);
     }
 
     void emptyDayThenRowsArrive()
@@ -132,13 +115,13 @@ private Q_SLOTS:
         EventLogDialog page(clock);
         page.show();
         QVERIFY(cells(page, 0).isEmpty());
-        check(page, false);
+        checkActionButtons(page, false);
         // Looking at a day never leaves a file behind.
         QVERIFY(QDir(pathParam.eventDbDir).isEmpty());
 
         QVERIFY(writeEventFile(today, {{"2021/03/15 09:00:00", 461}}));
         QTRY_COMPARE_WITH_TIMEOUT(cells(page, 0), QStringList{"2021/03/15 09:00:00"}, 10000);
-        check(page, true);
+        checkActionButtons(page, true);
 
         // Another day shows at the next reload; a file that is not a database shows nothing.
         QVERIFY(
@@ -152,7 +135,7 @@ private Q_SLOTS:
         garbage.close();
         page.findChild<QDateEdit *>("dateEdit")->setDate(today.addDays(-2));
         QTRY_VERIFY_WITH_TIMEOUT(cells(page, 0).isEmpty(), 10000);
-        check(page, false);
+        checkActionButtons(page, false);
     }
 
     void exportWritesThePageShown_data()
@@ -195,15 +178,7 @@ private Q_SLOTS:
         QCOMPARE(refreshTimer(page)->interval(), 1000);
     }
 
-    void exportFailuresAreReported_data()
-    {
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<bool>("reported");
-
-        QTest::newRow("cancelled") << QString() << false;
-        QTest::newRow("a folder") << "folder" << true;
-        QTest::newRow("full disk") << "/dev/full" << true;
-    }
+    void exportFailuresAreReported_data() { addExportFailureRows(); }
 
     void exportFailuresAreReported()
     {
@@ -211,22 +186,9 @@ private Q_SLOTS:
         QFETCH(bool, reported);
 
         QVERIFY(writeEventFile(today, sixteenEvents()));
-        if (path == "folder") {
-            path = tmp.filePath("folder.csv");
-            QVERIFY(QDir().mkpath(path));
-        }
+        QVERIFY(makeExportTarget(tmp, path));
         EventLogDialog page(clock);
-        chosenFile.path = path;
-        BoxRecorder boxes;
-        QTest::mouseClick(page.findChild<QPushButton *>("exportButton"), Qt::LeftButton);
-        QCOMPARE(chosenFile.asked, 1);
-        if (reported) {
-            QCOMPARE(boxes.boxes.size(), 1);
-            QVERIFY2(boxes.boxes[0].startsWith("file open failed|"), qPrintable(boxes.boxes[0]));
-            QVERIFY2(boxes.boxes[0].size() > QString("file open failed|").size(), "the reason is missing");
-        } else {
-            QVERIFY(boxes.boxes.isEmpty());
-        }
+        exportAndCheckReport(page, chosenFile, path, reported);
         QVERIFY(refreshTimer(page)->isActive());
         QCOMPARE(refreshTimer(page)->interval(), 1000);
     }
@@ -334,10 +296,10 @@ private Q_SLOTS:
             QCOMPARE(left, QStringList{"event20210315.db"});
             // The page reloaded at once: the day is gone and so are its buttons.
             QVERIFY(cells(page, 0).isEmpty());
-            check(page, false);
+            checkActionButtons(page, false);
         } else {
             QCOMPARE(left, (QStringList{"event20201231.db", "event20210315.db"}));
-            check(page, true);
+            checkActionButtons(page, true);
         }
         QVERIFY(refreshTimer(page)->isActive());
         QCOMPARE(refreshTimer(page)->interval(), 1000);

@@ -64,28 +64,16 @@ class TestSmsLog : public QObject
     ChosenFile chosenFile;
     PdfPrinter printer;
 
-    void check(SMSLogDialog &page, bool enabled)
-    {
-        for (const char *name : {"clearButton", "printButton", "exportButton"})
-            QVERIFY2(page.findChild<QPushButton *>(name)->isEnabled() == enabled, name);
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(tmp.isValid());
-        QVERIFY(QDir().mkdir(tmp.filePath("program")));
-        initDirectoriesIn(tmp.filePath("data"), tmp.filePath("program"));
+        setUpHistoryTest(tmp, chosenFile, printer);
         initEventTexts();
-        setFileDialogs(&chosenFile);
-        setPrintDialogs(&printer);
     }
 
     void init()
     {
-        QDir folder(pathParam.smsDbDir);
-        for (const QString &name : folder.entryList(QDir::Files))
-            QVERIFY(folder.remove(name));
+        emptyFolder(pathParam.smsDbDir);
         chosenFile = ChosenFile();
         printer = PdfPrinter();
     }
@@ -102,7 +90,7 @@ private Q_SLOTS:
         page.show();
         // Nothing until the first tick of the timer.
         QVERIFY(cells(page, 0).isEmpty());
-        check(page, false);
+        checkActionButtons(page, false);
         QTRY_COMPARE_WITH_TIMEOUT(cells(page, 0).size(), 23, 10000);
 
         auto *table = page.findChild<TableWidget *>("widget");
@@ -118,7 +106,7 @@ private Q_SLOTS:
         QCOMPARE(table->pageRows().size(), 3);
         QCOMPARE(table->table()->horizontalHeaderItem(1)->text(), QString("Phone Number"));
         QCOMPARE(table->table()->horizontalHeaderItem(3)->text(), QString("Status"));
-        check(page, true);
+        checkActionButtons(page, true);
     }
 
     void staysOnItsPageAcrossReloads()
@@ -151,11 +139,11 @@ private Q_SLOTS:
         // Any day of the month shows the month.
         date->setDate(QDate(2021, 2, 28));
         QTRY_COMPARE_WITH_TIMEOUT(cells(page, 0).size(), 2, 10000);
-        check(page, true);
+        checkActionButtons(page, true);
         // A month without a file: empty, buttons off; looking leaves no file behind.
         date->setDate(QDate(2021, 1, 10));
         QTRY_VERIFY_WITH_TIMEOUT(cells(page, 0).isEmpty(), 10000);
-        check(page, false);
+        checkActionButtons(page, false);
         QVERIFY(!QFile::exists(monthPath(QDate(2021, 1, 1))));
         QVERIFY(!page.findChild<QToolButton *>("nextButton")->isEnabled());
     }
@@ -171,22 +159,17 @@ private Q_SLOTS:
     void monthWithoutRows()
     {
         QFETCH(QString, kind);
-        if (kind == "garbage") {
-            QFile file(monthPath(today));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("nothing SQLite would read, only text that happens to be here\n");
-        } else if (kind == "other table") {
-            QVERIFY(writeTable(monthPath(today), "create table other(a)", "other", {{1}}));
-        } else {
+        if (kind == "garbage" || kind == "other table")
+            QVERIFY(writeForeignFile(monthPath(today), kind));
+        else
             QVERIFY(writeSmsMonth(today, {}));
-        }
         QVERIFY(writeSmsMonth(QDate(2021, 2, 1), messages(3)));
         SMSLogDialog page(clock);
         page.showMonth(QDate(2021, 2, 1));
-        check(page, true);
+        checkActionButtons(page, true);
         page.showMonth(today);
         QVERIFY(cells(page, 0).isEmpty());
-        check(page, false);
+        checkActionButtons(page, false);
     }
 
     void missingFolderKeepsWhatIsShown()
@@ -199,7 +182,7 @@ private Q_SLOTS:
         page.showMonth(QDate(2021, 1, 1));
         pathParam.smsDbDir = folder;
         QCOMPARE(cells(page, 0).size(), 3);
-        check(page, true);
+        checkActionButtons(page, true);
     }
 
     void exportWritesTheWholeMonth_data()
@@ -241,14 +224,7 @@ private Q_SLOTS:
         QCOMPARE(refreshTimer(page)->interval(), 1000);
     }
 
-    void exportFailuresAreReported_data()
-    {
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<bool>("reported");
-        QTest::newRow("cancelled") << QString() << false;
-        QTest::newRow("a folder") << "folder" << true;
-        QTest::newRow("full disk") << "/dev/full" << true;
-    }
+    void exportFailuresAreReported_data() { addExportFailureRows(); }
 
     void exportFailuresAreReported()
     {
@@ -256,23 +232,10 @@ private Q_SLOTS:
         QFETCH(bool, reported);
 
         QVERIFY(writeSmsMonth(today, messages(2)));
-        if (path == "folder") {
-            path = tmp.filePath("folder.csv");
-            QVERIFY(QDir().mkpath(path));
-        }
+        QVERIFY(makeExportTarget(tmp, path));
         SMSLogDialog page(clock);
         page.showMonth(today);
-        chosenFile.path = path;
-        BoxRecorder boxes;
-        QTest::mouseClick(page.findChild<QPushButton *>("exportButton"), Qt::LeftButton);
-        QCOMPARE(chosenFile.asked, 1);
-        if (reported) {
-            QCOMPARE(boxes.boxes.size(), 1);
-            QVERIFY2(boxes.boxes[0].startsWith("file open failed|"), qPrintable(boxes.boxes[0]));
-            QVERIFY2(boxes.boxes[0].size() > QString("file open failed|").size(), "the reason is missing");
-        } else {
-            QVERIFY(boxes.boxes.isEmpty());
-        }
+        exportAndCheckReport(page, chosenFile, path, reported);
     }
 
     void printsTheWholeMonthAsText()
@@ -293,9 +256,8 @@ private Q_SLOTS:
                             "<tr><td>2021-03-02 08:00:00</td><td>+358403334444</td>"
                             "<td>Communication successful!</td><td>Successful</td></tr>"),
             qPrintable(html));
-        QVERIFY(html.endsWith(
-            "<tr><td>2021-03-03 10:00:00</td><td>&lt;i&gt;1&lt;/i&gt;&amp;&lt;td&gt;</td>"
-            "<td>Communication failed!</td><td>Failed</td></tr></table>"));
+        QVERIFY(html.endsWith("<tr><td>2021-03-03 10:00:00</td><td>&lt;i&gt;1&lt;/i&gt;&amp;&lt;td&gt;</td>"
+                              "<td>Communication failed!</td><td>Failed</td></tr></table>"));
         QCOMPARE(html.count("<tr>"), 1 + 1 + 13);
 
         printer.pdf = tmp.filePath("sms.pdf");
@@ -354,7 +316,7 @@ private Q_SLOTS:
         QTest::mouseClick(page.findChild<QPushButton *>("clearButton"), Qt::LeftButton);
         QCOMPARE(QDir(pathParam.smsDbDir).entryList(QDir::Files, QDir::Name), left);
         QCOMPARE(cells(page, 0).size(), shown);
-        check(page, shown > 0);
+        checkActionButtons(page, shown > 0);
         QVERIFY(refreshTimer(page)->isActive());
         QCOMPARE(refreshTimer(page)->interval(), 1000);
     }

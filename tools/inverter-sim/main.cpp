@@ -19,19 +19,13 @@
 #include "invertersim.h"
 #include "rtuframer.h"
 #include "simclock.h"
+#include "toolsupport.h"
 
 namespace {
 
-void say(const QString &line)
-{
-    std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
-    std::fflush(stdout);
-}
-
 [[noreturn]] void die(const QString &why)
 {
-    std::fputs(qPrintable(QStringLiteral("inverter-sim: ") + why + QLatin1Char('\n')), stderr);
-    std::exit(1);
+    ::die(why, 1);
 }
 
 // One source of control lines (standard input or the FIFO); reads what is there without blocking.
@@ -106,21 +100,13 @@ int main(int argc, char *argv[])
     const QCommandLineOption portOption(QStringLiteral("port"),
                                         QStringLiteral("Serial device or pty path to serve."),
                                         QStringLiteral("path"));
-    const QCommandLineOption addressOption(QStringLiteral("address"),
-                                           QStringLiteral("Slave address, 1..247 (default 1)."),
-                                           QStringLiteral("n"), QStringLiteral("1"));
+    const SerialLineOptions serialLine;
     const QCommandLineOption controlOption(
         QStringLiteral("control"),
         QStringLiteral("FIFO to read control commands from, besides standard input (created when missing)."),
         QStringLiteral("path"));
     const QCommandLineOption baudOption(QStringLiteral("baud"), QStringLiteral("Baud rate (default 9600)."),
                                         QStringLiteral("rate"), QStringLiteral("9600"));
-    const QCommandLineOption parityOption(QStringLiteral("parity"),
-                                          QStringLiteral("none, odd or even (default none)."),
-                                          QStringLiteral("parity"), QStringLiteral("none"));
-    const QCommandLineOption stopBitsOption(QStringLiteral("stop-bits"),
-                                            QStringLiteral("1 or 2 (default 1)."), QStringLiteral("n"),
-                                            QStringLiteral("1"));
     const QCommandLineOption timeOption(
         QStringLiteral("time"),
         QStringLiteral(
@@ -128,30 +114,21 @@ int main(int argc, char *argv[])
         QStringLiteral("time"));
     const QCommandLineOption verboseOption(
         QStringLiteral("verbose"), QStringLiteral("Trace requests and replies in hex on standard error."));
-    parser.addOptions({portOption, addressOption, controlOption, baudOption, parityOption, stopBitsOption,
-                       timeOption, verboseOption});
+    parser.addOptions({portOption, serialLine.address, controlOption, baudOption, serialLine.parity,
+                       serialLine.stopBits, timeOption, verboseOption});
     parser.process(app);
 
     if (!parser.isSet(portOption))
         die(QStringLiteral("--port is required (see --help)"));
+    const int address = serialLine.slaveAddress(parser, 1);
     bool ok = false;
-    const int address = parser.value(addressOption).toInt(&ok);
-    if (!ok || address < 1 || address > 247)
-        die(QStringLiteral("--address must be 1..247"));
     const int baud = parser.value(baudOption).toInt(&ok);
     if (!ok || baud <= 0)
         die(QStringLiteral("--baud must be a positive number"));
-    const QString parityText = parser.value(parityOption);
-    QSerialPort::Parity parity = QSerialPort::NoParity;
-    if (parityText == QLatin1String("odd"))
-        parity = QSerialPort::OddParity;
-    else if (parityText == QLatin1String("even"))
-        parity = QSerialPort::EvenParity;
-    else if (parityText != QLatin1String("none"))
-        die(QStringLiteral("--parity must be none, odd or even"));
-    const QString stopText = parser.value(stopBitsOption);
-    if (stopText != QLatin1String("1") && stopText != QLatin1String("2"))
-        die(QStringLiteral("--stop-bits must be 1 or 2"));
+    const QSerialPort::Parity parities[] = {QSerialPort::NoParity, QSerialPort::OddParity,
+                                            QSerialPort::EvenParity};
+    const QSerialPort::Parity parity = parities[serialLine.parityIndex(parser, 1)];
+    const bool twoStopBits = serialLine.twoStopBits(parser, 1);
 
     std::unique_ptr<SimClock> clock;
     if (parser.isSet(timeOption)) {
@@ -173,7 +150,7 @@ int main(int argc, char *argv[])
     port.setBaudRate(baud);
     port.setDataBits(QSerialPort::Data8);
     port.setParity(parity);
-    port.setStopBits(stopText == QLatin1String("2") ? QSerialPort::TwoStop : QSerialPort::OneStop);
+    port.setStopBits(twoStopBits ? QSerialPort::TwoStop : QSerialPort::OneStop);
     port.setFlowControl(QSerialPort::NoFlowControl);
 
     // The other end gone (socat ended, adapter unplugged): nothing more can be served.

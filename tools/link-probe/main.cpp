@@ -16,6 +16,7 @@
 #include "eventqueues.h"
 #include "eventtexts.h"
 #include "settings.h"
+#include "toolsupport.h"
 
 namespace {
 
@@ -26,16 +27,9 @@ void onSignal(int)
     stopSignal = 1;
 }
 
-void say(const QString &line)
-{
-    std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
-    std::fflush(stdout);
-}
-
 [[noreturn]] void die(const QString &why)
 {
-    std::fputs(qPrintable(QStringLiteral("link-probe: ") + why + QLatin1Char('\n')), stderr);
-    std::exit(2);
+    ::die(why, 2);
 }
 
 // The identity names are fixed 16-byte fields padded with zeros; the padding is not worth printing.
@@ -111,18 +105,10 @@ int main(int argc, char *argv[])
                                  QStringLiteral("Serial port: a name under /dev (ttyUSB0) or a path."),
                                  QStringLiteral("[port]"));
     const QCommandLineOption usbOption(QStringLiteral("usb"), QStringLiteral("Use the USB link."));
-    const QCommandLineOption addressOption(QStringLiteral("address"),
-                                           QStringLiteral("Slave address, 1..247 (default 1)."),
-                                           QStringLiteral("n"), QStringLiteral("1"));
+    const SerialLineOptions serialLine;
     const QCommandLineOption baudOption(QStringLiteral("baud"),
                                         QStringLiteral("1200, 2400, 4800 or 9600 (default 9600)."),
                                         QStringLiteral("rate"), QStringLiteral("9600"));
-    const QCommandLineOption parityOption(QStringLiteral("parity"),
-                                          QStringLiteral("none, odd or even (default none)."),
-                                          QStringLiteral("parity"), QStringLiteral("none"));
-    const QCommandLineOption stopBitsOption(QStringLiteral("stop-bits"),
-                                            QStringLiteral("1 or 2 (default 1)."), QStringLiteral("n"),
-                                            QStringLiteral("1"));
     const QCommandLineOption writeOption(
         QStringLiteral("write"),
         QStringLiteral(
@@ -133,24 +119,17 @@ int main(int argc, char *argv[])
     const QCommandLineOption secondsOption(QStringLiteral("seconds"),
                                            QStringLiteral("Run this long (default 10)."), QStringLiteral("n"),
                                            QStringLiteral("10"));
-    parser.addOptions({usbOption, addressOption, baudOption, parityOption, stopBitsOption, writeOption,
-                       readOption, secondsOption});
+    parser.addOptions({usbOption, serialLine.address, baudOption, serialLine.parity, serialLine.stopBits,
+                       writeOption, readOption, secondsOption});
     parser.process(app);
 
     const bool usb = parser.isSet(usbOption);
     if (!usb && parser.positionalArguments().size() != 1)
         die(QStringLiteral("give one serial port, or --usb (see --help)"));
+    const int address = serialLine.slaveAddress(parser, 2);
+    const int parity = serialLine.parityIndex(parser, 2);
+    const bool twoStopBits = serialLine.twoStopBits(parser, 2);
     bool ok = false;
-    const int address = parser.value(addressOption).toInt(&ok);
-    if (!ok || address < 1 || address > 247)
-        die(QStringLiteral("--address must be 1..247"));
-    const QStringList parities{QStringLiteral("none"), QStringLiteral("odd"), QStringLiteral("even")};
-    const int parity = int(parities.indexOf(parser.value(parityOption)));
-    if (parity < 0)
-        die(QStringLiteral("--parity must be none, odd or even"));
-    const QString stopBits = parser.value(stopBitsOption);
-    if (stopBits != QLatin1String("1") && stopBits != QLatin1String("2"))
-        die(QStringLiteral("--stop-bits must be 1 or 2"));
     const int seconds = parser.value(secondsOption).toInt(&ok);
     if (!ok || seconds < 1)
         die(QStringLiteral("--seconds must be a positive number"));
@@ -173,7 +152,7 @@ int main(int argc, char *argv[])
         communicationSetParam.baudrate = parser.value(baudOption);
         communicationSetParam.dataBit = 8;
         communicationSetParam.parityBit = parity;
-        communicationSetParam.stopBit = stopBits == QLatin1String("2") ? 1 : 0;
+        communicationSetParam.stopBit = twoStopBits ? 1 : 0;
         communicationSetParam.deviceAddress = address;
         commEnabled = true;
     }
@@ -185,7 +164,7 @@ int main(int argc, char *argv[])
             .arg(usb ? QStringLiteral("USB")
                      : QStringLiteral("serial %1 %2 %3 %4")
                            .arg(communicationSetParam.port, communicationSetParam.baudrate,
-                                parser.value(parityOption), stopBits))
+                                parser.value(serialLine.parity), parser.value(serialLine.stopBits)))
             .arg(address));
 
     thread::Communication worker;
