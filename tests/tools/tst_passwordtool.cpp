@@ -141,7 +141,7 @@ private Q_SLOTS:
         QTest::newRow("short hash") << "factory pbkdf2-sha256 600000 " + salt + " aGFzaA==\n";
         QTest::newRow("no salt") << "factory pbkdf2-sha256 600000  " + hash + "\n";
         QTest::newRow("bad base64") << "factory pbkdf2-sha256 600000 !!! " + hash + "\n";
-        QTest::newRow("binary") << QByteArray("\x00\xff\x01factory", 10);
+        QTest::newRow("binary") << QByteArray("\x00\xff\x01" "factory", 10);
     }
 
     void aDamagedFileOpensNothing()

@@ -161,7 +161,7 @@ private Q_SLOTS:
         QFETCH(QStringList, kept);
 
         QTemporaryDir dir;
-        for (const QString &name : {"event20201231.db", "event20210215.db", "event20210315.db"})
+        for (const char *name : {"event20201231.db", "event20210215.db", "event20210315.db"})
             QVERIFY(touch(dir.filePath(name)));
         QTimer refresh;
         refresh.start(5000);
