@@ -201,9 +201,10 @@ QTemporaryDir &sampleFolder()
     if (!made) {
         made = true;
         QDir().mkdir(folder.filePath("program"));
-        initDirectoriesIn(folder.filePath("data"), folder.filePath("program"));
         initEventTexts();
     }
+    // Renders that run the workers point pathParam at folders of their own; come back here.
+    initDirectoriesIn(folder.filePath("data"), folder.filePath("program"));
     return folder;
 }
 
@@ -426,18 +427,20 @@ QImage communicationPage()
 }
 
 // The main window as it opens. Its workers run while it is shown, so their files go to a folder of
-// their own that goes with the render.
+// their own that goes with the render (the sample folder is set again after it).
 QImage mainWindowPreview(bool chinese)
 {
     QTemporaryDir folders;
     QDir(folders.path()).mkdir("program");
     initDirectoriesIn(folders.path() + "/data", folders.path() + "/program");
-    return inLanguage(chinese, [] {
+    const QImage image = inLanguage(chinese, [] {
         MainWindow window;
         window.show();
         QCoreApplication::processEvents();
         return window.grab().toImage();
     });
+    sampleFolder();
+    return image;
 }
 
 // The title bar with two recent events on its badge, the status line of a running USB link, and the
@@ -448,7 +451,7 @@ QImage titleBarPreview(bool chinese)
     QDir(folders.path()).mkdir("program");
     initDirectoriesIn(folders.path() + "/data", folders.path() + "/program");
     initEventTexts();
-    return inLanguage(chinese, [] {
+    const QImage image = inLanguage(chinese, [] {
         MainWindow window;
         // The two workers that write the status values rest, so the picture shows the values below.
         qobject_cast<thread::Communication *>(window.workers().at(0))->stop();
@@ -483,6 +486,8 @@ QImage titleBarPreview(bool chinese)
         p.drawImage(1020, 0, menuImage);
         return strip;
     });
+    sampleFolder();
+    return image;
 }
 
 QImage aboutBox(bool chinese)
@@ -526,12 +531,16 @@ QImage maintenancePage(bool chinese)
     setAccessPassword(accessPasswordPath(), AccessKind::Maintenance, password);
     fillDeviceParameters();
     return inLanguage(chinese, [password] {
-        QTimer::singleShot(0, [password] {
+        // The page asks for the password while it is built: answer the dialog once it runs.
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&answer, password] {
             if (auto *login = qobject_cast<LoginDialog *>(QApplication::activeModalWidget())) {
+                answer.stop();
                 login->findChild<QLineEdit *>("passwordEdit")->setText(password);
                 login->findChild<QPushButton *>("okBtn")->click();
             }
         });
+        answer.start(20);
         DeviceParamDialog page;
         readParamRequest = false;
         return page.grab().toImage();
