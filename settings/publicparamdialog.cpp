@@ -124,7 +124,7 @@ void PublicParamDialog::on_resumeBtn_clicked()
 void PublicParamDialog::on_saveBtn_clicked()
 {
     const QString fileName =
-        fileDialogs().saveFileName(this, "Save AS", QDir::homePath() + "/*.zip", "Configuration file(*.zip)");
+        fileDialogs().saveFileName(this, "Save AS", QDir::homePath() + "/*.zip", "Configuration file(*.zip)", QString());
     if (fileName.isEmpty())
         return;
     PackZip pack(pathParam.paramDir + "/", fileName);

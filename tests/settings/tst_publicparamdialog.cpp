@@ -28,7 +28,8 @@ struct FakeFileDialogs : FileDialogs
 {
     QString answer;
     QStringList asked; // caption and filter of each call
-    QString saveFileName(QWidget *, const QString &caption, const QString &, const QString &filter) override
+    QString saveFileName(QWidget *, const QString &caption, const QString &, const QString &filter,
+                         const QString &) override
     {
         asked << caption << filter;
         return answer;

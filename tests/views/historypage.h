@@ -39,6 +39,8 @@ public:
         askedSuffix = defaultSuffix;
         return path;
     }
+    // The history pages only save.
+    QString openFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
     QString path;
     int asked = 0;
     QString askedTitle;

@@ -21,6 +21,12 @@ public:
             return {};
         return dialog.selectedFiles().constFirst();
     }
+
+    QString openFileName(QWidget *parent, const QString &title, const QString &folder,
+                         const QString &filter) override
+    {
+        return QFileDialog::getOpenFileName(parent, title, folder, filter);
+    }
 };
 
 DesktopFileDialogs desktopDialogs;

@@ -4,7 +4,7 @@
 
 class QWidget;
 
-/// The desktop's file dialogs, as the pages ask for them. The program uses the real one; a test
+/// The desktop's file dialogs, as the pages ask for them. The program uses the real ones; a test
 /// installs its own to choose (or refuse) a file without driving a native dialog.
 class FileDialogs
 {
@@ -15,6 +15,9 @@ public:
     /// The chosen path, or an empty text when the user cancelled.
     virtual QString saveFileName(QWidget *parent, const QString &title, const QString &folder,
                                  const QString &filter, const QString &defaultSuffix) = 0;
+    /// A modal open-file dialog for an existing file; empty when the user cancelled.
+    virtual QString openFileName(QWidget *parent, const QString &title, const QString &folder,
+                                 const QString &filter) = 0;
 };
 
 /// The file dialogs in use (the desktop's unless a test installed others).
