@@ -105,17 +105,7 @@ private Q_SLOTS:
         QVERIFY(pty.startPair());
         QVERIFY2(pty.startSimulator(QStringLiteral(INVERTER_SIM), "3"),
                  pty.peer.readAllStandardError().constData());
-        {
-            QWriteLocker locker(&settingsLock);
-            commEnabled = false;
-            communicationSetParam.protocol = 0;
-            communicationSetParam.port = pty.nearEnd;
-            communicationSetParam.baudrate = QStringLiteral("9600");
-            communicationSetParam.dataBit = 8;
-            communicationSetParam.parityBit = 0;
-            communicationSetParam.stopBit = 0;
-            communicationSetParam.deviceAddress = 3;
-        }
+        setLinkSettings(0, pty.nearEnd, 3, false);
         worker =
             std::make_unique<thread::Communication>(systemClock(), QTextCodec::codecForName("GBK"), &rtu);
         worker->start();

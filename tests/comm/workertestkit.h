@@ -36,6 +36,21 @@ inline int queuedCommands()
     return int(paramSetQueue.size());
 }
 
+/// The link settings the tests poll with: the given protocol, port and slave address, 9600 baud,
+/// 8 data bits, no parity, one stop bit; polling on or off.
+inline void setLinkSettings(int protocol, const QString &port, int address, bool enabled)
+{
+    QWriteLocker locker(&settingsLock);
+    commEnabled = enabled;
+    communicationSetParam.protocol = protocol;
+    communicationSetParam.port = port;
+    communicationSetParam.baudrate = QStringLiteral("9600");
+    communicationSetParam.dataBit = 8;
+    communicationSetParam.parityBit = 0;
+    communicationSetParam.stopBit = 0;
+    communicationSetParam.deviceAddress = address;
+}
+
 /// Empty queues, an empty record, polling stopped, and the link settings a fresh worker finds:
 /// the given protocol and port, 9600 baud, 8 data bits, no parity, one stop bit, slave 1.
 inline void resetWorkerState(int protocol, const QString &port)
@@ -54,15 +69,7 @@ inline void resetWorkerState(int protocol, const QString &port)
         tcp.infoParam.fill(QString());
         tcp.setParam.fill(QString());
     }
-    QWriteLocker locker(&settingsLock);
-    commEnabled = false;
-    communicationSetParam.protocol = protocol;
-    communicationSetParam.port = port;
-    communicationSetParam.baudrate = QStringLiteral("9600");
-    communicationSetParam.dataBit = 8;
-    communicationSetParam.parityBit = 0;
-    communicationSetParam.stopBit = 0;
-    communicationSetParam.deviceAddress = 1;
+    setLinkSettings(protocol, port, 1, false);
 }
 
 /// A clock whose pauses take no time: they are recorded, move the monotonic time on, are passed to

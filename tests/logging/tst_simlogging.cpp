@@ -9,6 +9,7 @@
 #include "dataandeventthread.h"
 #include "historytest.h"
 #include "ptypeer.h"
+#include "workertestkit.h"
 #include "settings.h"
 
 namespace {
@@ -51,15 +52,8 @@ private Q_SLOTS:
         {
             QWriteLocker locker(&settingsLock);
             publicParam.dataSaveTime = 2;
-            communicationSetParam.protocol = 0;
-            communicationSetParam.port = pty.nearEnd;
-            communicationSetParam.baudrate = QStringLiteral("9600");
-            communicationSetParam.dataBit = 8;
-            communicationSetParam.parityBit = 0;
-            communicationSetParam.stopBit = 0;
-            communicationSetParam.deviceAddress = 1;
-            commEnabled = true;
         }
+        setLinkSettings(0, pty.nearEnd, 1, true);
         comm = std::make_unique<thread::Communication>(systemClock(), QTextCodec::codecForName("GBK"));
         logger = std::make_unique<thread::DataAndEventThread>(systemClock());
         comm->start();

@@ -15,6 +15,7 @@
 #include "modal.h"
 #include "passwordtool.h"
 #include "ptypeer.h"
+#include "workertestkit.h"
 #include "scisetdialog.h"
 #include "settings.h"
 #include "tempfolders.h"
@@ -73,17 +74,7 @@ private Q_SLOTS:
                  pty.peer.readAllStandardError().constData());
         QVERIFY(control("holding 84 100"));
         QVERIFY(control("holding 18 0"));
-        {
-            QWriteLocker locker(&settingsLock);
-            communicationSetParam.protocol = 0;
-            communicationSetParam.port = pty.nearEnd;
-            communicationSetParam.baudrate = QStringLiteral("9600");
-            communicationSetParam.dataBit = 8;
-            communicationSetParam.parityBit = 0;
-            communicationSetParam.stopBit = 0;
-            communicationSetParam.deviceAddress = 1;
-            commEnabled = true;
-        }
+        setLinkSettings(0, pty.nearEnd, 1, true);
         tcp.inverterStateBit = stateBitStandby;
         worker = std::make_unique<thread::Communication>(systemClock(), QTextCodec::codecForName("GBK"));
         worker->start();
