@@ -1,10 +1,9 @@
 #pragma once
 
 // What the simulators share: their control-line words, the control input (standard input and a
-// FIFO), and a clean end on SIGTERM, SIGINT or SIGHUP.
+// FIFO), and noticing that their line has gone.
 
 #include <QByteArray>
-#include <QCoreApplication>
 #include <QObject>
 #include <QSocketNotifier>
 #include <QString>
@@ -12,7 +11,6 @@
 #include <QTimer>
 
 #include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <functional>
 #include <poll.h>
@@ -134,40 +132,6 @@ private:
     int m_fd = -1;
     bool m_made = false;
 };
-
-namespace simsupport {
-inline int signalPipe[2] = {-1, -1};
-
-inline void onSignal(int)
-{
-    const char byte = 1;
-    // Only async-signal-safe work here; the event loop does the rest.
-    [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
-}
-} // namespace simsupport
-
-/// Makes SIGTERM, SIGINT and SIGHUP end the event loop with status 0, so that the program's own
-/// clean-up (a FIFO it made, the port) runs as after "quit". Call once, after the application
-/// object exists.
-inline bool quitOnSignals(QObject *parent)
-{
-    if (::pipe2(simsupport::signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        return false;
-    auto *notifier = new QSocketNotifier(simsupport::signalPipe[0], QSocketNotifier::Read, parent);
-    QObject::connect(notifier, &QSocketNotifier::activated, parent, [] {
-        char bytes[16];
-        while (::read(simsupport::signalPipe[0], bytes, sizeof bytes) > 0) {
-        }
-        QCoreApplication::exit(0);
-    });
-    struct sigaction action = {};
-    action.sa_handler = simsupport::onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
-        ::sigaction(signal, &action, nullptr);
-    return true;
-}
 
 /// Calls `onHangUp` once when the line on `fd` hangs up: a pseudo-terminal whose other side went
 /// away then reads as end of file for ever, which the serial port classes never report, so the

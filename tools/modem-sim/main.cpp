@@ -12,6 +12,7 @@
 
 #include "modemsim.h"
 #include "simsupport.h"
+#include "terminationsignals.h"
 #include "toolsupport.h"
 
 namespace {
@@ -143,9 +144,9 @@ int main(int argc, char *argv[])
     port.setStopBits(QSerialPort::OneStop);
     port.setFlowControl(QSerialPort::NoFlowControl);
 
-    // A signal from here on ends the event loop as soon as it runs, so the FIFO goes with it.
-    if (!quitOnSignals(&app))
-        die(QStringLiteral("cannot watch for signals"));
+    // Asked to end (a test or script cleaning up, Ctrl+C): end as "quit" does, the FIFO removed.
+    TerminationSignals endRequests;
+    QObject::connect(&endRequests, &TerminationSignals::received, &app, [] { QCoreApplication::exit(0); });
     // Made only once nothing can fail any more, so that no early exit leaves it behind.
     ControlFifo fifo;
     if (parser.isSet(controlOption)) {
