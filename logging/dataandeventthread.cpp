@@ -1,8 +1,11 @@
 #include "dataandeventthread.h"
 
 #include <QReadLocker>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QWriteLocker>
+
+#include <algorithm>
 
 #include "clock.h"
 #include "eventqueues.h"
@@ -151,32 +154,53 @@ bool DataAndEventThread::storeMonthGen(const QDate &date)
 bool DataAndEventThread::storeYearGen(const QDate &date)
 {
     const QString month = date.toString(QStringLiteral("yyyyMM"));
-    const QString sum = history::generationText(sumGenerationDb(history::MonthGen, date));
-    return replaceRow(QStringLiteral("yeargen"), history::YearGen, date, month, {date.month(), month, sum});
+    bool read = false;
+    const float sum = sumGenerationDb(history::MonthGen, date, &read);
+    // A sum without the month file would replace a right row with a wrong one; the next pass tries
+    // again.
+    if (!read)
+        return false;
+    return replaceRow(QStringLiteral("yeargen"), history::YearGen, date, month,
+                      {date.month(), month, history::generationText(sum)});
 }
 
 bool DataAndEventThread::storeTotalGen(const QDate &date)
 {
     const QString year = date.toString(QStringLiteral("yyyy"));
-    const QString sum = history::generationText(sumGenerationDb(history::YearGen, date));
-    return replaceRow(QStringLiteral("totalgen"), history::TotalGen, date, year, {year, sum});
+    bool read = false;
+    const float sum = sumGenerationDb(history::YearGen, date, &read);
+    if (!read)
+        return false;
+    return replaceRow(QStringLiteral("totalgen"), history::TotalGen, date, year,
+                      {year, history::generationText(sum)});
 }
 
-float DataAndEventThread::sumGenerationDb(int kind, const QDate &date) const
+float DataAndEventThread::sumGenerationDb(int kind, const QDate &date, bool *read) const
 {
+    if (read)
+        *read = true;
     if (kind != history::MonthGen && kind != history::YearGen)
         return 0;
     const QString table = kind == history::MonthGen ? QStringLiteral("monthgen") : QStringLiteral("yeargen");
+    const QString path = history::filePath(static_cast<history::Kind>(kind), date);
     // Single precision, added in the order the rows come back: the stored sums have always been
     // computed this way, and a double would change their last digits.
     float sum = 0;
-    history::readFile(table, history::filePath(static_cast<history::Kind>(kind), date),
-                      [&](QSqlQuery &query) {
-                          if (!query.exec(QStringLiteral("select * from %1").arg(table)))
-                              return;
-                          while (query.next())
-                              sum += query.value(2).toString().toFloat();
-                      });
+    QSqlError busy;
+    history::readFile(table, path, [&](QSqlQuery &query) {
+        if (query.exec(QStringLiteral("select * from %1").arg(table))) {
+            while (query.next())
+                sum += query.value(2).toString().toFloat();
+        }
+        if (history::isBusy(query.lastError()))
+            busy = query.lastError();
+    });
+    if (busy.isValid()) {
+        qWarning("history: could not read %s: %s", qPrintable(path), qPrintable(busy.text()));
+        if (read)
+            *read = false;
+        return 0;
+    }
     return sum;
 }
 

@@ -52,13 +52,16 @@ public:
     bool storeDayGen(const QDateTime &tick);
     /// Replaces the month file's row of `date` with the PV energy of the day.
     bool storeMonthGen(const QDate &date);
-    /// Replaces the year file's row of the month of `date` with the sum over that month's file.
+    /// Replaces the year file's row of the month of `date` with the sum over that month's file; keeps
+    /// the row as it is while the month file is locked.
     bool storeYearGen(const QDate &date);
-    /// Replaces the total file's row of the year of `date` with the sum over that year's file.
+    /// Replaces the total file's row of the year of `date` with the sum over that year's file; keeps
+    /// the row as it is while the year file is locked.
     bool storeTotalGen(const QDate &date);
     /// The sum of the gen column of the month file (kind 3) or the year file (kind 4) of `date`, in
     /// single precision; text that is not a number counts 0, a missing file or any other kind gives 0.
-    float sumGenerationDb(int kind, const QDate &date) const;
+    /// `read`, when given, is set false (and 0 returned) when another program held the file locked.
+    float sumGenerationDb(int kind, const QDate &date, bool *read = nullptr) const;
 
     /// Most events the queue keeps while the event file cannot be written; older ones are dropped.
     static constexpr int keptEventLimit = 10000;
