@@ -107,23 +107,35 @@ bool DataAndEventThread::storeAnalogData(const QDateTime &now)
 
 bool DataAndEventThread::writeEvents(const QDate &day)
 {
-    const QString path = history::filePath(history::Event, day);
-    // Held from before the open until after the close: the event log page reads the file under the
-    // same lock, and producers wait rather than append to a queue being written out.
-    QWriteLocker locker(&EventLogQueueLock);
-    if (EventLogQueue.isEmpty())
+    // The batch is copied out and the queue's lock let go while the file is written: producers must
+    // never wait for a file that another program may hold locked. This worker is the queue's one
+    // consumer and producers only append, so the batch is still the head of the queue when it is
+    // taken out after the commit, and events queued meanwhile stay behind it.
+    QList<EventItem> batch;
+    {
+        QReadLocker locker(&EventLogQueueLock);
+        batch = EventLogQueue;
+    }
+    if (batch.isEmpty())
         return true;
-    const bool written =
-        history::writeFile(QStringLiteral("event"), path, history::Event, [](QSqlQuery &query) {
-            for (const EventItem &item : std::as_const(EventLogQueue)) {
-                // Events without a text (reserved bits, "connecting") are dropped, not stored.
-                if (eventTextRow(item.id) >= 0 && !history::exec(query, buildEventInsert(item.time, item.id)))
-                    return false;
-            }
-            return true;
-        });
+    bool written;
+    {
+        QWriteLocker fileLocker(&history::eventFileLock);
+        written = history::writeFile(QStringLiteral("event"), history::filePath(history::Event, day),
+                                     history::Event, [&batch](QSqlQuery &query) {
+                                         for (const EventItem &item : std::as_const(batch)) {
+                                             // Events without a text (reserved bits, "connecting")
+                                             // are dropped, not stored.
+                                             if (eventTextRow(item.id) >= 0 &&
+                                                 !history::exec(query, buildEventInsert(item.time, item.id)))
+                                                 return false;
+                                         }
+                                         return true;
+                                     });
+    }
+    QWriteLocker locker(&EventLogQueueLock);
     if (written) {
-        EventLogQueue.clear();
+        EventLogQueue.remove(0, batch.size());
         return true;
     }
     const qsizetype excess = EventLogQueue.size() - keptEventLimit;
@@ -226,10 +238,19 @@ void DataAndEventThread::refreshPowerGenThread()
 void DataAndEventThread::run()
 {
     lastEventCheck = clock.monotonicMs();
-    lastAnalogWrite = lastEventCheck;
+    analogSlot = lastEventCheck;
     for (;;) {
-        if (stopFlag)
+        if (stopFlag) {
+            // Events raised since the last pass (the communication worker, stopped first, may raise
+            // some on its way out) get one more try before the queue is given up.
+            tickTime = clock.now();
+            refreshEventThread();
+            QReadLocker locker(&EventLogQueueLock);
+            if (!EventLogQueue.isEmpty())
+                qWarning("history: stopping with %lld events not written",
+                         static_cast<long long>(EventLogQueue.size()));
             return;
+        }
         clock.sleep(tickMs);
         int period;
         {
@@ -246,8 +267,8 @@ void DataAndEventThread::run()
         }
         // While the link is down the last write time stays put, so the first tick with the link back
         // writes at once when a period has passed.
-        if (linkUp && (elapsedNow - lastAnalogWrite) / 1000 >= period) {
-            lastAnalogWrite = elapsedNow;
+        if (linkUp && (elapsedNow - analogSlot) / 1000 >= period) {
+            analogSlot = elapsedNow;
             storeAnalogData(tickTime);
         }
         // Armed by any tick outside a fifth minute or with the link down; fires once per arming.

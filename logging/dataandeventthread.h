@@ -29,7 +29,8 @@ public:
     /// The system clock.
     explicit DataAndEventThread(QObject *parent = nullptr);
 
-    /// Ends run() at the top of its next pass; the writes of a pass under way complete first.
+    /// Ends run() at the top of its next pass; the writes of a pass under way complete first, and the
+    /// events still queued get one more try.
     void stop();
 
     /// The CREATE text of a table: 0 analogdata, 1 event, 2 daygen, 3 monthgen, 4 yeargen, 5 totalgen;
@@ -45,8 +46,10 @@ public:
     /// Appends one analog row, with the live values as they are now, to the day file of `now`.
     bool storeAnalogData(const QDateTime &now);
     /// Writes every queued event that has a text into the event file of `day`, in queue order, in one
-    /// transaction, and takes the queue's items only once that committed. Holds EventLogQueueLock for
-    /// writing from before the file opens until it is closed.
+    /// transaction, and takes those items out of the queue only once that committed; events queued
+    /// meanwhile stay. EventLogQueueLock is held only to copy the batch and to take it out, never
+    /// while the file is used; history::eventFileLock is held for writing while it is. On failure
+    /// the queue keeps its items, the oldest beyond keptEventLimit dropped.
     bool writeEvents(const QDate &day);
     /// Appends the PV power of the slot of `tick` to that day's generation file.
     bool storeDayGen(const QDateTime &tick);
@@ -81,7 +84,7 @@ private:
     std::atomic<bool> stopFlag{false};
     // Monotonic milliseconds: a wall clock set back must not hold the writes back.
     qint64 lastEventCheck = 0;
-    qint64 lastAnalogWrite = 0;
+    qint64 analogSlot = 0;
     QDateTime tickTime;
     QDate generationDate;
     bool generationArmed = true;

@@ -272,7 +272,18 @@ private Q_SLOTS:
                  QString("2026|5"));
     }
 
-    // A stop request waits for the pass under way; nothing is written afterwards.
+    // Events queued since the last write are written before the worker ends.
+    void stopWritesTheEventsPending()
+    {
+        const QDate day(2026, 6, 1);
+        runWorker(QDateTime(day, QTime(8, 0)), 1600, {{1500, Step::Event, 9}});
+        QCOMPARE(rowsOf(pathParam.eventDbDir, "event*.db", "select * from event"),
+                 QStringList{"event20260601.db: 2026/06/01 08:00:01|9"});
+        QCOMPARE(eventLogQueue(), QList<EventItem>());
+    }
+
+    // A stop request waits for the pass under way; afterwards only the events still queued are
+    // written.
     void stopEndsRunAfterThePass()
     {
         const QDate day(2026, 6, 1);
