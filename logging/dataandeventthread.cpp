@@ -265,10 +265,15 @@ void DataAndEventThread::run()
             lastEventCheck = elapsedNow;
             refreshEventThread();
         }
-        // While the link is down the last write time stays put, so the first tick with the link back
-        // writes at once when a period has passed.
-        if (linkUp && (elapsedNow - analogSlot) / 1000 >= period) {
-            analogSlot = elapsedNow;
+        // The rows keep to a fixed schedule, period after period, however long the ticks and writes
+        // take, so a day holds one row per period. A worker that fell behind by more than a period (a
+        // stall, the link back after a while) writes the row of the period under way and skips the
+        // ones it missed, rather than a burst of rows a few milliseconds apart. While the link is down
+        // the schedule stays put, so the first tick with the link back writes at once when a period
+        // has passed.
+        const qint64 periodMs = qint64(std::max(period, 1)) * 1000;
+        if (linkUp && elapsedNow - analogSlot >= periodMs) {
+            analogSlot += (elapsedNow - analogSlot) / periodMs * periodMs;
             storeAnalogData(tickTime);
         }
         // Armed by any tick outside a fifth minute or with the link down; fires once per arming.

@@ -84,6 +84,7 @@ private:
     std::atomic<bool> stopFlag{false};
     // Monotonic milliseconds: a wall clock set back must not hold the writes back.
     qint64 lastEventCheck = 0;
+    // The start of the period of the last analog row on the schedule (not when it was written).
     qint64 analogSlot = 0;
     QDateTime tickTime;
     QDate generationDate;

@@ -45,6 +45,12 @@ public:
         setRealParam(18, wall.toString("hh:mm:ss.zzz"));
         script(elapsed, *this);
     }
+    // Time that passes while the worker works, between its sleeps.
+    void advance(int milliseconds)
+    {
+        wall = wall.addMSecs(milliseconds);
+        elapsed += milliseconds;
+    }
 
     QDateTime wall;
 
@@ -270,6 +276,46 @@ private Q_SLOTS:
                  QString("6|202606|5"));
         QCOMPARE(sqlite3Shell(history::filePath(history::TotalGen, day), "select * from totalgen"),
                  QString("2026|5"));
+    }
+
+    // One analog row per period over an hour, although every pass takes time besides its sleep: the
+    // rows keep to a fixed schedule. A write that stalls the worker for several periods costs the
+    // rows of those periods, and no burst of catch-up rows follows.
+    void rowsKeepToTheSchedule()
+    {
+        const QDate day(2026, 6, 1);
+        {
+            QWriteLocker locker(&settingsLock);
+            publicParam.dataSaveTime = 1;
+        }
+        tcp.linkStatus = linkSuccessful;
+        std::unique_ptr<thread::DataAndEventThread> worker;
+        bool stalled = false;
+        ScriptedClock clock(QDateTime(day, QTime(10, 0)), [&](qint64 elapsed, ScriptedClock &c) {
+            c.advance(30);
+            // At half past one pass is held up for 3.5 s, as by a slow write.
+            if (!stalled && elapsed >= 1'800'000) {
+                stalled = true;
+                c.advance(3500);
+            }
+            if (elapsed >= 3'600'000)
+                worker->stop();
+        });
+        worker = std::make_unique<thread::DataAndEventThread>(clock);
+        worker->start();
+        QVERIFY(worker->wait(QDeadlineTimer(600000)));
+
+        QStringList expected;
+        for (int second = 1; second <= 3600; ++second) {
+            const QTime t = QTime(10, 0).addSecs(second);
+            if (t < QTime(10, 30) || t >= QTime(10, 30, 3))
+                expected << "20260601 " + t.toString("hh:mm:ss");
+        }
+        const QStringList rows =
+            sqlite3Shell(history::filePath(history::AnalogData, day), "select time from analogdata")
+                .split('\n');
+        QCOMPARE(rows.size(), expected.size());
+        QCOMPARE(rows, expected);
     }
 
     // Events queued since the last write are written before the worker ends.
