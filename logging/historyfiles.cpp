@@ -94,12 +94,15 @@ const Layout *layoutOf(int kind)
 // Registers the connection, opens it, runs `work` when the open succeeded, then closes it and drops
 // the registration; the database handle lives only inside this function so that removal is clean.
 template <typename Work>
-bool withConnection(const QString &connectionName, const QString &path, Work work, QString *error)
+bool withConnection(const QString &connectionName, const QString &path, Work work, QString *error,
+                    Access access = Access::ReadWrite)
 {
     bool opened = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
         db.setDatabaseName(path);
+        if (access == Access::ReadOnly)
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         opened = db.open();
         if (opened)
             work(db);
@@ -186,7 +189,7 @@ bool writeFile(const QString &connectionName, const QString &path, Kind kind,
 }
 
 bool readFile(const QString &connectionName, const QString &path,
-              const std::function<void(QSqlQuery &)> &work)
+              const std::function<void(QSqlQuery &)> &work, Access access)
 {
     if (!QFileInfo(path).isFile())
         return false;
@@ -196,7 +199,7 @@ bool readFile(const QString &connectionName, const QString &path,
             QSqlQuery query(db);
             work(query);
         },
-        nullptr);
+        nullptr, access);
 }
 
 } // namespace history

@@ -56,10 +56,16 @@ QString generationText(float sum);
 bool writeFile(const QString &connectionName, const QString &path, Kind kind,
                const std::function<bool(QSqlQuery &)> &work);
 
+/// How readFile opens a file.
+enum class Access {
+    ReadWrite, ///< the driver's default
+    ReadOnly,  ///< nothing can be written through the connection, and no file can be created by it
+};
+
 /// Reads a history file: does nothing and returns false when `path` is not an existing file (so no
 /// empty database is left behind); otherwise opens it under `connectionName`, runs `work`, closes
 /// and removes the connection, and returns whether the file opened.
 bool readFile(const QString &connectionName, const QString &path,
-              const std::function<void(QSqlQuery &)> &work);
+              const std::function<void(QSqlQuery &)> &work, Access access = Access::ReadWrite);
 
 } // namespace history
