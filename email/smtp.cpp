@@ -158,22 +158,27 @@ bool Smtp::deliver()
         qWarning("smtp: TLS is not available on this system");
         return false;
     }
-    if (useTls) {
-        auto *tls = new QSslSocket(this);
-        // The peer's certificate must chain to the system's authorities and name the host.
-        tls->setPeerVerifyMode(QSslSocket::VerifyPeer);
-        tls->connectToHostEncrypted(host, quint16(port));
-        socket = tls;
-    } else {
-        socket = new QTcpSocket(this);
-        socket->connectToHost(host, quint16(port));
-    }
+    socket = connectSocket(useTls);
     if (!socket->waitForConnected(limits.connectMs)) {
         qWarning("smtp: cannot connect to %s:%d: %s", qPrintable(host), port,
                  qPrintable(socket->errorString()));
         return false;
     }
     return ReadLiner() && PutSendLine();
+}
+
+QTcpSocket *Smtp::connectSocket(bool tls)
+{
+    if (tls) {
+        auto *secure = new QSslSocket(this);
+        // The peer's certificate must chain to the system's authorities and name the host.
+        secure->setPeerVerifyMode(QSslSocket::VerifyPeer);
+        secure->connectToHostEncrypted(host, quint16(port));
+        return secure;
+    }
+    auto *plain = new QTcpSocket(this);
+    plain->connectToHost(host, quint16(port));
+    return plain;
 }
 
 bool Smtp::ReadLiner()

@@ -117,6 +117,12 @@ Q_SIGNALS:
     /// QUIT has gone out and the connection is released; comes just before "success".
     void SuccessQuit();
 
+protected:
+    /// Starts connecting to the server, with TLS from the first byte when `tls`; the send waits for
+    /// the connection and deletes the socket when done. Tests and the fuzz target put a connection of
+    /// their own here.
+    virtual QTcpSocket *connectSocket(bool tls);
+
 private:
     /// Connects, reads the greeting and runs the dialogue; true when the message was accepted.
     bool deliver();

@@ -35,6 +35,74 @@ QString partOf(const QByteArray &reply, char separator)
     return parts.size() >= 3 ? withoutLineEnds(parts.at(1)) : QString();
 }
 
+// The modem on a serial port.
+class SerialModemPort final : public ModemPort
+{
+public:
+    /// Opens the port and applies the line settings (see ModemDialogue::openModemPort).
+    bool open(const ModemLineSettings &line);
+
+    bool isOpen() const override { return port.isOpen(); }
+    void discardInput() override
+    {
+        // Bytes the port has already taken in, and those still in the driver.
+        port.clear(QSerialPort::Input);
+        port.readAll();
+    }
+    bool writeBytes(const QByteArray &bytes, int timeoutMs) override
+    {
+        port.clearError();
+        if (port.write(bytes) != bytes.size())
+            return false;
+        // A write that leaves bytes behind still counts: they go out with the next wait.
+        port.waitForBytesWritten(timeoutMs);
+        const QSerialPort::SerialPortError error = port.error();
+        return error != QSerialPort::WriteError && error != QSerialPort::ResourceError;
+    }
+    QByteArray readAvailable(int milliseconds) override
+    {
+        if (port.bytesAvailable() == 0)
+            port.waitForReadyRead(milliseconds);
+        return port.readAll();
+    }
+    qint64 pendingInput() override
+    {
+        if (port.bytesAvailable() == 0)
+            port.waitForReadyRead(0);
+        return port.bytesAvailable();
+    }
+
+private:
+    QSerialPort port;
+};
+
+bool SerialModemPort::open(const ModemLineSettings &line)
+{
+    port.setPortName(serialDevicePath(line.port));
+    if (!port.open(QIODevice::ReadWrite))
+        return false;
+
+    static const QList<int> rates{1200, 2400, 9600, 19200, 38400, 115200};
+    if (rates.contains(line.baudRate))
+        port.setBaudRate(line.baudRate);
+    if (line.dataBit >= 6 && line.dataBit <= 8)
+        port.setDataBits(static_cast<QSerialPort::DataBits>(line.dataBit));
+    static const QSerialPort::Parity parities[] = {QSerialPort::NoParity, QSerialPort::OddParity,
+                                                   QSerialPort::EvenParity, QSerialPort::SpaceParity,
+                                                   QSerialPort::MarkParity};
+    if (line.parity >= 0 && line.parity <= 4)
+        port.setParity(parities[line.parity]);
+    if (line.stopBit == 1 || line.stopBit == 2)
+        port.setStopBits(line.stopBit == 1 ? QSerialPort::OneStop : QSerialPort::TwoStop);
+    port.setFlowControl(QSerialPort::NoFlowControl);
+    // Modules wait for both before they talk. A pseudo-terminal has neither line, which is no
+    // reason to give the port up.
+    port.setRequestToSend(true);
+    port.setDataTerminalReady(true);
+    port.clearError();
+    return true;
+}
+
 } // namespace
 
 ModemLineSettings modemLineSnapshot()
@@ -84,37 +152,21 @@ ModemDialogue::~ModemDialogue() = default;
 bool ModemDialogue::openModemPort(const ModemLineSettings &line)
 {
     closeModemPort();
-    port = std::make_unique<QSerialPort>();
-    port->setPortName(serialDevicePath(line.port));
-    if (!port->open(QIODevice::ReadWrite))
-        return false;
-
-    static const QList<int> rates{1200, 2400, 9600, 19200, 38400, 115200};
-    if (rates.contains(line.baudRate))
-        port->setBaudRate(line.baudRate);
-    if (line.dataBit >= 6 && line.dataBit <= 8)
-        port->setDataBits(static_cast<QSerialPort::DataBits>(line.dataBit));
-    static const QSerialPort::Parity parities[] = {QSerialPort::NoParity, QSerialPort::OddParity,
-                                                   QSerialPort::EvenParity, QSerialPort::SpaceParity,
-                                                   QSerialPort::MarkParity};
-    if (line.parity >= 0 && line.parity <= 4)
-        port->setParity(parities[line.parity]);
-    if (line.stopBit == 1 || line.stopBit == 2)
-        port->setStopBits(line.stopBit == 1 ? QSerialPort::OneStop : QSerialPort::TwoStop);
-    port->setFlowControl(QSerialPort::NoFlowControl);
-    // Modules wait for both before they talk. A pseudo-terminal has neither line, which is no
-    // reason to give the port up.
-    port->setRequestToSend(true);
-    port->setDataTerminalReady(true);
-    port->clearError();
-    return true;
+    auto serial = std::make_unique<SerialModemPort>();
+    const bool opened = serial->open(line);
+    port = std::move(serial);
+    return opened;
 }
 
 void ModemDialogue::closeModemPort()
 {
-    if (port && port->isOpen())
-        port->close();
     port.reset();
+}
+
+void ModemDialogue::usePort(std::unique_ptr<ModemPort> line)
+{
+    closeModemPort();
+    port = std::move(line);
 }
 
 bool ModemDialogue::isPortOpen() const
@@ -124,21 +176,14 @@ bool ModemDialogue::isPortOpen() const
 
 void ModemDialogue::discardInput()
 {
-    if (!isPortOpen())
-        return;
-    // Bytes the port has already taken in, and those still in the driver: a late reply to an
-    // earlier command must not be read as the answer to the next one.
-    port->clear(QSerialPort::Input);
-    port->readAll();
+    // A late reply to an earlier command must not be read as the answer to the next one.
+    if (isPortOpen())
+        port->discardInput();
 }
 
 qint64 ModemDialogue::pendingInput()
 {
-    if (!isPortOpen())
-        return 0;
-    if (port->bytesAvailable() == 0)
-        port->waitForReadyRead(0);
-    return port->bytesAvailable();
+    return isPortOpen() ? port->pendingInput() : 0;
 }
 
 bool ModemDialogue::writeCommand(const QString &command)
@@ -147,14 +192,8 @@ bool ModemDialogue::writeCommand(const QString &command)
     for (int attempt = 1; attempt <= timingsInUse.writeTries; ++attempt) {
         if (isPortOpen()) {
             discardInput();
-            port->clearError();
-            if (port->write(bytes) == bytes.size()) {
-                // A write that leaves bytes behind still counts: they go out with the next wait.
-                port->waitForBytesWritten(timingsInUse.portTimeoutMs * int(bytes.size() + 1));
-                const QSerialPort::SerialPortError error = port->error();
-                if (error != QSerialPort::WriteError && error != QSerialPort::ResourceError)
-                    return true;
-            }
+            if (port->writeBytes(bytes, timingsInUse.portTimeoutMs * int(bytes.size() + 1)))
+                return true;
         }
         if (attempt == timingsInUse.writeTries || !stop.waitWithStop(timingsInUse.writeRetryMs))
             break;
@@ -166,9 +205,7 @@ QByteArray ModemDialogue::poll(int milliseconds)
 {
     const QDeadlineTimer end(milliseconds);
     if (isPortOpen()) {
-        if (port->bytesAvailable() == 0)
-            port->waitForReadyRead(milliseconds);
-        const QByteArray bytes = port->readAll();
+        const QByteArray bytes = port->readAvailable(milliseconds);
         if (!bytes.isEmpty())
             return bytes;
     }
@@ -272,11 +309,7 @@ SubmitResult ModemDialogue::submitAttempt(const SmsPdu &pdu)
     if (!isPortOpen())
         return SubmitResult::PduNotWritten;
     discardInput();
-    port->clearError();
-    if (port->write(bytes) != bytes.size())
-        return SubmitResult::PduNotWritten;
-    port->waitForBytesWritten(timingsInUse.portTimeoutMs * int(bytes.size() + 1));
-    if (port->error() == QSerialPort::WriteError || port->error() == QSerialPort::ResourceError)
+    if (!port->writeBytes(bytes, timingsInUse.portTimeoutMs * int(bytes.size() + 1)))
         return SubmitResult::PduNotWritten;
     return readReply(timingsInUse.confirmReplyMs).contains("OK") ? SubmitResult::Sent
                                                                  : SubmitResult::NotConfirmed;

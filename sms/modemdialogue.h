@@ -8,7 +8,6 @@
 
 #include "modemtimings.h"
 
-class QSerialPort;
 class StopFlag;
 struct SmsPdu;
 
@@ -28,6 +27,25 @@ struct ModemLineSettings
                parity == other.parity && stopBit == other.stopBit;
     }
     bool operator!=(const ModemLineSettings &other) const { return !(*this == other); }
+};
+
+/// The modem's line as the dialogue uses it. The program's is a serial port (openModemPort); tests and
+/// the fuzz target hand the dialogue a line of their own with ModemDialogue::usePort().
+class ModemPort
+{
+public:
+    virtual ~ModemPort() = default;
+    virtual bool isOpen() const = 0;
+    /// Throws away what has arrived and not been read, in the port and in the driver.
+    virtual void discardInput() = 0;
+    /// Writes the bytes in one write and gives them up to `timeoutMs` to leave; false when the write
+    /// failed.
+    virtual bool writeBytes(const QByteArray &bytes, int timeoutMs) = 0;
+    /// What has arrived, after waiting up to `milliseconds` when nothing has yet; empty when nothing
+    /// came.
+    virtual QByteArray readAvailable(int milliseconds) = 0;
+    /// Bytes that have arrived and not been read.
+    virtual qint64 pendingInput() = 0;
 };
 
 /// The line settings of smsSetParam, read under the read lock of SmsEventQueueLock.
@@ -78,6 +96,8 @@ public:
     bool openModemPort(const ModemLineSettings &line);
     /// Closes and deletes the port object.
     void closeModemPort();
+    /// Takes `line` in place of the serial port, closing any earlier one (tests, fuzzing).
+    void usePort(std::unique_ptr<ModemPort> line);
     /// True while a port object exists (open or not).
     bool hasPort() const { return port != nullptr; }
     /// True while the port is open.
@@ -124,7 +144,7 @@ private:
 
     StopFlag &stop;
     ModemTimings timingsInUse;
-    std::unique_ptr<QSerialPort> port;
+    std::unique_ptr<ModemPort> port;
 };
 
 /// The value of a module-information reply (manufacturer, model, software version): the text of

@@ -3,8 +3,6 @@
 
 #include <QDateEdit>
 #include <QSignalBlocker>
-#include <QSqlQuery>
-#include <QVariant>
 
 #include <qcustomplot.h>
 
@@ -12,14 +10,13 @@
 #include <cmath>
 
 #include "clock.h"
+#include "generationreader.h"
 #include "historyfiles.h"
 
 namespace {
 
 const QColor chartColour(255, 131, 0);
 const QColor backgroundColour(221, 244, 255);
-// Five-minute slots: the logging worker writes one day row in each fifth minute.
-constexpr int slotMinutes = 5;
 // The years the total chart always spans, so a young installation does not get one fat bar.
 constexpr int firstShownYear = 2014;
 constexpr int lastShownYear = 2020;
@@ -33,31 +30,6 @@ protected:
         return std::max(1.0, std::ceil(QCPAxisTicker::getTickStep(range)));
     }
 };
-
-// Column texts that are not numbers count 0, as they always have.
-double number(const QVariant &cell)
-{
-    return cell.toString().toDouble();
-}
-
-// One bar per row: the key is the first column (day, month or year), the energy the given one.
-void readBars(QVector<double> &keys, QVector<double> &values, const QString &connectionName,
-              history::Kind kind, const QDate &date, int valueColumn)
-{
-    keys.clear();
-    values.clear();
-    const QString table = kind == history::MonthGen  ? "monthgen"
-                          : kind == history::YearGen ? "yeargen"
-                                                     : "totalgen";
-    history::readFile(connectionName, history::filePath(kind, date), [&](QSqlQuery &query) {
-        if (!query.exec("select * from " + table))
-            return;
-        while (query.next()) {
-            keys.append(number(query.value(0)));
-            values.append(number(query.value(valueColumn)));
-        }
-    });
-}
 
 QPen chartPen()
 {
@@ -178,58 +150,28 @@ void PowerGenerationDialog::readAndDraw()
 
 void PowerGenerationDialog::readDayGen(const QDate &day)
 {
-    keys.clear();
-    values.clear();
-    history::readFile("readdaygen", history::filePath(history::DayGen, day), [this](QSqlQuery &query) {
-        if (!query.exec("select * from daygen"))
-            return;
-        bool first = true;
-        int previousMinute = 0;
-        double previousHour = 0;
-        while (query.next()) {
-            const QStringList parts = query.value(1).toString().split(':');
-            bool hourOk = false, minuteOk = false;
-            const int h = parts.value(0).toInt(&hourOk);
-            const int m = parts.value(1).toInt(&minuteOk);
-            // The worker writes "hh:mm"; anything else is a damaged row and has no place on the axis.
-            if (parts.size() != 2 || !hourOk || !minuteOk)
-                continue;
-            const double hour = h + m / 60.0;
-            const int minute = h * 60 + m;
-            if (!first) {
-                // The link was down for the missing slots: show them as no power rather than drawing
-                // a straight line across them.
-                const int gap = minute - previousMinute;
-                const int steps = gap / slotMinutes;
-                if (gap > slotMinutes && steps >= 2) {
-                    for (int k = 1; k < steps; ++k) {
-                        keys.append(previousHour + slotMinutes * k / 60.0);
-                        values.append(0);
-                    }
-                }
-            }
-            keys.append(hour);
-            values.append(number(query.value(2)));
-            first = false;
-            previousMinute = minute;
-            previousHour = hour;
-        }
-    });
+    setPoints(readDayGeneration(day));
 }
 
 void PowerGenerationDialog::readMonthGen(const QDate &month)
 {
-    readBars(keys, values, "readmonthgen", history::MonthGen, month, 2);
+    setPoints(readGenerationBars(history::MonthGen, month, 2));
 }
 
 void PowerGenerationDialog::readYearGen(const QDate &year)
 {
-    readBars(keys, values, "readyeargen", history::YearGen, year, 2);
+    setPoints(readGenerationBars(history::YearGen, year, 2));
 }
 
 void PowerGenerationDialog::readTotalGen()
 {
-    readBars(keys, values, "readtotalgen", history::TotalGen, QDate(), 1);
+    setPoints(readGenerationBars(history::TotalGen, QDate(), 1));
+}
+
+void PowerGenerationDialog::setPoints(const GenerationPoints &points)
+{
+    keys = points.keys;
+    values = points.values;
 }
 
 double PowerGenerationDialog::maxValue(const QVector<double> &values)

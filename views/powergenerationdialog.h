@@ -8,6 +8,7 @@
 #include <memory>
 
 class Clock;
+struct GenerationPoints;
 class QCPRange;
 class QDateEdit;
 namespace Ui {
@@ -46,6 +47,7 @@ public:
     void readMonthGen(const QDate &month);
     void readYearGen(const QDate &year);
     void readTotalGen();
+    void setPoints(const GenerationPoints &points);
 
     /// Draw the points last read as the chart of a view.
     void drawDayChart();

@@ -1,0 +1,96 @@
+// Any bytes as a history file: a damaged, truncated or foreign SQLite file under the name of a day,
+// month, year or total file, of an event file, an analog-data file or an SMS log. Every file of the
+// date gets the input; then the readers run (the generation page's charts, the roll-up sums, the
+// mail's report files), and the writers that add to the files, which set a damaged file aside and
+// start a fresh one.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "clock.h"
+#include "dataandeventthread.h"
+#include "devicedata.h"
+#include "eventqueues.h"
+#include "folders.h"
+#include "fuzzsupport.h"
+#include "generationreader.h"
+#include "historyfiles.h"
+#include "smslog.h"
+#include "smtp.h"
+
+namespace {
+
+class FixedClock final : public Clock
+{
+public:
+    QDateTime now() const override { return QDateTime(QDate(2024, 5, 17), QTime(10, 25, 0)); }
+    void sleep(int) override {}
+};
+
+FixedClock fixedClock;
+
+const history::Kind kinds[] = {history::AnalogData, history::Event,    history::DayGen, history::MonthGen,
+                               history::YearGen,    history::TotalGen, history::SmsLog};
+
+void emptyFolder(const QString &folder)
+{
+    QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        dir.remove(name);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    fuzz::startApplication(argc, argv);
+    fuzz::initData();
+    QWriteLocker locker(&tcpLock);
+    for (int i = 0; i < realParamCount; ++i)
+        tcp.realParam[i] = QString::number(i * 3 % 97) + QStringLiteral(".5");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QDateTime now = fixedClock.now();
+    const QDate day = now.date();
+    for (history::Kind kind : kinds) {
+        const QString path = history::filePath(kind, day);
+        emptyFolder(QFileInfo(path).path());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            std::abort();
+        file.write(reinterpret_cast<const char *>(data), qint64(size));
+    }
+
+    thread::DataAndEventThread worker(fixedClock);
+    // Readers: the generation page's charts, the roll-up sums and the three report files of the mail.
+    readDayGeneration(day);
+    readGenerationBars(history::MonthGen, day, 2);
+    readGenerationBars(history::YearGen, day, 2);
+    readGenerationBars(history::TotalGen, day, 1);
+    worker.sumGenerationDb(history::MonthGen, day);
+    worker.sumGenerationDb(history::YearGen, day);
+    Smtp smtp;
+    smtp.setClock(fixedClock);
+    for (const char *report : {"day", "month", "year"})
+        smtp.writeReportCsv(QString::fromLatin1(report));
+
+    // Writers: every one of them meets the input first.
+    worker.storeAnalogData(now);
+    pushEvent({now.toString(eventTimeFormat), 3});
+    worker.writeEvents(day);
+    worker.storeDayGen(now);
+    worker.storeMonthGen(day);
+    worker.storeYearGen(day);
+    worker.storeTotalGen(day);
+    logSms(QStringLiteral("+15550001234"), 3, true, fixedClock);
+
+    EventLogQueue.clear();
+    EmailEventQueue.clear();
+    SmsEventQueue.clear();
+    RecentEventList.clear();
+    return 0;
+}
