@@ -1,5 +1,6 @@
 #include "packzip.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -178,7 +179,19 @@ PackZip::UnzipResult PackZip::unzip(const QString &archivePath, const QString &f
         return UnzipResult::Refused;
     };
 
-    QuaZip archive(archivePath);
+    // The archive is read from memory: on a file, a header that claims more than the file holds sets
+    // the zip reader seeking and reading past the end in tiny steps, which can hold the window for
+    // seconds; in memory such a read fails at once. No archive the program takes comes near the
+    // limit: its entries hold at most maxTotalSize bytes, and compression only makes them smaller.
+    QFile file(archivePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return reject(tr("the file is not a zip archive"));
+    if (file.size() > maxArchiveSize)
+        return reject(tr("the archive holds more than 10 MiB"));
+    QBuffer bytes;
+    bytes.setData(file.readAll());
+    file.close();
+    QuaZip archive(&bytes);
     if (!archive.open(QuaZip::mdUnzip))
         return reject(tr("the file is not a zip archive"));
     if (archive.getEntriesCount() > maxEntries)

@@ -15,6 +15,8 @@ public:
     static constexpr int maxEntries = 100;
     static constexpr qint64 maxEntrySize = 1024 * 1024;
     static constexpr qint64 maxTotalSize = 10 * 1024 * 1024;
+    /// A larger archive file is refused unread: its entries and their headers could not fit the limits.
+    static constexpr qint64 maxArchiveSize = maxTotalSize + 1024 * 1024;
 
     /// sourceDir is the folder to archive, ending in "/"; zipPath the archive to write.
     PackZip(const QString &sourceDir, const QString &zipPath);

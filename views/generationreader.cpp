@@ -2,6 +2,7 @@
 
 #include <QSqlQuery>
 #include <QStringList>
+#include <QTime>
 #include <QVariant>
 
 namespace {
@@ -31,8 +32,9 @@ GenerationPoints readDayGeneration(const QDate &day)
             bool hourOk = false, minuteOk = false;
             const int h = parts.value(0).toInt(&hourOk);
             const int m = parts.value(1).toInt(&minuteOk);
-            // The worker writes "hh:mm"; anything else is a damaged row and has no place on the axis.
-            if (parts.size() != 2 || !hourOk || !minuteOk)
+            // The worker writes "hh:mm"; anything else is a damaged row and has no place on the axis. A
+            // time past the end of the day would also ask for millions of missing slots.
+            if (parts.size() != 2 || !hourOk || !minuteOk || !QTime::isValid(h, m, 0))
                 continue;
             const double hour = h + m / 60.0;
             const int minute = h * 60 + m;

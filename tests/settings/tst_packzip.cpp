@@ -266,6 +266,16 @@ z.writestr("a", b"file")
 z.writestr("a/b", b"inside"))");
         pyRow("link planted in the settings folder", "is a link or a folder",
               R"(z.writestr("sub/victim.txt", b"pwned"))", true);
+        // The directory entry claims a 64 KiB extra field the file does not have.
+        pyRow("extra field past the end", "damaged", R"(
+z.close()
+data = bytearray(open(sys.argv[1], "rb").read())
+at = data.rfind(b"PK\x01\x02")
+data[at + 30:at + 32] = b"\xff\xff"
+open(sys.argv[1], "wb").write(data))");
+        QTest::newRow("archive file over 11 MiB")
+            << zipGood + R"(head -c 11534337 /dev/urandom > noise.bin && zip -q -0 "$1" param.ini noise.bin)"
+            << false << QString("more than 10 MiB");
         QTest::newRow("not a zip file")
             << R"(printf 'plain text' > "$1")" << false << QString("not a zip archive");
         QTest::newRow("no file in it")

@@ -149,6 +149,10 @@ private Q_SLOTS:
             << QStringList{"08:00",    "500", "0805", "900", "ab:cd", "900",
                            "08:10:00", "900", "",     "900", "08:10", "700"}
             << Points{at(8, 0, 500), at(8, 5, 0), at(8, 10, 700)};
+        QTest::newRow("a time outside the day is a damaged row")
+            << QStringList{"08:00", "500",   "40000000:00", "900",   "3000000:00", "900",   "24:00",
+                           "900",   "08:60", "900",         "-1:00", "900",        "08:10", "700"}
+            << Points{at(8, 0, 500), at(8, 5, 0), at(8, 10, 700)};
         QTest::newRow("a power that is not a number counts 0")
             << QStringList{"08:00", "n/a", "08:05", "700"} << Points{at(8, 0, 0), at(8, 5, 700)};
     }
