@@ -6,14 +6,18 @@
 // A page is a ParamPage subclass with its own form and a `static const ParamRow` table, one row per
 // register, bound to the form's widgets by object name:
 //
+// clang-format off
 //     namespace {
 //     const ParamRow rows[] = {
 //         comboTextRow(79, "curr_outputVlineEdit", "pre_outputVBox", "outputVBtn"),
 //         editRow(80, "curr_outputClineEdit", "pre_outputClineEdit", "outputCBtn"),
-//         editRow(72, "curr_ongrid_f_h_Edit", "pre_ongrid_f_h_Edit",
-//         "ongrid_f_h_Button").scaled(1).range(502, 650), comboIndexRow(56, "currmodeEdit",
-//         "on_or_offgrid_mode_Box", "on_or_offgrid_mode_Button").always().guarded(), displayRow(37,
-//         "curr_serialnumber1_Edit"),
+//         editRow(72, "curr_ongrid_f_h_Edit", "pre_ongrid_f_h_Edit", "ongrid_f_h_Button")
+//             .scaled(1).range(502, 650),                     // tenths: "50.25" sends 502
+//         comboIndexRow(56, "currmodeEdit", "on_or_offgrid_mode_Box", "on_or_offgrid_mode_Button")
+//             .always().guarded(),
+//         editRow(352, "curr_W1_edit", "set_W1_edit", "set_W1_button")
+//             .unsignedShown().presetKept().range(0, 65535),
+//         displayRow(37, "curr_serialnumber1_Edit"),
 //     };
 //     }
 //
@@ -23,11 +27,15 @@
 //         bindRows();      // finds the widgets, connects every row's Set button
 //         refreshPage();   // the first fill from tcp.setParam
 //     }
+// clang-format on
 //
 // and the class carries Q_OBJECT, because its class name is the translation context of everything
 // the shared code shows for it. A page's .cpp lists the pattern's texts it can show with
 // QT_TRANSLATE_NOOP under its own class name (see patternTexts in rateinfodialog.cpp), so that
-// scripts/update-translations puts them into that context of the catalogue.
+// scripts/update-translations puts them into that context of the catalogue: "Tip" and "The set value
+// is out of the given range,please input the right data!" on every page with edit rows, and with
+// guarded rows also "Please stop the inveter first,then do this operation!" and "Ok". The range
+// box's button is "OK" of the context "QObject", in the catalogue once for all pages.
 //
 // What every row does:
 // - Refresh (construction, every confirmation, every read, refreshDlg): the entry of tcp.setParam,
@@ -41,7 +49,8 @@
 //   3. edit rows: the preset must be a plain decimal number (a whole number when not scaled) whose
 //      exact value, in register units, lies in -32768..65535 and in the row's range; otherwise the
 //      range box, the preset given the current text once the box is closed, nothing sent. No
-//      mistyped or empty field can ever become a write of 0;
+//      mistyped or empty field can ever become a write of 0. Combo rows send the chosen item's
+//      number (comboTextRow) or its index (comboIndexRow), and nothing while no item is chosen;
 //   4. one command {register, value} staged in the page's staging record and appended to
 //      paramSetQueue. 32768..65535 go out as the register's bit pattern and come back negative.
 // - dealSetSuccess(address, value): stores the text under the write lock of tcpLock, then refreshes;
@@ -50,7 +59,9 @@
 // What is truly special on a page (multi-register handlers such as the serial number, bit-packed
 // words) is its own small function beside the table: refreshSpecial() runs after the rows with the
 // same copy of the table, passStateGuard(), showRangeBox() and queue() give it the pattern's boxes
-// and queueing. A range that follows other registers comes from an override of rowRange().
+// and queueing. A range that follows other registers comes from an override of rowRange(). A page
+// that refreshes on a clock keeps a QTimer as its own child, connected to refreshDlg(), so the timer
+// goes with the page and the window.
 
 #include <QDialog>
 #include <QString>
