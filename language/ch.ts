@@ -151,6 +151,38 @@
             <source>Parameter Set</source>
             <translation>参数设置</translation>
         </message>
+        <message>
+            <source>RateInfo</source>
+            <translation>额定信息</translation>
+        </message>
+        <message>
+            <source>OnGridParam</source>
+            <translation>并网参数</translation>
+        </message>
+        <message>
+            <source>ControlParam</source>
+            <translation>控制参数</translation>
+        </message>
+        <message>
+            <source>CalibrateParam</source>
+            <translation>校准参数</translation>
+        </message>
+        <message>
+            <source>FaultParam</source>
+            <translation>故障参数</translation>
+        </message>
+        <message>
+            <source>BMSParam</source>
+            <translation>BMS参数</translation>
+        </message>
+        <message>
+            <source>WTParam</source>
+            <translation>WT参数</translation>
+        </message>
+        <message>
+            <source>%1</source>
+            <translation>%1</translation>
+        </message>
     </context>
     <context>
         <name>DataRecordDialog</name>
@@ -1081,6 +1113,129 @@
         <message>
             <source>d:</source>
             <translation>d:</translation>
+        </message>
+        <message>
+            <source>OK</source>
+            <translation>确定</translation>
+        </message>
+    </context>
+    <context>
+        <name>RateInfoDialog</name>
+        <message>
+            <source>Dialog</source>
+            <translation>对话框</translation>
+        </message>
+        <message>
+            <source>Rate Parameter</source>
+            <translation>额定参数</translation>
+        </message>
+        <message>
+            <source>Current Value</source>
+            <translation>当前值</translation>
+        </message>
+        <message>
+            <source>Preset Value</source>
+            <translation>预设值</translation>
+        </message>
+        <message>
+            <source>Vinv(V)</source>
+            <translation>逆变电压(V)</translation>
+        </message>
+        <message>
+            <source>(208-240)(V)</source>
+            <translation>(208-240)(V)</translation>
+        </message>
+        <message>
+            <source>Set</source>
+            <translation>设置</translation>
+        </message>
+        <message>
+            <source>Iinv(A)</source>
+            <translation>逆变电流(A)</translation>
+        </message>
+        <message>
+            <source>(10-25)(A)</source>
+            <translation>(10-25)(A)</translation>
+        </message>
+        <message>
+            <source>Finv(Hz)</source>
+            <translation>逆变频率(Hz)</translation>
+        </message>
+        <message>
+            <source>(50-60)(Hz)</source>
+            <translation>(50-60)(Hz)</translation>
+        </message>
+        <message>
+            <source>P(W)</source>
+            <translation>功率(W)</translation>
+        </message>
+        <message>
+            <source>(1000-10000)(W)</source>
+            <translation>(1000-10000)(W)</translation>
+        </message>
+        <message>
+            <source>Vbatt(V)</source>
+            <translation>电池电压(V)</translation>
+        </message>
+        <message>
+            <source>(40-60)(V)</source>
+            <translation>(40-60)(V)</translation>
+        </message>
+        <message>
+            <source>Serial number</source>
+            <translation>序列号</translation>
+        </message>
+        <message>
+            <source>[0-99]</source>
+            <translation>[0-99]</translation>
+        </message>
+        <message>
+            <source>[0-999]</source>
+            <translation>[0-999]</translation>
+        </message>
+        <message>
+            <source>[15-99]</source>
+            <translation>[15-99]</translation>
+        </message>
+        <message>
+            <source>[0-1231]</source>
+            <translation>[0-1231]</translation>
+        </message>
+        <message>
+            <source>[0-9999]</source>
+            <translation>[0-9999]</translation>
+        </message>
+        <message>
+            <source>Tip</source>
+            <translation>提示</translation>
+        </message>
+        <message>
+            <source>The set value is out of the given range,please input the right data!</source>
+            <translation>设定值超出给定范围，请输入正确的数据！</translation>
+        </message>
+        <message>
+            <source>The serial number is not complete,please complete it!</source>
+            <translation>序列号不完整，请补充完整！</translation>
+        </message>
+        <message>
+            <source>The serial number1 is out of the given range,please input the right data!</source>
+            <translation>序列号第1段超出给定范围，请输入正确的数据！</translation>
+        </message>
+        <message>
+            <source>The serial number2 is out of the given range,please input the right data!</source>
+            <translation>序列号第2段超出给定范围，请输入正确的数据！</translation>
+        </message>
+        <message>
+            <source>The serial number3 is out of the given range,please input the right data!</source>
+            <translation>序列号第3段超出给定范围，请输入正确的数据！</translation>
+        </message>
+        <message>
+            <source>The serial number4 is out of the given range,please input the right data!</source>
+            <translation>序列号第4段超出给定范围，请输入正确的数据！</translation>
+        </message>
+        <message>
+            <source>The serial number5 is out of the given range,please input the right data!</source>
+            <translation>序列号第5段超出给定范围，请输入正确的数据！</translation>
         </message>
     </context>
     <context>

@@ -28,6 +28,7 @@
 #include "cleardialog.h"
 #include "clock.h"
 #include "communicationdialog.h"
+#include "configurationdialog.h"
 #include "dataandeventthread.h"
 #include "datarecorddialog.h"
 #include "devicedata.h"
@@ -547,6 +548,28 @@ QImage maintenancePage(bool chinese)
     });
 }
 
+// The factory window on its rated values page, with the table of an inverter of 230 V and 5 kW that
+// has been read, and a new current typed but not yet set.
+QImage factoryWindow(bool chinese)
+{
+    {
+        QWriteLocker locker(&tcpLock);
+        tcp.setParam.fill(QString());
+        const QMap<int, QString> entries = {{79, "230"}, {80, "22"}, {81, "50"}, {82, "5000"}, {75, "48"},
+                                            {37, "20"},  {38, "3"},  {39, "21"}, {40, "315"},  {41, "42"}};
+        for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+            tcp.setParam[it.key()] = it.value();
+    }
+    return inLanguage(chinese, [] {
+        ConfigurationDialog window;
+        readParamRequest = false;
+        window.findChild<QLineEdit *>("pre_outputClineEdit")->setText("24");
+        window.show();
+        QCoreApplication::processEvents();
+        return window.grab().toImage();
+    });
+}
+
 // The RS485 and clock page on the sample afternoon.
 QImage rs485Page(bool chinese)
 {
@@ -604,6 +627,8 @@ const std::map<QString, std::function<QImage()>> pages = {
     {"settings-rs485-zh", [] { return rs485Page(true); }},
     {"mainwindow-en", [] { return mainWindowPreview(false); }},
     {"mainwindow-zh", [] { return mainWindowPreview(true); }},
+    {"factory-window", [] { return factoryWindow(false); }},
+    {"factory-window-zh", [] { return factoryWindow(true); }},
 };
 
 } // namespace

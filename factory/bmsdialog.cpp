@@ -1,0 +1,3 @@
+#include "bmsdialog.h"
+
+BMSDialog::BMSDialog(QWidget *parent) : PendingPage(parent) {}

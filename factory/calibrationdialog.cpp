@@ -1,0 +1,3 @@
+#include "calibrationdialog.h"
+
+CalibrationDialog::CalibrationDialog(QWidget *parent) : PendingPage(parent) {}

@@ -1,0 +1,3 @@
+#include "controlparamdialog.h"
+
+ControlParamDialog::ControlParamDialog(QWidget *parent) : PendingPage(parent) {}

@@ -1,0 +1,3 @@
+#include "faultparamdialog.h"
+
+FaultParamDialog::FaultParamDialog(QWidget *parent) : PendingPage(parent) {}

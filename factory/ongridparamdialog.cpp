@@ -1,0 +1,3 @@
+#include "ongridparamdialog.h"
+
+OnGridParamDialog::OnGridParamDialog(QWidget *parent) : PendingPage(parent) {}

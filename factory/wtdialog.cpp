@@ -1,0 +1,3 @@
+#include "wtdialog.h"
+
+WTDialog::WTDialog(QWidget *parent) : PendingPage(parent) {}
