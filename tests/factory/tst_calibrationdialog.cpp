@@ -331,61 +331,24 @@ private Q_SLOTS:
         QCOMPARE(tcp.setParam[std::size_t(row.address)], QString::number(value));
     }
 
-    void gainConversions_data()
-    {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<int>("sent");
-        QTest::newRow("0.9") << "0.9" << 90;
-        QTest::newRow("0.90") << "0.90" << 90;
-        QTest::newRow("1.1") << "1.1" << 110;
-        QTest::newRow("1.10") << "1.10" << 110;
-        QTest::newRow("0.94") << "0.94" << 94;
-        QTest::newRow("0.95") << "0.95" << 95;
-        QTest::newRow("0.99") << "0.99" << 99;
-        QTest::newRow("1.005") << "1.005" << 100;
-        QTest::newRow("1.099") << "1.099" << 109;
-        QTest::newRow("1") << "1" << 100;
-        QTest::newRow("1.0 beside 1.00") << "1.0" << 100;
-        QTest::newRow("blanks around") << " 1.05 " << 105;
-        QTest::newRow("1.") << "1." << 100;
-        QTest::newRow("+1.02") << "+1.02" << 102;
-        QTest::newRow("0.89") << "0.89" << refused;
-        QTest::newRow("0.899") << "0.899" << refused;
-        QTest::newRow("1.11") << "1.11" << refused;
-        QTest::newRow("1.1001") << "1.1001" << refused;
-        QTest::newRow("1.13") << "1.13" << refused;
-        QTest::newRow("-1") << "-1" << refused;
-        QTest::newRow("0") << "0" << refused;
-        QTest::newRow("emptied") << "" << refused;
-        QTest::newRow("letters") << "abc" << refused;
-        QTest::newRow("1.2.3") << "1.2.3" << refused;
-        QTest::newRow("comma") << "1,05" << refused;
-        QTest::newRow("exponent") << "1e0" << refused;
-        QTest::newRow("nan") << "nan" << refused;
-        QTest::newRow("inf") << "inf" << refused;
-    }
-
-    // A gain is typed with up to two decimals and sent in hundredths; what lies beyond is cut off,
-    // and the range is checked on the exact number typed.
-    void gainConversions()
-    {
-        QFETCH(QString, typed);
-        QFETCH(int, sent);
-        const Row &row = rowOf("54");
-        setParams({{row.address, "100"}});
-        CalibrationDialog page;
-        calibrationParamSetTemp = {7, 7};
-        typeInto(page, preset(row), typed);
-        BoxAnswerer boxes;
-        press(page, button(row));
-        checkSet(page, row, typed, sent, boxes);
-    }
-
-    void offsetConversions_data()
+    void conversions_data()
     {
         QTest::addColumn<QByteArray>("suffix");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("sent");
+
+        // A gain is typed with up to two decimals and sent in hundredths; what lies beyond is cut
+        // off, and the range is checked on the exact number typed.
+        const QList<QPair<QString, int>> hundredths = {
+            {"0.9", 90},        {"0.90", 90},      {"1.1", 110},        {"1.10", 110},      {"0.94", 94},
+            {"0.95", 95},       {"0.99", 99},      {"1.005", 100},      {"1.099", 109},     {"1", 100},
+            {"1.0", 100},       {" 1.05 ", 105},   {"1.", 100},         {"+1.02", 102},     {"0.89", refused},
+            {"0.899", refused}, {"1.11", refused}, {"1.1001", refused}, {"1.13", refused},  {"-1", refused},
+            {"0", refused},     {"", refused},     {"abc", refused},    {"1.2.3", refused}, {"1,05", refused},
+            {"1e0", refused},   {"nan", refused},  {"inf", refused},
+        };
+        for (const auto &[typed, sent] : hundredths)
+            QTest::addRow("Ibatt_Cali_A %s", qPrintable(typed)) << QByteArray("54") << typed << sent;
 
         // Tenths: the point moves in the text, so no binary fraction loses a tenth.
         const QList<QPair<QString, int>> tenths = {
@@ -397,7 +360,7 @@ private Q_SLOTS:
             {"1e1", refused}, {".", refused},     {"0x10", refused},
         };
         for (const auto &[typed, sent] : tenths)
-            QTest::addRow("Vpv1 %s", qPrintable(typed)) << QByteArray("01") << typed << sent;
+            QTest::addRow("Vpv1_Cali_B %s", qPrintable(typed)) << QByteArray("01") << typed << sent;
 
         // Each range of the page at its edges.
         const QList<std::tuple<QByteArray, QString, int>> edges = {
@@ -414,19 +377,34 @@ private Q_SLOTS:
             QTest::addRow("%s %s", rowOf(suffix).name, qPrintable(typed)) << suffix << typed << sent;
     }
 
-    void offsetConversions()
+    // What a Set press sends for a typed value, or the range box, the current value back in the
+    // preset and the staging record untouched. Gains stand at 1.00, offsets at 0.3.
+    void conversions()
     {
         QFETCH(QByteArray, suffix);
         QFETCH(QString, typed);
         QFETCH(int, sent);
         const Row &row = rowOf(suffix);
-        setParams({{row.address, "3"}});
+        setParams({{row.address, row.kind == Gain ? "100" : "3"}});
         CalibrationDialog page;
         calibrationParamSetTemp = {7, 7};
         typeInto(page, preset(row), typed);
         BoxAnswerer boxes;
         press(page, button(row));
-        checkSet(page, row, typed, sent, boxes);
+        if (sent == refused) {
+            QCOMPARE(takeQueued(), QList<Command>{});
+            QCOMPARE(boxes.seen.size(), 1);
+            QCOMPARE(boxes.seen[0].text, rangeMessage);
+            QCOMPARE(textOf(page, preset(row)), textOf(page, current(row)));
+            QCOMPARE(calibrationParamSetTemp.address, 7);
+            QCOMPARE(calibrationParamSetTemp.value, uint16_t(7));
+        } else {
+            QCOMPARE(takeQueued(), (QList<Command>{{row.address, sent & 0xFFFF}}));
+            QCOMPARE(boxes.seen.size(), 0);
+            QCOMPARE(textOf(page, preset(row)), typed);
+            QCOMPARE(calibrationParamSetTemp.address, row.address);
+            QCOMPARE(calibrationParamSetTemp.signedValue(), sent);
+        }
     }
 
     void rangeBoxClosing_data()
@@ -669,27 +647,6 @@ private Q_SLOTS:
                 QVERIFY2(set->geometry().right() < set->parentWidget()->width(),
                          qPrintable(set->objectName()));
             }
-        }
-    }
-
-private:
-    // After a press: one command to the row's register, or the range box with the current value
-    // back in the preset and the staging record untouched.
-    void checkSet(QWidget &page, const Row &row, const QString &typed, int sent, const BoxAnswerer &boxes)
-    {
-        if (sent == refused) {
-            QCOMPARE(takeQueued(), QList<Command>{});
-            QCOMPARE(boxes.seen.size(), 1);
-            QCOMPARE(boxes.seen[0].text, rangeMessage);
-            QCOMPARE(textOf(page, preset(row)), textOf(page, current(row)));
-            QCOMPARE(calibrationParamSetTemp.address, 7);
-            QCOMPARE(calibrationParamSetTemp.value, uint16_t(7));
-        } else {
-            QCOMPARE(takeQueued(), (QList<Command>{{row.address, sent & 0xFFFF}}));
-            QCOMPARE(boxes.seen.size(), 0);
-            QCOMPARE(textOf(page, preset(row)), typed);
-            QCOMPARE(calibrationParamSetTemp.address, row.address);
-            QCOMPARE(calibrationParamSetTemp.signedValue(), sent);
         }
     }
 };
