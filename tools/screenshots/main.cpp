@@ -8,6 +8,7 @@
 #include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTimer>
 #include <QMenu>
 #include <QMovie>
@@ -16,6 +17,8 @@
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTranslator>
@@ -570,6 +573,37 @@ QImage factoryWindow(bool chinese)
     });
 }
 
+// The factory window on its calibration page at tab `tab`, with the coefficients of a unit that
+// has been calibrated once, and one gain typed on each tab but not yet set.
+QImage calibrationPage(bool chinese, int tab)
+{
+    {
+        QWriteLocker locker(&tcpLock);
+        tcp.setParam.fill(QString());
+        const int registers[] = {105, 106, 107, 108, 109, 110, 111, 112, 125, 126, 127, 128, 113,
+                                 114, 119, 120, 129, 130, 135, 136, 141, 142, 147, 148, 153, 154,
+                                 155, 156, 157, 158, 167, 168, 161, 162, 311, 312, 313, 314};
+        const char *const values[] = {"101", "-12", "99",  "8",    "102", "-3",    "98",  "0",  "100", "15",
+                                      "97",  "2",   "103", "-1",   "100", "-25",   "99",  "31", "101", "4",
+                                      "100", "-7",  "98",  "1",    "104", "-2650", "100", "12", "99",  "-180",
+                                      "100", "-5",  "101", "2875", "100", "-30",   "99",  "30"};
+        for (std::size_t i = 0; i < std::size(registers); ++i)
+            tcp.setParam[std::size_t(registers[i])] = QString::fromLatin1(values[i]);
+    }
+    return inLanguage(chinese, [tab] {
+        ConfigurationDialog window;
+        readParamRequest = false;
+        window.findChild<QListWidget *>("listWidget")->setCurrentRow(3);
+        window.findChild<QStackedWidget *>("stackedWidget")->setCurrentIndex(3);
+        window.findChild<QTabWidget *>("tabWidget")->setCurrentIndex(tab);
+        const char *typed[] = {"pre_lineEdit04", "pre_lineEdit16", "pre_lineEdit52"};
+        window.findChild<QLineEdit *>(typed[tab])->setText("1.05");
+        window.show();
+        QCoreApplication::processEvents();
+        return window.grab().toImage();
+    });
+}
+
 // The RS485 and clock page on the sample afternoon.
 QImage rs485Page(bool chinese)
 {
@@ -629,6 +663,12 @@ const std::map<QString, std::function<QImage()>> pages = {
     {"mainwindow-zh", [] { return mainWindowPreview(true); }},
     {"factory-window", [] { return factoryWindow(false); }},
     {"factory-window-zh", [] { return factoryWindow(true); }},
+    {"factory-calibration-1", [] { return calibrationPage(false, 0); }},
+    {"factory-calibration-1-zh", [] { return calibrationPage(true, 0); }},
+    {"factory-calibration-2", [] { return calibrationPage(false, 1); }},
+    {"factory-calibration-2-zh", [] { return calibrationPage(true, 1); }},
+    {"factory-calibration-3", [] { return calibrationPage(false, 2); }},
+    {"factory-calibration-3-zh", [] { return calibrationPage(true, 2); }},
 };
 
 } // namespace
