@@ -574,56 +574,22 @@ QImage factoryWindow(bool chinese)
 }
 
 // The factory window on its control or on-grid page and one of the page's tabs, with the table of an
-// inverter of 230 V in on-grid mode: storage priority by day, the grid charging the battery at night.
+// inverter of 230 V in on-grid mode with a schedule for the day.
 QImage factoryPage(int page, int tab, bool chinese)
 {
     {
         QWriteLocker locker(&tcpLock);
         tcp.setParam.fill(QString());
+        // The schedule: hours 00-07 with AC charging off, 08-15 storage priority, 16-22 power priority,
+        // hour 23 holding a field the page has no priority for.
         const QMap<int, QString> entries = {
-            {84, "100"},
-            {85, "100"},
-            {86, "100"},
-            {89, "300"},
-            {90, "20"},
-            {91, "500"},
-            {92, "40"},
-            {93, "500"},
-            {94, "2"},
-            {95, "800"},
-            {96, "30"},
-            {97, "1200"},
-            {98, "60"},
-            {99, "250"},
-            {100, "12"},
-            {101, "900"},
-            {102, "5"},
-            {103, "700"},
-            {104, "15"},
-            {58, "0"},
-            {60, "24"},
-            {64, "56"},
-            {65, "54"},
-            {59, "3"},
-            {63, "20"},
-            {61, "42"},
-            {62, "44"},
-            {66, "46"},
-            {67, "48"},
-            {69, "10"},
-            {79, "230"},
-            {54, "0"},
-            {74, "16"},
-            {70, "264"},
-            {71, "184"},
-            {72, "515"},
-            {73, "475"},
-            {48, "1"},
-            {56, "0"},
-            {57, "1"},
-            // Hours 00-07 on the grid's charge, 08-15 storing, 16-23 powering, hour 23 left unknown (3).
-            {31, "-21846"},
-            {32, "21845"},
+            {84, "100"},   {85, "100"}, {86, "100"}, {89, "300"},  {90, "20"},     {91, "500"},
+            {92, "40"},    {93, "500"}, {94, "2"},   {95, "800"},  {96, "30"},     {97, "1200"},
+            {98, "60"},    {99, "250"}, {100, "12"}, {101, "900"}, {102, "5"},     {103, "700"},
+            {104, "15"},   {58, "0"},   {60, "24"},  {64, "56"},   {65, "54"},     {59, "3"},
+            {63, "20"},    {61, "42"},  {62, "44"},  {66, "46"},   {67, "48"},     {69, "10"},
+            {79, "230"},   {54, "0"},   {74, "16"},  {70, "264"},  {71, "184"},    {72, "515"},
+            {73, "475"},   {48, "1"},   {56, "0"},   {57, "1"},    {31, "-21846"}, {32, "21845"},
             {33, "-16384"}};
         for (auto it = entries.cbegin(); it != entries.cend(); ++it)
             tcp.setParam[it.key()] = it.value();
