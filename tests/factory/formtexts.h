@@ -1,7 +1,7 @@
 #pragma once
 
-// Every text a page's form shows, gathered from the built widgets: so a catalogue test covers each
-// label, button, group, tab and combo item the form has, not a list typed beside it.
+// Every text a page's form shows, gathered from the built widgets, so that a catalogue test covers
+// each label, button, group, tab and combo item the form has, not a list typed beside it.
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTabWidget>
+#include <QTranslator>
 #include <QWidget>
 
 /// The texts of the page's labels, buttons, group boxes, tabs and combo items, each once, without the
@@ -33,4 +34,19 @@ inline QStringList formTexts(const QWidget &page)
     texts.removeIf([](const QString &text) { return number.match(text).hasMatch(); });
     texts.removeDuplicates();
     return texts;
+}
+
+/// The texts among `sources` that the shipped Chinese catalogue does not translate in `context`;
+/// "<no catalogue>" when it cannot be loaded.
+inline QStringList untranslated(const char *context, const QStringList &sources)
+{
+    QTranslator chinese;
+    if (!chinese.load(QStringLiteral(":/language/ch.qm")))
+        return {QStringLiteral("<no catalogue>")};
+    QStringList missing;
+    for (const QString &source : sources) {
+        if (chinese.translate(context, source.toUtf8().constData()).isEmpty())
+            missing << source;
+    }
+    return missing;
 }

@@ -288,12 +288,7 @@ private Q_SLOTS:
             sources << formTexts(page);
         }
         QVERIFY(sources.size() > 40);
-        QTranslator chinese;
-        QVERIFY(chinese.load(":/language/ch.qm"));
-        for (const QString &source : sources) {
-            const QByteArray utf8 = source.toUtf8();
-            QVERIFY2(!chinese.translate("ControlParamDialog", utf8.constData()).isEmpty(), utf8.constData());
-        }
+        QCOMPARE(untranslated("ControlParamDialog", sources), QStringList{});
     }
 };
 

@@ -512,8 +512,7 @@ private Q_SLOTS:
         QTest::newRow("the example word") << "0" << none << 0 << "10200001" << 31 << 16417;
         QTest::newRow("back-flow, second column") << "1" << none << 1 << "22222222" << 35 << 43690;
         QTest::newRow("top bit, third column") << "0" << none << 2 << "00000002" << 33 << 32768;
-        QTest::newRow("unchanged is sent")
-            << "0" << Entries{{32, "21845"}} << 1 << "........" << 32 << 21845;
+        QTest::newRow("unchanged is sent") << "0" << Entries{{32, "21845"}} << 1 << "........" << 32 << 21845;
         // A stored negative word is read back as its bits: only hour 16 changes.
         QTest::newRow("stored negative word")
             << "1" << Entries{{36, "-21846"}} << 2 << "1......." << 36 << 43689;
@@ -708,12 +707,7 @@ private Q_SLOTS:
             sources << formTexts(page);
         }
         QVERIFY(sources.size() > 30);
-        QTranslator chinese;
-        QVERIFY(chinese.load(":/language/ch.qm"));
-        for (const QString &source : sources) {
-            const QByteArray utf8 = source.toUtf8();
-            QVERIFY2(!chinese.translate("OnGridParamDialog", utf8.constData()).isEmpty(), utf8.constData());
-        }
+        QCOMPARE(untranslated("OnGridParamDialog", sources), QStringList{});
     }
 };
 
