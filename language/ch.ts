@@ -400,6 +400,221 @@
         </message>
     </context>
     <context>
+        <name>ControlParamDialog</name>
+        <message>
+            <source>Dialog</source>
+            <translation>对话框</translation>
+        </message>
+        <message>
+            <source>Inv Control Param1</source>
+            <translation>逆变控制参数1</translation>
+        </message>
+        <message>
+            <source>Current Value</source>
+            <translation>当前值</translation>
+        </message>
+        <message>
+            <source>Preset Value</source>
+            <translation>预设值</translation>
+        </message>
+        <message>
+            <source>Power derate</source>
+            <translation>功率降额</translation>
+        </message>
+        <message>
+            <source>Set</source>
+            <translation>设置</translation>
+        </message>
+        <message>
+            <source>(0-110)(%)</source>
+            <translation>(0-110)(%)</translation>
+        </message>
+        <message>
+            <source>PF</source>
+            <translation>功率因数</translation>
+        </message>
+        <message>
+            <source>(100-110)</source>
+            <translation>(100-110)</translation>
+        </message>
+        <message>
+            <source>Q_Percentage</source>
+            <translation>无功百分比</translation>
+        </message>
+        <message>
+            <source>Kp_AVR_INV</source>
+            <translation>Kp_AVR_INV</translation>
+        </message>
+        <message>
+            <source>(1-32767)</source>
+            <translation>(1-32767)</translation>
+        </message>
+        <message>
+            <source>Ki_AVR_INV</source>
+            <translation>Ki_AVR_INV</translation>
+        </message>
+        <message>
+            <source>(0-32767)</source>
+            <translation>(0-32767)</translation>
+        </message>
+        <message>
+            <source>Kp_ACR_INV</source>
+            <translation>Kp_ACR_INV</translation>
+        </message>
+        <message>
+            <source>Ki_ACR_INV</source>
+            <translation>Ki_ACR_INV</translation>
+        </message>
+        <message>
+            <source>Step_time_MPPT(ms)</source>
+            <translation>MPPT步进时间(ms)</translation>
+        </message>
+        <message>
+            <source>(100-1000)(ms)</source>
+            <translation>(100-1000)(ms)</translation>
+        </message>
+        <message>
+            <source>Step_length_MPPT(V)</source>
+            <translation>MPPT步进电压(V)</translation>
+        </message>
+        <message>
+            <source>(1-5)(V)</source>
+            <translation>(1-5)(V)</translation>
+        </message>
+        <message>
+            <source>Inv Control Param2</source>
+            <translation>逆变控制参数2</translation>
+        </message>
+        <message>
+            <source>Kp_AVR_Boost</source>
+            <translation>Kp_AVR_Boost</translation>
+        </message>
+        <message>
+            <source>Ki_AVR_Boost</source>
+            <translation>Ki_AVR_Boost</translation>
+        </message>
+        <message>
+            <source>Kp_ACR_Boost</source>
+            <translation>Kp_ACR_Boost</translation>
+        </message>
+        <message>
+            <source>Ki_ACR_Boost</source>
+            <translation>Ki_ACR_Boost</translation>
+        </message>
+        <message>
+            <source>Kp_AVR_RMS_INV</source>
+            <translation>Kp_AVR_RMS_INV</translation>
+        </message>
+        <message>
+            <source>Ki_AVR_RMS_INV</source>
+            <translation>Ki_AVR_RMS_INV</translation>
+        </message>
+        <message>
+            <source>Kp_AVR_Ins_INV</source>
+            <translation>Kp_AVR_Ins_INV</translation>
+        </message>
+        <message>
+            <source>Ki_AVR_Ins_INV</source>
+            <translation>Ki_AVR_Ins_INV</translation>
+        </message>
+        <message>
+            <source>Kp_ACR_Ins_INV</source>
+            <translation>Kp_ACR_Ins_INV</translation>
+        </message>
+        <message>
+            <source>Ki_ACR_Ins_INV</source>
+            <translation>Ki_ACR_Ins_INV</translation>
+        </message>
+        <message>
+            <source>Batt Param</source>
+            <translation>电池参数</translation>
+        </message>
+        <message>
+            <source>Type</source>
+            <translation>电池类型</translation>
+        </message>
+        <message>
+            <source>(0-1)</source>
+            <translation>(0-1)</translation>
+        </message>
+        <message>
+            <source>Number</source>
+            <translation>电池节数</translation>
+        </message>
+        <message>
+            <source>(1-1000)(cell)</source>
+            <translation>(1-1000)(节)</translation>
+        </message>
+        <message>
+            <source>V_CV(V)</source>
+            <translation>均充电压(V)</translation>
+        </message>
+        <message>
+            <source>(50-60)(V)</source>
+            <translation>(50-60)(V)</translation>
+        </message>
+        <message>
+            <source>V_FV(V)</source>
+            <translation>浮充电压(V)</translation>
+        </message>
+        <message>
+            <source>(50-60(V))</source>
+            <translation>(50-60(V))</translation>
+        </message>
+        <message>
+            <source>Coef_Temp</source>
+            <translation>温度补偿系数</translation>
+        </message>
+        <message>
+            <source>(0-65535)</source>
+            <translation>(0-65535)</translation>
+        </message>
+        <message>
+            <source>I_CC(A)</source>
+            <translation>最大充电电流(A)</translation>
+        </message>
+        <message>
+            <source>(5-25)(A)</source>
+            <translation>(5-25)(A)</translation>
+        </message>
+        <message>
+            <source>V_EOD_OffGrid(V)</source>
+            <translation>离网放电终止电压(V)</translation>
+        </message>
+        <message>
+            <source>(40-60)(V)</source>
+            <translation>(40-60)(V)</translation>
+        </message>
+        <message>
+            <source>V_DOD_OffGrid(V)</source>
+            <translation>离网放电深度电压(V)</translation>
+        </message>
+        <message>
+            <source>V_EOD_OnGrid(V)</source>
+            <translation>并网放电终止电压(V)</translation>
+        </message>
+        <message>
+            <source>V_DOD_OnGrid(V)</source>
+            <translation>并网放电深度电压(V)</translation>
+        </message>
+        <message>
+            <source>I_Charge_AC(A)</source>
+            <translation>市电最大充电电流(A)</translation>
+        </message>
+        <message>
+            <source>(1-20)(A)</source>
+            <translation>(1-20)(A)</translation>
+        </message>
+        <message>
+            <source>Tip</source>
+            <translation>提示</translation>
+        </message>
+        <message>
+            <source>The set value is out of the given range,please input the right data!</source>
+            <translation>设定值超出给定范围，请输入正确的数据！</translation>
+        </message>
+    </context>
+    <context>
         <name>DataRecordDialog</name>
         <message>
             <source>Dialog</source>
@@ -1084,6 +1299,157 @@
         <message>
             <source>Event:</source>
             <translation>事件：</translation>
+        </message>
+    </context>
+    <context>
+        <name>OnGridParamDialog</name>
+        <message>
+            <source>Dialog</source>
+            <translation>对话框</translation>
+        </message>
+        <message>
+            <source>Ongrid parameter</source>
+            <translation>并网参数</translation>
+        </message>
+        <message>
+            <source>Current Value</source>
+            <translation>当前值</translation>
+        </message>
+        <message>
+            <source>Preset Value</source>
+            <translation>预设值</translation>
+        </message>
+        <message>
+            <source>AC type</source>
+            <translation>交流类型</translation>
+        </message>
+        <message>
+            <source>Mains</source>
+            <translation>市电</translation>
+        </message>
+        <message>
+            <source>Oil Machine</source>
+            <translation>油机</translation>
+        </message>
+        <message>
+            <source>Set</source>
+            <translation>设置</translation>
+        </message>
+        <message>
+            <source>Max Ongrid Curr</source>
+            <translation>最大并网电流</translation>
+        </message>
+        <message>
+            <source>[10-25]</source>
+            <translation>[10-25]</translation>
+        </message>
+        <message>
+            <source>Ongrid Volt_H</source>
+            <translation>并网电压上限</translation>
+        </message>
+        <message>
+            <source>[220-300]</source>
+            <translation>[220-300]</translation>
+        </message>
+        <message>
+            <source>Ongrid Volt_L</source>
+            <translation>并网电压下限</translation>
+        </message>
+        <message>
+            <source>[160-230]</source>
+            <translation>[160-230]</translation>
+        </message>
+        <message>
+            <source>Ongrid Freq_H</source>
+            <translation>并网频率上限</translation>
+        </message>
+        <message>
+            <source>[50.2-65.0]</source>
+            <translation>[50.2-65.0]</translation>
+        </message>
+        <message>
+            <source>Ongrid Freq_L</source>
+            <translation>并网频率下限</translation>
+        </message>
+        <message>
+            <source>[45.0-59.5]</source>
+            <translation>[45.0-59.5]</translation>
+        </message>
+        <message>
+            <source>Grid Country Code</source>
+            <translation>电网国家代码</translation>
+        </message>
+        <message>
+            <source>China</source>
+            <translation>中国</translation>
+        </message>
+        <message>
+            <source>Europe</source>
+            <translation>欧洲</translation>
+        </message>
+        <message>
+            <source>Model set</source>
+            <translation>模式设置</translation>
+        </message>
+        <message>
+            <source>Current model and priority</source>
+            <translation>当前模式与优先级</translation>
+        </message>
+        <message>
+            <source>Current Model</source>
+            <translation>当前模式</translation>
+        </message>
+        <message>
+            <source>Current Priority</source>
+            <translation>当前优先级</translation>
+        </message>
+        <message>
+            <source>On Grid or OFF</source>
+            <translation>并网/防逆流</translation>
+        </message>
+        <message>
+            <source>Ongrid</source>
+            <translation>并网</translation>
+        </message>
+        <message>
+            <source>BackFlow</source>
+            <translation>防逆流</translation>
+        </message>
+        <message>
+            <source>Power priority</source>
+            <translation>供电优先</translation>
+        </message>
+        <message>
+            <source>Storage priority</source>
+            <translation>储能优先</translation>
+        </message>
+        <message>
+            <source>AC charging off</source>
+            <translation>关闭市电充电</translation>
+        </message>
+        <message>
+            <source>Convenient Set</source>
+            <translation>快捷设置</translation>
+        </message>
+        <message>
+            <source>All Time</source>
+            <translation>全时段</translation>
+        </message>
+        <message>
+            <source>Tip</source>
+            <translation>提示</translation>
+        </message>
+        <message>
+            <source>The set value is out of the given range,please input the right data!</source>
+            <translation>设定值超出给定范围，请输入正确的数据！</translation>
+        </message>
+        <message>
+            <source>Please stop the inveter first,then do this operation!</source>
+            <translation>请先停止逆变器，再进行此操作！</translation>
+        </message>
+        <message>
+            <source>Ok</source>
+            <translation>确定</translation>
         </message>
     </context>
     <context>

@@ -573,6 +573,41 @@ QImage factoryWindow(bool chinese)
     });
 }
 
+// The factory window on its control or on-grid page and one of the page's tabs, with the table of an
+// inverter of 230 V in on-grid mode with a schedule for the day.
+QImage factoryPage(int page, int tab, bool chinese)
+{
+    {
+        QWriteLocker locker(&tcpLock);
+        tcp.setParam.fill(QString());
+        // The schedule: hours 00-07 with AC charging off, 08-15 storage priority, 16-22 power priority,
+        // hour 23 holding a field the page has no priority for.
+        const QMap<int, QString> entries = {
+            {84, "100"},   {85, "100"}, {86, "100"}, {89, "300"},  {90, "20"},     {91, "500"},
+            {92, "40"},    {93, "500"}, {94, "2"},   {95, "800"},  {96, "30"},     {97, "1200"},
+            {98, "60"},    {99, "250"}, {100, "12"}, {101, "900"}, {102, "5"},     {103, "700"},
+            {104, "15"},   {58, "0"},   {60, "24"},  {64, "56"},   {65, "54"},     {59, "3"},
+            {63, "20"},    {61, "42"},  {62, "44"},  {66, "46"},   {67, "48"},     {69, "10"},
+            {79, "230"},   {54, "0"},   {74, "16"},  {70, "264"},  {71, "184"},    {72, "515"},
+            {73, "475"},   {48, "1"},   {56, "0"},   {57, "1"},    {31, "-21846"}, {32, "21845"},
+            {33, "-16384"}};
+        for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+            tcp.setParam[it.key()] = it.value();
+    }
+    return inLanguage(chinese, [page, tab] {
+        ConfigurationDialog window;
+        readParamRequest = false;
+        auto *list = window.findChild<QListWidget *>("listWidget");
+        list->setCurrentRow(page);
+        window.findChild<QStackedWidget *>("stackedWidget")->setCurrentIndex(page);
+        QWidget *shown = window.findChild<QStackedWidget *>("stackedWidget")->widget(page);
+        shown->findChild<QTabWidget *>("tabWidget")->setCurrentIndex(tab);
+        window.show();
+        QCoreApplication::processEvents();
+        return window.grab().toImage();
+    });
+}
+
 // The factory window on its calibration page at tab `tab`, with the coefficients of a unit that
 // has been calibrated once, and one gain typed on each tab but not yet set.
 QImage calibrationPage(bool chinese, int tab)
@@ -663,6 +698,16 @@ const std::map<QString, std::function<QImage()>> pages = {
     {"mainwindow-zh", [] { return mainWindowPreview(true); }},
     {"factory-window", [] { return factoryWindow(false); }},
     {"factory-window-zh", [] { return factoryWindow(true); }},
+    {"factory-ongrid", [] { return factoryPage(1, 0, false); }},
+    {"factory-ongrid-zh", [] { return factoryPage(1, 0, true); }},
+    {"factory-schedule", [] { return factoryPage(1, 1, false); }},
+    {"factory-schedule-zh", [] { return factoryPage(1, 1, true); }},
+    {"factory-control-1", [] { return factoryPage(2, 0, false); }},
+    {"factory-control-1-zh", [] { return factoryPage(2, 0, true); }},
+    {"factory-control-2", [] { return factoryPage(2, 1, false); }},
+    {"factory-control-2-zh", [] { return factoryPage(2, 1, true); }},
+    {"factory-control-3", [] { return factoryPage(2, 2, false); }},
+    {"factory-control-3-zh", [] { return factoryPage(2, 2, true); }},
     {"factory-calibration-1", [] { return calibrationPage(false, 0); }},
     {"factory-calibration-1-zh", [] { return calibrationPage(true, 0); }},
     {"factory-calibration-2", [] { return calibrationPage(false, 1); }},
