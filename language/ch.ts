@@ -2046,4 +2046,15 @@
             <translation>确定删除全部记录吗？</translation>
         </message>
     </context>
+    <context>
+        <name>thread::SMSThread</name>
+        <message>
+            <source>SMS test message</source>
+            <translation>短信测试信息</translation>
+        </message>
+        <message>
+            <source>Event %1</source>
+            <translation>事件 %1</translation>
+        </message>
+    </context>
 </TS>

@@ -1,6 +1,5 @@
 #include "smsthread.h"
 
-#include <QDeadlineTimer>
 #include <QTimer>
 
 #include "eventqueues.h"
@@ -20,9 +19,7 @@ SMSThread::~SMSThread() = default;
 
 void SMSThread::stop()
 {
-    QMutexLocker locker(&waitMutex);
-    stopFlag = true;
-    stopped.wakeAll();
+    stopFlag.set();
 }
 
 void SMSThread::threadTimer()
@@ -32,16 +29,12 @@ void SMSThread::threadTimer()
 
 bool SMSThread::waitWithStop(int milliseconds)
 {
-    QDeadlineTimer deadline(milliseconds);
-    QMutexLocker locker(&waitMutex);
-    while (!stopFlag && !deadline.hasExpired())
-        stopped.wait(&waitMutex, deadline);
-    return !stopFlag;
+    return stopFlag.waitWithStop(milliseconds);
 }
 
 void SMSThread::run()
 {
-    while (!stopFlag) {
+    while (!stopFlag.isSet()) {
         if (!waitWithStop(1000))
             break;
         dropQueueAsModemFailed();

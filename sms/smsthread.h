@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QMutex>
 #include <QString>
 #include <QThread>
-#include <QWaitCondition>
 
 #include <atomic>
+
+#include "stopflag.h"
 
 class QTimer;
 
@@ -44,7 +44,8 @@ private:
     /// What every pass does while the modem cannot be used: drop the queue, publish the failure.
     void dropQueueAsModemFailed();
 
-    std::atomic<bool> stopFlag{false};
+    // stop() wakes the one-second wait instead of letting it run out.
+    StopFlag stopFlag;
     QString cachedPort;
     int cachedBaudRate = 0;
     int cachedDataBit = 0;
@@ -52,10 +53,6 @@ private:
     int cachedStopBit = 0;
     QTimer *readTimer;
     std::atomic<bool> timeoutFlag{false};
-
-    // stop() wakes the one-second wait instead of letting it run out.
-    QMutex waitMutex;
-    QWaitCondition stopped;
 };
 
 } // namespace thread

@@ -12,6 +12,7 @@
 #include "fixedclock.h"
 #include "folders.h"
 #include "historypage.h"
+#include "smslog.h"
 #include "smslogdialog.h"
 #include "tablewidget.h"
 
@@ -107,6 +108,22 @@ private Q_SLOTS:
         QCOMPARE(table->table()->horizontalHeaderItem(1)->text(), QString("Phone Number"));
         QCOMPARE(table->table()->horizontalHeaderItem(3)->text(), QString("Status"));
         checkActionButtons(page, true);
+    }
+
+    // What the SMS worker logs is what the page shows.
+    void rowsTheWorkerLogged()
+    {
+        FixedClock worker(QDateTime(today, QTime(9, 30, 5)));
+        logSms("+358401112222", 233, true, worker);
+        logSms("8613912345678", 462, false, worker);
+        logSms("8613912345678", eventIdSmsTest, true, worker); // the test message leaves no row
+        SMSLogDialog page(clock);
+        page.showMonth(today);
+        auto *table = page.findChild<TableWidget *>("widget");
+        QCOMPARE(table->rows(),
+                 (QVector<QVector<QString>>{
+                     {"2021-03-15 09:30:05", "+358401112222", "Battery fault disappear", "Successful"},
+                     {"2021-03-15 09:30:05", "8613912345678", "Communication failed!", "Failed"}}));
     }
 
     void staysOnItsPageAcrossReloads()

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "crc16.h"
+#include "simsupport.h"
 
 namespace {
 
@@ -56,33 +57,6 @@ QByteArray inputsReply(const std::vector<bool> &values)
             data[static_cast<int>(i / 8)] = static_cast<char>(data[static_cast<int>(i / 8)] | (1 << (i % 8)));
     }
     return pdu + data;
-}
-
-// Control numbers may be decimal or 0x hexadecimal.
-bool parseNumber(const QString &text, int *value)
-{
-    bool ok = false;
-    *value = text.toInt(&ok, 0);
-    return ok;
-}
-
-bool parseSwitch(const QStringList &words, bool *on)
-{
-    if (words.size() == 1) {
-        *on = true;
-        return true;
-    }
-    if (words.size() != 2)
-        return false;
-    if (words[1] == QLatin1String("on") || words[1] == QLatin1String("1")) {
-        *on = true;
-        return true;
-    }
-    if (words[1] == QLatin1String("off") || words[1] == QLatin1String("0")) {
-        *on = false;
-        return true;
-    }
-    return false;
 }
 
 bool parseRegisterValue(const QString &text, uint16_t *value)

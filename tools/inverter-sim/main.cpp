@@ -4,20 +4,16 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QSerialPort>
-#include <QSocketNotifier>
 #include <QTimer>
 
-#include <cerrno>
 #include <algorithm>
 #include <cstdio>
-#include <functional>
-#include <fcntl.h>
-#include <memory>
-#include <sys/stat.h>
 #include <unistd.h>
+#include <memory>
 
 #include "invertersim.h"
 #include "rtuframer.h"
+#include "simsupport.h"
 #include "simclock.h"
 #include "terminationsignals.h"
 #include "toolsupport.h"
@@ -28,46 +24,6 @@ namespace {
 {
     ::die(why, 1);
 }
-
-// One source of control lines (standard input or the FIFO); reads what is there without blocking.
-class ControlReader : public QObject
-{
-public:
-    ControlReader(int fd, std::function<void(const QString &)> onLine, QObject *parent)
-        : QObject(parent), m_fd(fd), m_onLine(std::move(onLine)), m_notifier(fd, QSocketNotifier::Read, this)
-    {
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-        connect(&m_notifier, &QSocketNotifier::activated, this, [this] { readAvailable(); });
-    }
-
-private:
-    void readAvailable()
-    {
-        char chunk[512];
-        for (;;) {
-            const ssize_t n = ::read(m_fd, chunk, sizeof chunk);
-            if (n > 0) {
-                m_pending.append(chunk, static_cast<int>(n));
-                continue;
-            }
-            // End of input (stdin closed): nothing more will come from here.
-            if (n == 0 || (errno != EAGAIN && errno != EINTR))
-                m_notifier.setEnabled(false);
-            break;
-        }
-        int end;
-        while ((end = m_pending.indexOf('\n')) >= 0) {
-            const QString line = QString::fromUtf8(m_pending.left(end)).trimmed();
-            m_pending.remove(0, end + 1);
-            m_onLine(line);
-        }
-    }
-
-    int m_fd;
-    std::function<void(const QString &)> m_onLine;
-    QSocketNotifier m_notifier;
-    QByteArray m_pending;
-};
 
 QString hex(const QByteArray &bytes)
 {
@@ -218,28 +174,15 @@ int main(int argc, char *argv[])
     };
     new ControlReader(STDIN_FILENO, control, &app);
 
-    bool madeFifo = false;
-    const QString fifoPath = parser.value(controlOption);
-    if (!fifoPath.isEmpty()) {
-        const QByteArray path = fifoPath.toLocal8Bit();
-        struct stat info;
-        if (::stat(path.constData(), &info) != 0) {
-            if (::mkfifo(path.constData(), 0600) != 0)
-                die(QStringLiteral("cannot create FIFO %1").arg(fifoPath));
-            madeFifo = true;
-        } else if (!S_ISFIFO(info.st_mode)) {
-            die(QStringLiteral("%1 is not a FIFO").arg(fifoPath));
-        }
-        // Opened for writing too, so the FIFO never reports end of input when a writer goes away.
-        const int fd = ::open(path.constData(), O_RDWR | O_NONBLOCK);
-        if (fd < 0)
-            die(QStringLiteral("cannot open FIFO %1").arg(fifoPath));
-        new ControlReader(fd, control, &app);
+    // Made only once nothing can fail any more, so that no early exit leaves it behind.
+    ControlFifo fifo;
+    if (parser.isSet(controlOption)) {
+        QString error;
+        if (!fifo.open(parser.value(controlOption), &error))
+            die(error);
+        new ControlReader(fifo.fd(), control, &app);
     }
 
     say(QStringLiteral("ready %1 address %2").arg(port.portName()).arg(address));
-    const int result = app.exec();
-    if (madeFifo)
-        ::unlink(fifoPath.toLocal8Bit().constData());
-    return result;
+    return app.exec();
 }

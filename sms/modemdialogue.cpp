@@ -1,0 +1,283 @@
+#include "modemdialogue.h"
+
+#include <QDeadlineTimer>
+#include <QList>
+#include <QReadLocker>
+#include <QSerialPort>
+#include <QWriteLocker>
+
+#include "eventqueues.h"
+#include "serialports.h"
+#include "settings.h"
+#include "smspdu.h"
+#include "stopflag.h"
+
+namespace {
+
+bool isAcceptedReply(const QByteArray &reply)
+{
+    return reply.startsWith("\r\n") && reply.endsWith("OK\r\n");
+}
+
+// The page shows these fields as they are: a modem's CR/LF framing must not reach it.
+QString withoutLineEnds(const QByteArray &bytes)
+{
+    QByteArray value = bytes;
+    value.replace('\r', QByteArray()).replace('\n', QByteArray());
+    return QString::fromLatin1(value);
+}
+
+QString partOf(const QByteArray &reply, char separator)
+{
+    if (!isAcceptedReply(reply))
+        return {};
+    const QList<QByteArray> parts = reply.split(separator);
+    return parts.size() >= 3 ? withoutLineEnds(parts.at(1)) : QString();
+}
+
+} // namespace
+
+ModemLineSettings modemLineSnapshot()
+{
+    QReadLocker locker(&SmsEventQueueLock);
+    ModemLineSettings line;
+    line.port = smsSetParam.port;
+    // Text that is no number gives 0, which no line setting accepts.
+    line.baudRate = smsSetParam.baudRate.toInt(nullptr, 10);
+    line.dataBit = smsSetParam.dataBit;
+    line.parity = smsSetParam.parity;
+    line.stopBit = smsSetParam.stopBit;
+    return line;
+}
+
+QString infoLineValue(const QByteArray &reply)
+{
+    return partOf(reply, '\n');
+}
+
+QString quotedValue(const QByteArray &reply)
+{
+    return partOf(reply, '"');
+}
+
+int signalQualityValue(const QByteArray &reply)
+{
+    if (!isAcceptedReply(reply))
+        return 0;
+    const QList<QByteArray> parts = reply.split(' ');
+    if (parts.size() != 2)
+        return 0;
+    bool ok = false;
+    const int value = parts.at(1).split(',').at(0).toInt(&ok, 10);
+    // 99 is the modem's "not known"; the scale ends at 31.
+    if (!ok || value < 0 || value > 31)
+        return 0;
+    return value * 100 / 31;
+}
+
+ModemDialogue::ModemDialogue(StopFlag &stop, const ModemTimings &timings) : stop(stop), timingsInUse(timings)
+{
+}
+
+ModemDialogue::~ModemDialogue() = default;
+
+bool ModemDialogue::openModemPort(const ModemLineSettings &line)
+{
+    closeModemPort();
+    port = std::make_unique<QSerialPort>();
+    port->setPortName(serialDevicePath(line.port));
+    if (!port->open(QIODevice::ReadWrite))
+        return false;
+
+    static const QList<int> rates{1200, 2400, 9600, 19200, 38400, 115200};
+    if (rates.contains(line.baudRate))
+        port->setBaudRate(line.baudRate);
+    if (line.dataBit >= 6 && line.dataBit <= 8)
+        port->setDataBits(static_cast<QSerialPort::DataBits>(line.dataBit));
+    static const QSerialPort::Parity parities[] = {QSerialPort::NoParity, QSerialPort::OddParity,
+                                                   QSerialPort::EvenParity, QSerialPort::SpaceParity,
+                                                   QSerialPort::MarkParity};
+    if (line.parity >= 0 && line.parity <= 4)
+        port->setParity(parities[line.parity]);
+    if (line.stopBit == 1 || line.stopBit == 2)
+        port->setStopBits(line.stopBit == 1 ? QSerialPort::OneStop : QSerialPort::TwoStop);
+    port->setFlowControl(QSerialPort::NoFlowControl);
+    // Modules wait for both before they talk. A pseudo-terminal has neither line, which is no
+    // reason to give the port up.
+    port->setRequestToSend(true);
+    port->setDataTerminalReady(true);
+    port->clearError();
+    return true;
+}
+
+void ModemDialogue::closeModemPort()
+{
+    if (port && port->isOpen())
+        port->close();
+    port.reset();
+}
+
+bool ModemDialogue::isPortOpen() const
+{
+    return port && port->isOpen();
+}
+
+void ModemDialogue::discardInput()
+{
+    if (!isPortOpen())
+        return;
+    // Bytes the port has already taken in, and those still in the driver: a late reply to an
+    // earlier command must not be read as the answer to the next one.
+    port->clear(QSerialPort::Input);
+    port->readAll();
+}
+
+qint64 ModemDialogue::pendingInput()
+{
+    if (!isPortOpen())
+        return 0;
+    if (port->bytesAvailable() == 0)
+        port->waitForReadyRead(0);
+    return port->bytesAvailable();
+}
+
+bool ModemDialogue::writeCommand(const QString &command)
+{
+    const QByteArray bytes = command.toLatin1();
+    for (int attempt = 1; attempt <= timingsInUse.writeTries; ++attempt) {
+        if (isPortOpen()) {
+            discardInput();
+            port->clearError();
+            if (port->write(bytes) == bytes.size()) {
+                // A write that leaves bytes behind still counts: they go out with the next wait.
+                port->waitForBytesWritten(timingsInUse.portTimeoutMs * int(bytes.size() + 1));
+                const QSerialPort::SerialPortError error = port->error();
+                if (error != QSerialPort::WriteError && error != QSerialPort::ResourceError)
+                    return true;
+            }
+        }
+        if (attempt == timingsInUse.writeTries || !stop.waitWithStop(timingsInUse.writeRetryMs))
+            break;
+    }
+    return false;
+}
+
+QByteArray ModemDialogue::poll(int milliseconds)
+{
+    const QDeadlineTimer end(milliseconds);
+    if (isPortOpen()) {
+        if (port->bytesAvailable() == 0)
+            port->waitForReadyRead(milliseconds);
+        const QByteArray bytes = port->readAll();
+        if (!bytes.isEmpty())
+            return bytes;
+    }
+    // Nothing came, or the port failed at once: sit out the poll so a dead line does not spin.
+    stop.waitWithStop(int(end.remainingTime()));
+    return {};
+}
+
+QByteArray ModemDialogue::readReply(int timeoutMs)
+{
+    Q_EMIT readStarted(timeoutMs);
+    // Measured here, so a busy GUI thread cannot stretch or shorten a read.
+    const QDeadlineTimer deadline(qMax(0, timeoutMs));
+    QByteArray reply;
+    while (!stop.isSet() && !deadline.hasExpired()) {
+        const int wait = int(qMin<qint64>(timingsInUse.pollMs, deadline.remainingTime()));
+        const QByteArray piece = poll(wait);
+        if (!piece.isEmpty())
+            reply += piece;
+        else if (!reply.isEmpty())
+            break;
+    }
+    Q_EMIT readFinished();
+    return reply;
+}
+
+bool ModemDialogue::sendCommandAndCheck(const QString &command, int timeoutMs, const char *expected)
+{
+    writeCommand(command);
+    return readReply(timeoutMs).contains(expected);
+}
+
+bool ModemDialogue::initModem()
+{
+    // The first three steps run whatever their outcome; each needs its pause before the next.
+    bool ready = sendCommandAndCheck(QStringLiteral("ATE0\r"), timingsInUse.initReplyMs, "OK");
+    stop.waitWithStop(timingsInUse.initPauseMs);
+    ready = sendCommandAndCheck(QStringLiteral("AT+CMGF=0\r"), timingsInUse.initReplyMs, "OK") && ready;
+    stop.waitWithStop(timingsInUse.initPauseMs);
+    ready = sendCommandAndCheck(QStringLiteral("AT+CPMS=SM\r"), timingsInUse.initReplyMs, "OK") && ready;
+    stop.waitWithStop(timingsInUse.initPauseMs);
+
+    writeCommand(QStringLiteral("AT+CGMM\r"));
+    const QByteArray model = readReply(timingsInUse.initReplyMs);
+    QString indication;
+    if (model.contains("MG301"))
+        indication = QStringLiteral("AT+CNMI=3,1,0,0,1\r");
+    else if (model.contains("MG323"))
+        indication = QStringLiteral("AT+CNMI=0,1,0,0,1\r");
+    else
+        return false;
+    return sendCommandAndCheck(indication, timingsInUse.initReplyMs, "OK") && ready;
+}
+
+QByteArray ModemDialogue::queryReply(const QString &command)
+{
+    writeCommand(command);
+    return readReply(timingsInUse.infoReplyMs);
+}
+
+ModuleInfo ModemDialogue::readModuleInfo()
+{
+    ModuleInfo info;
+    info.manufacturer = infoLineValue(queryReply(QStringLiteral("AT+GMI\r")));
+    info.moduleType = infoLineValue(queryReply(QStringLiteral("AT+GMM\r")));
+    info.softwareVersion = infoLineValue(queryReply(QStringLiteral("AT+GMR\r")));
+    info.operatorName = quotedValue(queryReply(QStringLiteral("AT+COPS?\r")));
+    info.centerAddress = quotedValue(queryReply(QStringLiteral("AT+CSCA?\r")));
+    info.signalQuality = signalQualityValue(queryReply(QStringLiteral("AT+CSQ\r")));
+
+    QWriteLocker locker(&SmsEventQueueLock);
+    smsSetParam.manufacturer = info.manufacturer;
+    smsSetParam.moduleType = info.moduleType;
+    smsSetParam.softwareVersion = info.softwareVersion;
+    smsSetParam.operatorName = info.operatorName;
+    smsSetParam.centerAddress = info.centerAddress;
+    smsSetParam.signalQuality = info.signalQuality;
+    return info;
+}
+
+bool ModemDialogue::restartModule()
+{
+    writeCommand(QStringLiteral("AT+CFUN=1,1\r"));
+    for (int read = 0; read < timingsInUse.restartReads && !stop.isSet(); ++read) {
+        if (readReply(timingsInUse.restartReplyMs).contains("^SYSSTART"))
+            return true;
+    }
+    return false;
+}
+
+SubmitResult ModemDialogue::submitAttempt(const SmsPdu &pdu)
+{
+    if (!pdu.isValid())
+        return SubmitResult::NumberRefused;
+    if (!writeCommand(pdu.command()))
+        return SubmitResult::CommandNotWritten;
+    if (!readReply(timingsInUse.promptReplyMs).contains('>'))
+        return SubmitResult::NoPrompt;
+    // One write, no second try: a repeated PDU would be taken as the text of a new message.
+    const QByteArray bytes = pdu.bytes();
+    if (!isPortOpen())
+        return SubmitResult::PduNotWritten;
+    discardInput();
+    port->clearError();
+    if (port->write(bytes) != bytes.size())
+        return SubmitResult::PduNotWritten;
+    port->waitForBytesWritten(timingsInUse.portTimeoutMs * int(bytes.size() + 1));
+    if (port->error() == QSerialPort::WriteError || port->error() == QSerialPort::ResourceError)
+        return SubmitResult::PduNotWritten;
+    return readReply(timingsInUse.confirmReplyMs).contains("OK") ? SubmitResult::Sent
+                                                                 : SubmitResult::NotConfirmed;
+}

@@ -1,0 +1,139 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+#include "modemtimings.h"
+
+class QSerialPort;
+class StopFlag;
+struct SmsPdu;
+
+/// The modem's serial line as the SMS settings give it; the worker compares two of them to decide
+/// whether the port must be opened afresh.
+struct ModemLineSettings
+{
+    QString port;     ///< port name as listed by readSerialComm ("None" names no port)
+    int baudRate = 0; ///< the settings' text as a number, 0 when it is none
+    int dataBit = 0;
+    int parity = -1; ///< 0 none, 1 odd, 2 even, 3 space, 4 mark
+    int stopBit = 0;
+
+    bool operator==(const ModemLineSettings &other) const
+    {
+        return port == other.port && baudRate == other.baudRate && dataBit == other.dataBit &&
+               parity == other.parity && stopBit == other.stopBit;
+    }
+    bool operator!=(const ModemLineSettings &other) const { return !(*this == other); }
+};
+
+/// The line settings of smsSetParam, read under the read lock of SmsEventQueueLock.
+ModemLineSettings modemLineSnapshot();
+
+/// What the module reports about itself; the SMS page shows these fields.
+struct ModuleInfo
+{
+    QString manufacturer;
+    QString moduleType;
+    QString softwareVersion;
+    QString operatorName;
+    QString centerAddress;
+    int signalQuality = 0; ///< percent
+};
+
+/// How one submission attempt ended.
+enum class SubmitResult {
+    Sent,              ///< the modem confirmed the message with "OK"
+    NumberRefused,     ///< the number failed its check; nothing was written to the modem
+    CommandNotWritten, ///< AT+CMGS could not be written in any try (the port is unusable)
+    NoPrompt,          ///< no "> " prompt came
+    PduNotWritten,     ///< the PDU could not be written
+    NotConfirmed,      ///< the PDU went out but no "OK" came (an error reply, or nothing)
+};
+
+/// The AT dialogue with a GSM modem module on a serial port, for the SMS worker: it owns the port,
+/// writes commands, reads replies, initialises the modem for PDU-mode messages, reads the module
+/// information and submits messages. Everything blocks the calling thread (the worker's), and the
+/// port is created in the thread that opens it; every wait ends early once the stop flag is set.
+/// Reply time-outs are measured here on a monotonic clock; readStarted/readFinished only tell a
+/// watcher that a read runs, and nothing waits for them.
+class ModemDialogue : public QObject
+{
+    Q_OBJECT
+
+public:
+    /// `stop` must outlive the dialogue.
+    explicit ModemDialogue(StopFlag &stop, const ModemTimings &timings = ModemTimings());
+    ~ModemDialogue() override;
+
+    const ModemTimings &timings() const { return timingsInUse; }
+
+    /// Opens the port afresh (closing any earlier one) and applies the line settings: baud rates
+    /// 1200, 2400, 9600, 19200, 38400 and 115200 (others keep the port's default), 6 to 8 data
+    /// bits, the five parities, one or two stop bits, no flow control, RTS and DTR raised. False
+    /// when the port does not open; the closed port object is kept until the next opening.
+    bool openModemPort(const ModemLineSettings &line);
+    /// Closes and deletes the port object.
+    void closeModemPort();
+    /// True while a port object exists (open or not).
+    bool hasPort() const { return port != nullptr; }
+    /// True while the port is open.
+    bool isPortOpen() const;
+
+    /// Discards the input waiting on the port, then writes the command's ASCII bytes in one write;
+    /// a failed write is tried again after a pause, up to the timings' number of tries. False when
+    /// no try went through.
+    bool writeCommand(const QString &command);
+    /// Gathers the modem's reply: until a poll finds nothing after some data came, until
+    /// `timeoutMs` have passed, or until stop. May be empty.
+    QByteArray readReply(int timeoutMs);
+
+    /// Echo off, PDU mode, SIM storage, then the new-message indication the model needs: MG301
+    /// and MG323 modules are known; any other model fails the initialisation. True when the modem
+    /// is ready for PDU-mode messages.
+    bool initModem();
+    /// The six module queries; stores the results in smsSetParam (under the write lock of
+    /// SmsEventQueueLock) and returns them. A query whose reply is not accepted leaves its field
+    /// empty (0 for the signal quality).
+    ModuleInfo readModuleInfo();
+    /// Restarts the module (AT+CFUN=1,1) and waits for its start-up notice "^SYSSTART", reading up
+    /// to the timings' number of times. True when the notice came. The caller initialises the modem
+    /// again afterwards.
+    bool restartModule();
+    /// One submission attempt: AT+CMGS, the prompt, the PDU with Ctrl-Z, the confirmation. An
+    /// invalid PDU (a refused number) is not sent at all.
+    SubmitResult submitAttempt(const SmsPdu &pdu);
+
+    /// Bytes that have arrived and not been read (for tests and traces).
+    qint64 pendingInput();
+
+Q_SIGNALS:
+    /// A reply read begins, with its time-out; emitted in the calling thread.
+    void readStarted(int timeoutMs);
+    /// The reply read has ended.
+    void readFinished();
+
+private:
+    bool sendCommandAndCheck(const QString &command, int timeoutMs, const char *expected);
+    QByteArray queryReply(const QString &command);
+    void discardInput();
+    QByteArray poll(int milliseconds);
+
+    StopFlag &stop;
+    ModemTimings timingsInUse;
+    std::unique_ptr<QSerialPort> port;
+};
+
+/// The value of a module-information reply (manufacturer, model, software version): the text of
+/// its first line after the opening line end, without line-end characters; empty when the reply is
+/// not accepted (it must start with "\r\n" and end with "OK\r\n").
+QString infoLineValue(const QByteArray &reply);
+/// The text inside the first pair of double quotes of an accepted reply (operator, service
+/// centre), without line-end characters; empty otherwise.
+QString quotedValue(const QByteArray &reply);
+/// The signal quality in percent from an accepted "+CSQ: n,m" reply: n × 100 / 31. 0 for a reply
+/// not accepted, and for 99 ("not known") or any value outside 0..31.
+int signalQualityValue(const QByteArray &reply);
