@@ -127,9 +127,11 @@ void SMSThread::sendEvent(const EventItem &item)
             numbers = smsSetParam.numberList;
     }
     for (const QString &number : std::as_const(numbers)) {
+        // The log holds attempts: a number not tried because the program ends gets no row.
+        if (stopFlag.isSet())
+            return;
         if (number == emptySlot)
             continue;
-        // A number not tried because of stop() is logged as not delivered: that is what it was.
         const bool delivered = sendSms(number, text);
         logSms(number, item.id, delivered, clock);
     }

@@ -446,8 +446,8 @@ private Q_SLOTS:
         QCOMPARE(messages.at(0).value("text").toString(), eventTime + ",System fault");
     }
 
-    // stop() in the middle of a send: the wait under way ends at once, the message and the event's
-    // other number are logged as not delivered, no further event is taken, and the worker ends.
+    // stop() in the middle of a send: the wait under way ends at once, the message is logged as not
+    // delivered, neither the event's other number nor a further event is tried, and the worker ends.
     // (The program's shutdown time is measured in bench/.)
     void stopDuringASendEndsPromptly_data()
     {
@@ -487,8 +487,7 @@ private Q_SLOTS:
         // Far below every wait the worker was in; the 200 ms figure itself is the benchmark's.
         QVERIFY2(elapsed < 2000, qPrintable(QString::number(elapsed)));
         QCOMPARE(queued(), 2);
-        QCOMPARE(logRows(), QString("2026-03-14 10:00:00|111|6|0\n"
-                                    "2026-03-14 10:00:00|222|6|0"));
+        QCOMPARE(logRows(), QString("2026-03-14 10:00:00|111|6|0"));
         QCOMPARE(trace().count("<- AT+CMGS="), 1); // the second number was not tried
         QCOMPARE(modemState(), 3);
     }
