@@ -166,8 +166,13 @@ QByteArray ModemDialogue::poll(int milliseconds)
 {
     const QDeadlineTimer end(milliseconds);
     if (isPortOpen()) {
-        if (port->bytesAvailable() == 0)
-            port->waitForReadyRead(milliseconds);
+        // In slices of the port's own time-out, so that a stop is noticed within one of them and
+        // the program's exit never waits for a whole poll.
+        while (port->bytesAvailable() == 0 && !stop.isSet() && !end.hasExpired()) {
+            const int slice = int(qMin<qint64>(timingsInUse.portTimeoutMs, end.remainingTime()));
+            if (!port->waitForReadyRead(qMax(1, slice)) && port->error() != QSerialPort::TimeoutError)
+                break;
+        }
         const QByteArray bytes = port->readAll();
         if (!bytes.isEmpty())
             return bytes;
