@@ -1699,6 +1699,18 @@
             <source>OK</source>
             <translation>确定</translation>
         </message>
+        <message>
+            <source>Day Report</source>
+            <translation>日报表</translation>
+        </message>
+        <message>
+            <source>Month Report</source>
+            <translation>月报表</translation>
+        </message>
+        <message>
+            <source>Year Report</source>
+            <translation>年报表</translation>
+        </message>
     </context>
     <context>
         <name>RateInfoDialog</name>
@@ -1943,6 +1955,25 @@
         <message>
             <source>User</source>
             <translation>用户</translation>
+        </message>
+    </context>
+    <context>
+        <name>Smtp</name>
+        <message>
+            <source>time</source>
+            <translation>时间</translation>
+        </message>
+        <message>
+            <source>power</source>
+            <translation>功率</translation>
+        </message>
+        <message>
+            <source>date</source>
+            <translation>日期</translation>
+        </message>
+        <message>
+            <source>gen</source>
+            <translation>发电量</translation>
         </message>
     </context>
     <context>

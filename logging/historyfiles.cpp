@@ -126,13 +126,17 @@ const Layout *layoutOf(int kind)
 // the registration; the database handle lives only inside this function so that removal is clean.
 // Every history connection is made here, so every one has the same short busy limit.
 template <typename Work>
-bool withConnection(const QString &connectionName, const QString &path, Work work, QSqlError *error)
+bool withConnection(const QString &connectionName, const QString &path, Work work, QSqlError *error,
+                    Access access = Access::ReadWrite)
 {
     bool opened = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
         db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyLimitMs));
+        QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyLimitMs);
+        if (access == Access::ReadOnly)
+            options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+        db.setConnectOptions(options);
         opened = db.open();
         if (opened)
             work(db);
@@ -269,7 +273,7 @@ bool writeFile(const QString &connectionName, const QString &path, Kind kind,
 }
 
 bool readFile(const QString &connectionName, const QString &path,
-              const std::function<void(QSqlQuery &)> &work)
+              const std::function<void(QSqlQuery &)> &work, Access access)
 {
     if (!QFileInfo(path).isFile())
         return false;
@@ -279,7 +283,7 @@ bool readFile(const QString &connectionName, const QString &path,
             QSqlQuery query(db);
             work(query);
         },
-        nullptr);
+        nullptr, access);
 }
 
 bool isBusy(const QSqlError &error)

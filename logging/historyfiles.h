@@ -67,11 +67,17 @@ QString generationText(float sum);
 bool writeFile(const QString &connectionName, const QString &path, Kind kind,
                const std::function<bool(QSqlQuery &)> &work);
 
+/// How readFile opens a file.
+enum class Access {
+    ReadWrite, ///< the driver's default
+    ReadOnly,  ///< nothing can be written through the connection, and no file can be created by it
+};
+
 /// Reads a history file: does nothing and returns false when `path` is not an existing file (so no
 /// empty database is left behind); otherwise opens it under `connectionName`, runs `work`, closes
 /// and removes the connection, and returns whether the file opened.
 bool readFile(const QString &connectionName, const QString &path,
-              const std::function<void(QSqlQuery &)> &work);
+              const std::function<void(QSqlQuery &)> &work, Access access = Access::ReadWrite);
 
 /// True when a statement failed because another connection held the file locked past the busy
 /// limit: reading it again a little later may succeed.

@@ -142,6 +142,29 @@ private Q_SLOTS:
         QCOMPARE(QSqlDatabase::connectionNames(), QStringList());
     }
 
+    // A read-only reader reads as usual but cannot change the file.
+    void readOnlyReaderCannotWrite()
+    {
+        const QString path = history::filePath(history::MonthGen, QDate(2026, 1, 2));
+        const QString before = sqlite3Shell(path, "select * from monthgen");
+        QString read;
+        bool inserted = true;
+        QVERIFY(history::readFile(
+            "email_MonthReport", path,
+            [&](QSqlQuery &query) {
+                QVERIFY(query.exec("select time from monthgen"));
+                if (query.next())
+                    read = query.value(0).toString();
+                query.finish();
+                inserted = query.exec("insert into monthgen values(3,'20260103','1')");
+            },
+            history::Access::ReadOnly));
+        QCOMPARE(read, QStringLiteral("20260102"));
+        QVERIFY(!inserted);
+        QCOMPARE(sqlite3Shell(path, "select * from monthgen"), before);
+        QCOMPARE(QSqlDatabase::connectionNames(), QStringList());
+    }
+
     void folderWithPercentSign()
     {
         const PathSettings saved = pathParam;

@@ -1,0 +1,297 @@
+#include "smtp.h"
+
+#include <QDeadlineTimer>
+#include <QHostInfo>
+#include <QMutex>
+#include <QSslSocket>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include "clock.h"
+
+namespace {
+
+QMutex defaultLimitsMutex;
+SmtpLimits processLimits;
+
+// The code of a reply is that of its last line: the lines before it only continue it.
+QString lastLine(const QString &reply)
+{
+    const QStringList lines = reply.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return lines.isEmpty() ? QString() : lines.last();
+}
+
+bool isFinalLine(const QString &line)
+{
+    if (line.size() < 3)
+        return false;
+    for (int i = 0; i < 3; ++i) {
+        if (!line.at(i).isDigit())
+            return false;
+    }
+    return line.size() == 3 || line.at(3) == QLatin1Char(' ');
+}
+
+} // namespace
+
+Smtp::Smtp(QObject *parent) : QObject(parent), limits(defaultLimits()), clock(&systemClock()) {}
+
+Smtp::Smtp(const SmtpAccountConfig &config, QObject *parent) : Smtp(parent)
+{
+    setConfiguration(config);
+}
+
+Smtp::Smtp(const SmtpServerConfig &config, QObject *parent) : Smtp(parent)
+{
+    setConfiguration(config);
+}
+
+Smtp::~Smtp()
+{
+    releaseSocket();
+    removeReportFile();
+}
+
+void Smtp::setConfiguration(const SmtpServerConfig &config)
+{
+    senderName = config.senderName;
+    senderAddress = config.senderAddress;
+    host = config.host;
+    port = config.port;
+    authFlag = config.authFlag;
+    sslFlag = config.sslFlag;
+}
+
+void Smtp::setConfiguration(const SmtpAccountConfig &config)
+{
+    senderName = config.senderName;
+    senderAddress = config.senderAddress;
+    host = config.host;
+    port = config.port;
+    user = config.user;
+    password = config.password;
+    authFlag = config.authFlag;
+    sslFlag = config.sslFlag;
+}
+
+void Smtp::setLimits(const SmtpLimits &newLimits)
+{
+    limits = newLimits;
+}
+
+SmtpLimits Smtp::defaultLimits()
+{
+    QMutexLocker locker(&defaultLimitsMutex);
+    return processLimits;
+}
+
+void Smtp::setDefaultLimits(const SmtpLimits &newLimits)
+{
+    QMutexLocker locker(&defaultLimitsMutex);
+    processLimits = newLimits;
+}
+
+void Smtp::setClock(const Clock &newClock)
+{
+    clock = &newClock;
+}
+
+void Smtp::sendMail(const QStringList &mailRecipients, const QString &subject, const QString &body)
+{
+    recipients = mailRecipients;
+    message = composeMail(recipients, subject, body);
+    finish(deliver());
+}
+
+void Smtp::sendReportMail(const QStringList &mailRecipients, const QString &kind)
+{
+    writeReportCsv(kind);
+    recipients = mailRecipients;
+    message = composeReport(recipients, kind);
+    const bool delivered = deliver();
+    // The report lives only as long as its mail: a failed one is not tried again, so its file
+    // would only pile up.
+    removeReportFile();
+    finish(delivered);
+}
+
+QString Smtp::ehloLine(const QString &localHostName)
+{
+    return QStringLiteral("ehlo ") + (localHostName.isEmpty() ? QStringLiteral("localhost") : localHostName);
+}
+
+bool Smtp::addressesAreSafe() const
+{
+    // An address goes into a command line and a header as it stands: a line break would add a
+    // command, a bracket would end the path early.
+    auto safe = [](const QString &address) {
+        for (const QChar ch : address) {
+            if (ch.category() == QChar::Other_Control || ch == QLatin1Char('<') || ch == QLatin1Char('>'))
+                return false;
+        }
+        return true;
+    };
+    if (!safe(senderAddress))
+        return false;
+    for (const QString &address : recipients) {
+        if (!safe(address))
+            return false;
+    }
+    return true;
+}
+
+bool Smtp::deliver()
+{
+    if (!addressesAreSafe()) {
+        qWarning(
+            "smtp: an address holds a line break, a control character or an angle bracket; nothing sent");
+        return false;
+    }
+    if (port < 1 || port > 65535) {
+        qWarning("smtp: port %d is not a TCP port", port);
+        return false;
+    }
+    // TLS goes with a login only: without one there is nothing on the line worth hiding, and servers
+    // that take anonymous mail commonly speak plain SMTP.
+    const bool useTls = authFlag && sslFlag;
+    if (useTls && !QSslSocket::supportsSsl()) {
+        qWarning("smtp: TLS is not available on this system");
+        return false;
+    }
+    if (useTls) {
+        auto *tls = new QSslSocket(this);
+        // The peer's certificate must chain to the system's authorities and name the host.
+        tls->setPeerVerifyMode(QSslSocket::VerifyPeer);
+        tls->connectToHostEncrypted(host, quint16(port));
+        socket = tls;
+    } else {
+        socket = new QTcpSocket(this);
+        socket->connectToHost(host, quint16(port));
+    }
+    if (!socket->waitForConnected(limits.connectMs)) {
+        qWarning("smtp: cannot connect to %s:%d: %s", qPrintable(host), port,
+                 qPrintable(socket->errorString()));
+        return false;
+    }
+    return ReadLiner() && PutSendLine();
+}
+
+bool Smtp::ReadLiner()
+{
+    const QDeadlineTimer deadline(limits.greetingMs);
+    if (auto *tls = qobject_cast<QSslSocket *>(socket)) {
+        if (!tls->waitForEncrypted(int(deadline.remainingTime()))) {
+            QStringList reasons;
+            for (const QSslError &error : tls->sslHandshakeErrors())
+                reasons << error.errorString();
+            if (reasons.isEmpty())
+                reasons << tls->errorString();
+            qWarning("smtp: TLS with %s failed: %s", qPrintable(host),
+                     qPrintable(reasons.join(QStringLiteral("; "))));
+            return false;
+        }
+    }
+    const QString greeting = readReply(deadline);
+    if (!lastLine(greeting).startsWith(QLatin1String("220"))) {
+        qWarning("smtp: %s greeted with \"%s\"", qPrintable(host),
+                 qPrintable(greeting.isEmpty() ? QStringLiteral("nothing") : lastLine(greeting)));
+        return false;
+    }
+    return true;
+}
+
+bool Smtp::PutSendLine()
+{
+    if (!command(ehloLine(QHostInfo::localHostName()), "250", "EHLO"))
+        return false;
+    if (authFlag) {
+        if (!command(QStringLiteral("AUTH LOGIN"), "334", "AUTH LOGIN", true) ||
+            !command(encodeBase64(user), "334", "login user", true) ||
+            !command(encodeBase64(password), "235", "login password", true))
+            return false;
+    }
+    if (!command(QStringLiteral("MAIL FROM: <%1>").arg(senderAddress), "250", "MAIL FROM"))
+        return false;
+    // The first refused recipient ends the mail: nobody gets a mail that misses some of them.
+    for (const QString &address : recipients) {
+        if (!command(QStringLiteral("RCPT TO:<%1>").arg(address), "250", "RCPT TO"))
+            return false;
+    }
+    if (!command(QStringLiteral("DATA"), "354", "DATA"))
+        return false;
+    // sendLine's line end completes the end-of-data line "\r\n.\r\n".
+    if (!command(message + QStringLiteral("\r\n."), "250", "message"))
+        return false;
+    sendLine(QStringLiteral("QUIT"));
+    return true;
+}
+
+bool Smtp::command(const QString &line, const char *code, const char *what, bool loginStep)
+{
+    const QString reply = sendLine(line);
+    const QString last = lastLine(reply);
+    if (last.startsWith(QLatin1String(code)))
+        return true;
+    if (reply.isEmpty())
+        qWarning("smtp: no reply from %s to %s", qPrintable(host), what);
+    else if (loginStep)
+        qWarning("smtp: %s refused %s with code %s", qPrintable(host), what, qPrintable(last.left(3)));
+    else
+        qWarning("smtp: %s refused %s: \"%s\"", qPrintable(host), what, qPrintable(last));
+    return false;
+}
+
+QString Smtp::sendLine(const QString &line)
+{
+    if (!socket || socket->state() != QAbstractSocket::ConnectedState)
+        return {};
+    socket->write(line.toUtf8() + "\r\n");
+    if (line == QLatin1String("QUIT")) {
+        // The server's answer to QUIT changes nothing: the message has been taken already.
+        socket->waitForBytesWritten(limits.replyMs);
+        releaseSocket();
+        emit SuccessQuit();
+        return {};
+    }
+    return readReply(QDeadlineTimer(limits.replyMs));
+}
+
+QString Smtp::readReply(QDeadlineTimer deadline)
+{
+    QString reply;
+    for (;;) {
+        while (socket->canReadLine()) {
+            QString line = QString::fromUtf8(socket->readLine());
+            while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
+                line.chop(1);
+            reply += line + QLatin1Char('\n');
+            if (isFinalLine(line))
+                return reply;
+        }
+        if (deadline.hasExpired() || socket->state() != QAbstractSocket::ConnectedState)
+            return {};
+        // A reply may come in pieces; each wait gets only what is left of the limit.
+        socket->waitForReadyRead(int(qMax<qint64>(0, deadline.remainingTime())));
+    }
+}
+
+void Smtp::releaseSocket()
+{
+    if (!socket)
+        return;
+    socket->disconnectFromHost();
+    delete socket;
+    socket = nullptr;
+}
+
+void Smtp::removeReportFile()
+{
+    attachmentFile.close();
+    reportDir.reset();
+}
+
+void Smtp::finish(bool delivered)
+{
+    releaseSocket();
+    emit ErrorCloseAll(delivered ? QStringLiteral("success") : QStringLiteral("error"));
+}

@@ -1,0 +1,156 @@
+#pragma once
+
+#include <QDateTime>
+#include <QFile>
+#include <QObject>
+#include <QStringList>
+
+#include <memory>
+
+class Clock;
+class QDeadlineTimer;
+class QSqlQuery;
+class QTcpSocket;
+class QTemporaryDir;
+class QTextStream;
+
+/// A mail server that takes mail without a login.
+struct SmtpServerConfig
+{
+    QString senderName;    ///< display name in the From header
+    QString senderAddress; ///< mailbox of MAIL FROM and the From header
+    QString host;
+    int port = 0;
+    bool authFlag = false; ///< log in with AUTH LOGIN (never set in this record)
+    bool sslFlag = false;  ///< TLS from the first byte; only together with authFlag
+};
+
+/// A mail server with an account to log in with.
+struct SmtpAccountConfig
+{
+    QString senderName;
+    QString senderAddress;
+    QString host;
+    int port = 0;
+    QString user;
+    QString password;
+    bool authFlag = true;
+    bool sslFlag = false;
+};
+
+/// The waits of one mail's dialogue, in milliseconds. The defaults are what a slow server on a slow
+/// line needs; tests shorten them.
+struct SmtpLimits
+{
+    int connectMs = 5000;   ///< name lookup and TCP connection
+    int greetingMs = 10000; ///< TLS handshake and the whole greeting: two waits of 5 s
+    int replyMs = 5000;     ///< each whole reply to a command
+};
+
+/// Delivers one e-mail per object: connects (plain TCP, or TLS from the first byte when a login and
+/// SSL are both asked for), reads the greeting, logs in with AUTH LOGIN when asked, names the sender
+/// and every recipient, transfers the message and ends with QUIT. Every send runs to its end inside
+/// the call, with blocking waits, so the object needs no event loop; its outcome comes through
+/// ErrorCloseAll(), once per send. The login is never written to any log.
+class Smtp : public QObject
+{
+    Q_OBJECT
+
+public:
+    /// An empty configuration; give it one with setConfiguration().
+    explicit Smtp(QObject *parent = nullptr);
+    explicit Smtp(const SmtpAccountConfig &config, QObject *parent = nullptr);
+    explicit Smtp(const SmtpServerConfig &config, QObject *parent = nullptr);
+    ~Smtp() override;
+
+    /// Takes the server; the user and password stay as they were.
+    void setConfiguration(const SmtpServerConfig &config);
+    /// Takes the server and the login.
+    void setConfiguration(const SmtpAccountConfig &config);
+
+    /// The waits of this object's sends; an object starts with defaultLimits().
+    void setLimits(const SmtpLimits &limits);
+    /// The waits every new object starts with (the process-wide setting).
+    static SmtpLimits defaultLimits();
+    static void setDefaultLimits(const SmtpLimits &limits);
+
+    /// The clock of the Date header and of the report's date; the system clock unless set.
+    void setClock(const Clock &clock);
+
+    /// Sends an alarm or test mail with an HTML body to every recipient in one message. Returns when
+    /// the dialogue is over; ErrorCloseAll() has then carried "success" or "error".
+    void sendMail(const QStringList &recipients, const QString &subject, const QString &body);
+
+    /// Sends the generation report of `kind` ("day", "month" or "year") with today's CSV file
+    /// attached; another kind sends the year report's title with an empty attachment. The CSV file
+    /// is gone when this returns, whatever the outcome.
+    void sendReportMail(const QStringList &recipients, const QString &kind);
+
+    /// Writes the CSV file of `kind` for today into a private temporary folder and names
+    /// attachmentFile after it; leaves the file unnamed when the generation file cannot be read.
+    void writeReportCsv(const QString &kind);
+    /// Writes every remaining row of a two-column query as "value0,value1" lines.
+    static void writeCsvRows(QSqlQuery &query, QTextStream &stream);
+    /// The path of the CSV file of the last writeReportCsv(); empty when none was written.
+    QString reportFilePath() const;
+
+    /// The message of sendMail() as it goes after DATA (without the end-of-data line).
+    QString composeMail(const QStringList &recipients, const QString &subject, const QString &body) const;
+    /// The message of sendReportMail(), with the file named by attachmentFile attached.
+    QString composeReport(const QStringList &recipients, const QString &kind) const;
+
+    /// "Date: Mon, 5 Jan 2015 09:07:03 +0800" for now, without a line end.
+    QString dateHeader() const;
+    /// The same for a given moment, in local time.
+    static QString dateHeader(const QDateTime &moment);
+    /// Base64 of the text's UTF-8 bytes, in one line.
+    static QString encodeBase64(const QString &text);
+    /// The greeting command for a host name; an empty name greets as localhost.
+    static QString ehloLine(const QString &localHostName);
+    /// Bare line feeds become CR LF, and every line that begins with "." gets another one, so that
+    /// no line of the text can end the data early.
+    static QString transparent(const QString &text);
+
+Q_SIGNALS:
+    /// "success" after a delivered mail, "error" after the first failure; once per send, last.
+    void ErrorCloseAll(const QString &result);
+    /// QUIT has gone out and the connection is released; comes just before "success".
+    void SuccessQuit();
+
+private:
+    /// Connects, reads the greeting and runs the dialogue; true when the message was accepted.
+    bool deliver();
+    /// The greeting: TLS handshake first where asked, then a whole reply starting with 220.
+    bool ReadLiner();
+    /// The commands from EHLO to QUIT.
+    bool PutSendLine();
+    /// Writes one command; returns the whole reply (each line followed by "\n"), or an empty text
+    /// when none came within the limit. QUIT is written without waiting for its reply.
+    QString sendLine(const QString &line);
+    /// Reads a whole reply: every line up to the one that has a blank (or nothing) after its code.
+    QString readReply(QDeadlineTimer deadline);
+    /// Sends one command and checks that the last line of its reply starts with `code`; `what` names
+    /// the step in the warning. A login step's reply text is left out of the warning.
+    bool command(const QString &line, const char *code, const char *what, bool loginStep = false);
+    bool addressesAreSafe() const;
+    void releaseSocket();
+    void removeReportFile();
+    /// Emits the outcome of a send.
+    void finish(bool delivered);
+
+    QFile attachmentFile;
+    QString host;
+    QString senderName;
+    QString user;
+    QString password;
+    int port = 0;
+    bool authFlag = false;
+    bool sslFlag = false;
+    QString message;
+    QTcpSocket *socket = nullptr;
+    QString senderAddress;
+    QStringList recipients;
+    SmtpLimits limits;
+    const Clock *clock;
+    std::unique_ptr<QTemporaryDir> reportDir;
+};

@@ -1,0 +1,262 @@
+#!/usr/bin/python3
+"""SMTP peers for the mail tests, all on 127.0.0.1.
+
+  smtp_peer.py serve DIR     a real server (aiosmtpd): plain with AUTH LOGIN, implicit TLS with a
+                             certificate for localhost/127.0.0.1, and implicit TLS with a certificate
+                             for another name, both issued by a test CA made here with openssl
+                             (DIR/ca.pem). Prints "ready PLAIN TLS WRONGNAME" (the ports), stores
+                             every mail as DIR/mail-N.json and appends one line per EHLO and login to
+                             DIR/events.log. Runs until stdin closes or it is terminated.
+  smtp_peer.py script NAME   a scripted server for the fault cases: prints "ready PORT", takes
+                             connections one after the other, prints "connected", then "got LINE"
+                             for every line the client sends, and "closed" when it goes away.
+  smtp_peer.py parse FILE    reads a stored mail with the email package and prints it as JSON.
+"""
+
+import asyncio
+import base64
+import json
+import os
+import socket
+import ssl
+import subprocess
+import sys
+import time
+
+USER = "meter@example.com"
+PASSWORD = "s3cret-pw"
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def openssl(*args, cwd):
+    subprocess.run(["openssl", *args], cwd=cwd, check=True, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
+
+
+def make_certificates(folder):
+    """A CA and two server certificates it signs: one for this host, one for another name."""
+    ec = ["-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"]
+    openssl("req", "-x509", *ec, "-keyout", "ca.key", "-out", "ca.pem", "-days", "30",
+            "-subj", "/CN=Pelmarovisto Test CA",
+            "-addext", "basicConstraints=critical,CA:TRUE",
+            "-addext", "keyUsage=critical,keyCertSign,cRLSign", cwd=folder)
+    for name, san in (("server", "IP:127.0.0.1,DNS:localhost"), ("wrong", "DNS:mail.wrong.invalid")):
+        with open(os.path.join(folder, name + ".ext"), "w") as ext:
+            ext.write("subjectAltName=%s\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n"
+                      "keyUsage=critical,digitalSignature\n" % san)
+        openssl("req", *ec, "-keyout", name + ".key", "-out", name + ".csr",
+                "-subj", "/CN=" + san.split(",")[0].split(":")[1], cwd=folder)
+        openssl("x509", "-req", "-in", name + ".csr", "-CA", "ca.pem", "-CAkey", "ca.key",
+                "-CAcreateserial", "-out", name + ".pem", "-days", "30", "-extfile", name + ".ext",
+                cwd=folder)
+
+
+def serve(folder):
+    from aiosmtpd.controller import Controller
+    from aiosmtpd.smtp import AuthResult
+
+    make_certificates(folder)
+    events = os.path.join(folder, "events.log")
+    count = [0]
+
+    def log(line):
+        with open(events, "a") as f:
+            f.write(line + "\n")
+
+    def authenticator(server, session, envelope, mechanism, auth_data):
+        ok = (mechanism == "LOGIN" and auth_data.login == USER.encode()
+              and auth_data.password == PASSWORD.encode())
+        log("login %s %s" % (mechanism, "ok" if ok else "refused"))
+        # handled=False lets the server answer 535 itself on a refusal.
+        return AuthResult(success=ok, handled=False)
+
+    class Handler:
+        async def handle_EHLO(self, server, session, envelope, hostname, responses):
+            log("ehlo %s" % hostname)
+            session.host_name = hostname
+            return responses
+
+        async def handle_DATA(self, server, session, envelope):
+            count[0] += 1
+            mail = {
+                "mail_from": envelope.mail_from,
+                "rcpt_tos": envelope.rcpt_tos,
+                "ehlo": session.host_name,
+                "authenticated": bool(session.authenticated),
+                "data": base64.b64encode(envelope.original_content).decode(),
+            }
+            path = os.path.join(folder, "mail-%d.json" % count[0])
+            with open(path + ".part", "w") as f:
+                json.dump(mail, f)
+            os.replace(path + ".part", path)
+            return "250 OK queued"
+
+    def tls_context(name):
+        context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+        context.load_cert_chain(os.path.join(folder, name + ".pem"), os.path.join(folder, name + ".key"))
+        return context
+
+    common = dict(hostname="127.0.0.1", authenticator=authenticator, auth_require_tls=False,
+                  decode_data=False)
+    controllers = []
+    for context in (None, tls_context("server"), tls_context("wrong")):
+        for attempt in range(20):
+            controller = Controller(Handler(), port=free_port(), ssl_context=context, **common)
+            try:
+                controller.start()
+                break
+            except Exception:
+                time.sleep(0.05)
+        controllers.append(controller)
+    print("ready %s" % " ".join(str(c.port) for c in controllers), flush=True)
+    try:
+        sys.stdin.read()
+    except KeyboardInterrupt:
+        pass
+    for controller in controllers:
+        controller.stop()
+
+
+# Scripted replies. Each entry is a list of chunks sent in turn; a number pauses that many seconds,
+# so a reply can arrive in pieces. None means no answer at all.
+DEFAULT = {
+    "greeting": ["220 scripted ready\r\n"],
+    "ehlo": ["250-scripted\r\n250 AUTH LOGIN\r\n"],
+    "auth": ["334 VXNlcm5hbWU6\r\n"],
+    "user": ["334 UGFzc3dvcmQ6\r\n"],
+    "password": ["235 ok\r\n"],
+    "mail": ["250 sender ok\r\n"],
+    "rcpt": ["250 recipient ok\r\n"],
+    "data": ["354 go ahead\r\n"],
+    "message": ["250 queued\r\n"],
+    "quit": ["221 bye\r\n"],
+}
+
+SCENARIOS = {
+    "plain": {},
+    "twolinegreeting": {"greeting": ["220-scripted first line\r\n", 0.2, "220 scripted ready\r\n"]},
+    "greeting554": {"greeting": ["554 no service here\r\n"]},
+    # The EHLO reply in pieces, one of them cut inside a line.
+    "splitehlo": {"ehlo": ["250-scri", 0.3, "pted\r\n250-SIZE 10", 0.3, "00\r\n250 AUTH LOGIN\r\n"]},
+    "silentgreeting": {"greeting": None},
+    "silentmail": {"mail": None},
+    "secondrcptrefused": {"rcpt": [["250 first ok\r\n"], ["550 no such user\r\n"], ["250 third ok\r\n"]]},
+    # A refusal whose text holds "250" elsewhere than at its start.
+    "refusal250": {"mail": ["550 sender refused, not 250 at all\r\n"]},
+}
+
+
+def scripted(name):
+    scenario = dict(DEFAULT)
+    scenario.update(SCENARIOS[name])
+    server = socket.socket()
+    server.bind(("127.0.0.1", 0))
+    server.listen(5)
+    print("ready %d" % server.getsockname()[1], flush=True)
+
+    def play(conn, chunks):
+        if chunks is None:
+            return
+        for chunk in chunks:
+            if isinstance(chunk, (int, float)):
+                time.sleep(chunk)
+            else:
+                conn.sendall(chunk.encode())
+
+    while True:
+        conn, _ = server.accept()
+        print("connected", flush=True)
+        rcpt = 0
+        state = "command"
+        stream = conn.makefile("rb")
+        play(conn, scenario["greeting"])
+        for raw in stream:
+            line = raw.decode("latin-1").rstrip("\r\n")
+            print("got " + line.encode("unicode_escape").decode(), flush=True)
+            if state == "data":
+                if line == ".":
+                    state = "command"
+                    play(conn, scenario["message"])
+                continue
+            verb = line.split(" ")[0].split(":")[0].upper()
+            if state == "user":
+                state = "password"
+                play(conn, scenario["user"])
+            elif state == "password":
+                state = "command"
+                play(conn, scenario["password"])
+            elif verb == "EHLO":
+                play(conn, scenario["ehlo"])
+            elif verb == "AUTH":
+                state = "user"
+                play(conn, scenario["auth"])
+            elif verb == "MAIL":
+                play(conn, scenario["mail"])
+            elif verb == "RCPT":
+                replies = scenario["rcpt"]
+                if replies and isinstance(replies[0], list):
+                    replies = replies[min(rcpt, len(replies) - 1)]
+                rcpt += 1
+                play(conn, replies)
+            elif verb == "DATA":
+                state = "data"
+                play(conn, scenario["data"])
+            elif verb == "QUIT":
+                play(conn, scenario["quit"])
+                break
+        conn.close()
+        print("closed", flush=True)
+
+
+def parse(path):
+    import email
+    import email.policy
+
+    with open(path) as f:
+        stored = json.load(f)
+    raw = base64.b64decode(stored["data"])
+    message = email.message_from_bytes(raw, policy=email.policy.default)
+    sender = message["from"].addresses[0]
+    out = {
+        "mail_from": stored["mail_from"],
+        "rcpt_tos": stored["rcpt_tos"],
+        "ehlo": stored["ehlo"],
+        "authenticated": stored["authenticated"],
+        "date": str(message["date"]),
+        "user_agent": str(message["user-agent"]),
+        "to": [a.addr_spec for a in message["to"].addresses],
+        "from_name": sender.display_name,
+        "from_address": sender.addr_spec,
+        "subject": str(message["subject"]),
+        "content_type": message.get_content_type(),
+        "defects": [type(d).__name__ for d in message.defects],
+        "parts": [],
+    }
+    for part in message.walk():
+        if part.is_multipart():
+            continue
+        payload = part.get_payload(decode=True) or b""
+        out["parts"].append({
+            "content_type": part.get_content_type(),
+            "filename": part.get_filename(),
+            "text": payload.decode("utf-8", "replace"),
+            "bytes": base64.b64encode(payload).decode(),
+        })
+    print(json.dumps(out))
+
+
+if __name__ == "__main__":
+    command, argument = sys.argv[1], sys.argv[2]
+    if command == "serve":
+        serve(argument)
+    elif command == "script":
+        scripted(argument)
+    elif command == "parse":
+        parse(argument)
+    else:
+        sys.exit("unknown command " + command)
