@@ -15,6 +15,9 @@ class QTcpSocket;
 class QTemporaryDir;
 class QTextStream;
 
+/// The product name that opens the subjects of the alarm and test mails.
+inline const QString mailProductName = QStringLiteral("Pelmarovisto");
+
 /// A mail server that takes mail without a login.
 struct SmtpServerConfig
 {
