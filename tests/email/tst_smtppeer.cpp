@@ -19,6 +19,7 @@ namespace {
 
 using smtppeer::dialogue;
 using smtppeer::PeerProcess;
+using smtppeer::synSentTo;
 using smtppeer::toStrings;
 const QString user = smtppeer::user;
 const QString password = smtppeer::password;
@@ -42,21 +43,6 @@ struct Outcome
     QStringList emitted; ///< "quit" for SuccessQuit(), the text of ErrorCloseAll() otherwise
     QString result() const { return emitted.isEmpty() ? QString() : emitted.last(); }
 };
-
-// True while a connection from here to the port waits for the server's answer to its SYN.
-bool synSentTo(int port)
-{
-    QFile table(QStringLiteral("/proc/net/tcp"));
-    if (!table.open(QIODevice::ReadOnly))
-        return false;
-    const QString remote = QStringLiteral(":%1").arg(port, 4, 16, QLatin1Char('0')).toUpper();
-    for (const QByteArray &line : table.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() > 3 && fields[2].endsWith(remote.toLatin1()) && fields[3] == "02")
-            return true;
-    }
-    return false;
-}
 
 bool loggedLine(const QString &text)
 {

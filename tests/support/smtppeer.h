@@ -103,6 +103,22 @@ inline QStringList dialogue(const QStringList &lines)
     return commands;
 }
 
+/// True while a connection from this machine to the port waits for the answer to its SYN (the "full"
+/// peer never gives one).
+inline bool synSentTo(int port)
+{
+    QFile table(QStringLiteral("/proc/net/tcp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray remote = QStringLiteral(":%1").arg(port, 4, 16, QLatin1Char('0')).toUpper().toLatin1();
+    for (const QByteArray &line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() > 3 && fields[2].endsWith(remote) && fields[3] == "02")
+            return true;
+    }
+    return false;
+}
+
 inline QStringList toStrings(const QJsonValue &value)
 {
     QStringList list;
