@@ -31,25 +31,11 @@
 #include "folders.h"
 #include "mainwindow.h"
 #include "settings.h"
+#include "smtppeer.h"
 
 namespace {
 
 constexpr int queuedEvents = 10000;
-
-// True while a connection from this machine to the port waits for the answer to its SYN.
-bool synSentTo(int port)
-{
-    QFile table(QStringLiteral("/proc/net/tcp"));
-    if (!table.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray remote = QStringLiteral(":%1").arg(port, 4, 16, QLatin1Char('0')).toUpper().toLatin1();
-    for (const QByteArray &line : table.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() > 3 && fields[2].endsWith(remote) && fields[3] == "02")
-            return true;
-    }
-    return false;
-}
 
 void useServer(int port)
 {
@@ -208,7 +194,7 @@ int main(int argc, char *argv[])
         fullMs << windowShutdownMs([&] {
             QElapsedTimer waited;
             waited.start();
-            while (!synSentTo(full.serverPort())) {
+            while (!smtppeer::synSentTo(full.serverPort())) {
                 if (waited.hasExpired(30000))
                     return false;
                 QThread::msleep(10);

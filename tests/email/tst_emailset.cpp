@@ -184,6 +184,19 @@ class TestEmailSet : public QObject
         child<QComboBox>(page, "ssl_comboBox")->setCurrentIndex(1);
     }
 
+    // A shown page filled for a server that takes the connection and never greets; the mail limits
+    // are a minute long, so only the test ends the wait. Null when the server did not start.
+    std::unique_ptr<EmailSet> pageForSilentServer(smtppeer::PeerProcess &silent)
+    {
+        const QStringList port = silent.start({QStringLiteral("script"), QStringLiteral("silentgreeting")});
+        if (port.size() != 1)
+            return nullptr;
+        Smtp::setDefaultLimits(SmtpLimits{60000, 60000, 60000});
+        auto page = shownPage();
+        fillServer(*page, port[0].toInt());
+        return page;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -626,11 +639,8 @@ private Q_SLOTS:
     void windowStaysResponsive()
     {
         smtppeer::PeerProcess silent;
-        const QStringList port = silent.start({QStringLiteral("script"), QStringLiteral("silentgreeting")});
-        QCOMPARE(port.size(), 1);
-        Smtp::setDefaultLimits(SmtpLimits{60000, 60000, 60000});
-        auto page = shownPage();
-        fillServer(*page, port[0].toInt());
+        auto page = pageForSilentServer(silent);
+        QVERIFY(page);
         QPushButton other("elsewhere");
         other.show();
         int clicks = 0;
@@ -662,11 +672,8 @@ private Q_SLOTS:
     void leavingThePageGivesTheMailUp()
     {
         smtppeer::PeerProcess silent;
-        const QStringList port = silent.start({QStringLiteral("script"), QStringLiteral("silentgreeting")});
-        QCOMPARE(port.size(), 1);
-        Smtp::setDefaultLimits(SmtpLimits{60000, 60000, 60000});
-        auto page = shownPage();
-        fillServer(*page, port[0].toInt());
+        auto page = pageForSilentServer(silent);
+        QVERIFY(page);
         QTest::mouseClick(child<QPushButton>(*page, "testButton"), Qt::LeftButton);
         QVERIFY(!silent.waitForLine("connected").isEmpty());
         QElapsedTimer timer;
