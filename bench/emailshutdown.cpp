@@ -58,12 +58,6 @@ void fillQueue()
         EmailEventQueue << EventItem{QStringLiteral("2026/12/14 10:00:00"), i % 200};
 }
 
-int queueLength()
-{
-    QReadLocker locker(&EmailEventQueueLock);
-    return int(EmailEventQueue.size());
-}
-
 // One shutdown of the main window while its e-mail worker is held by the server; `held` waits until
 // the worker is at the server. Milliseconds, or -1 when the worker never got there.
 double windowShutdownMs(const std::function<bool()> &held)
@@ -165,7 +159,6 @@ int main(int argc, char *argv[])
     // A server that takes the connection and then says nothing; a fresh one for every run, and the
     // connection held open until the window is gone.
     QList<double> silentMs;
-    int leftQueued = 0;
     for (int i = 0; i < repeats; ++i) {
         QTcpServer silent;
         silent.listen(QHostAddress::LocalHost);
@@ -176,10 +169,8 @@ int main(int argc, char *argv[])
             held.reset(silent.nextPendingConnection());
             return reached;
         });
-        leftQueued = queueLength();
     }
     report("window, server silent after connecting, 10,000 queued", silentMs);
-    std::printf("    events left unsent in the queue at exit: %d of %d\n", leftQueued, queuedEvents);
 
     // A server whose one backlog place is taken: the next connection is never answered.
     QList<double> fullMs;

@@ -157,28 +157,6 @@ private Q_SLOTS:
         mailServer.end();
     }
 
-    // The mail server and two recipients, entered on the e-mail page and confirmed with OK; the
-    // login goes over plain TCP, as the user chose.
-    void emailSettingsThroughThePage()
-    {
-        EmailSet *page = openEmailPage();
-        QVERIFY(page);
-        QVERIFY(page->isVisible());
-        page->findChild<QLineEdit *>("server")->setText("127.0.0.1");
-        page->findChild<QLineEdit *>("port")->setText(QString::number(mailServer.plainPort));
-        page->findChild<QLineEdit *>("address")->setText("station@example.com");
-        page->findChild<QComboBox *>("password_Or_Not_Combobox")->setCurrentIndex(0);
-        page->findChild<QLineEdit *>("account")->setText(smtppeer::user);
-        page->findChild<QLineEdit *>("password")->setText(smtppeer::password);
-        page->findChild<QComboBox *>("ssl_comboBox")->setCurrentIndex(1);
-        page->findChild<QLineEdit *>("accout_1")->setText(recipients[0]);
-        page->findChild<QLineEdit *>("accout_3")->setText(recipients[1]);
-        QTest::mouseClick(page->findChild<QPushButton *>("okButton"), Qt::LeftButton);
-        QReadLocker locker(&emailSetLock);
-        QCOMPARE(emailSetParam.emailPort, mailServer.plainPort);
-        QCOMPARE(emailSetParam.receiverList.size(), 8);
-    }
-
     void connectThroughTheCommunicationPage()
     {
         QCOMPARE(tcp.linkStatus.load(), 0); // nothing is polled before Connect
@@ -208,6 +186,28 @@ private Q_SLOTS:
         QCOMPARE(
             QSettings(pathParam.paramIniPath, QSettings::IniFormat).value("CommunicationSet/Port").toString(),
             port);
+    }
+
+    // The mail server and two recipients, entered on the e-mail page and confirmed with OK; the
+    // login goes over plain TCP, as the user chose.
+    void emailSettingsThroughThePage()
+    {
+        EmailSet *page = openEmailPage();
+        QVERIFY(page);
+        QVERIFY(page->isVisible());
+        page->findChild<QLineEdit *>("server")->setText("127.0.0.1");
+        page->findChild<QLineEdit *>("port")->setText(QString::number(mailServer.plainPort));
+        page->findChild<QLineEdit *>("address")->setText("station@example.com");
+        page->findChild<QComboBox *>("password_Or_Not_Combobox")->setCurrentIndex(0);
+        page->findChild<QLineEdit *>("account")->setText(smtppeer::user);
+        page->findChild<QLineEdit *>("password")->setText(smtppeer::password);
+        page->findChild<QComboBox *>("ssl_comboBox")->setCurrentIndex(1);
+        page->findChild<QLineEdit *>("accout_1")->setText(recipients[0]);
+        page->findChild<QLineEdit *>("accout_3")->setText(recipients[1]);
+        QTest::mouseClick(page->findChild<QPushButton *>("okButton"), Qt::LeftButton);
+        QReadLocker locker(&emailSetLock);
+        QCOMPARE(emailSetParam.emailPort, mailServer.plainPort);
+        QCOMPARE(emailSetParam.receiverList.size(), 8);
     }
 
     // The overview shows the inverter's PV power in its first tile: the simulator is told a power
