@@ -46,8 +46,7 @@ EmailSet::EmailSet(QWidget *parent) : QDialog(parent), ui(new Ui_EmailSet), tips
     tips->watch(ui->server, ui->tableWidget_1, QPoint(tipX, 5));
     tips->watch(ui->port, ui->tableWidget_1, QPoint(tipX, 45));
     tips->watch(ui->address, ui->tableWidget_1, QPoint(tipX, 80));
-    const QList<QLineEdit *> recipients = {ui->accout_1, ui->accout_2, ui->accout_3, ui->accout_4,
-                                           ui->accout_5, ui->accout_6, ui->accout_7, ui->accout_8};
+    const QList<QLineEdit *> recipients = recipientFields();
     for (int row = 0; row < recipients.size(); ++row) {
         QLineEdit *field = recipients[row];
         tips->watch(field, ui->tableWidget_3, QPoint(tipX, 10 + 35 * row));
@@ -62,6 +61,12 @@ EmailSet::~EmailSet()
     // Gives the test mail up; its thread ends within moments.
     delete testMail;
     delete ui;
+}
+
+QList<QLineEdit *> EmailSet::recipientFields() const
+{
+    return {ui->accout_1, ui->accout_2, ui->accout_3, ui->accout_4,
+            ui->accout_5, ui->accout_6, ui->accout_7, ui->accout_8};
 }
 
 void EmailSet::initTexts()
@@ -156,8 +161,7 @@ void EmailSet::initPage()
     if (ReportSchedule::readSetting(ReportSchedule::Year, e.sendYearReportTime, month, day, time) &&
         QDate(settingYear, month, day).isValid())
         ui->year_report_time->setDateTime(QDateTime(QDate(settingYear, month, day), time));
-    const QList<QLineEdit *> recipients = {ui->accout_1, ui->accout_2, ui->accout_3, ui->accout_4,
-                                           ui->accout_5, ui->accout_6, ui->accout_7, ui->accout_8};
+    const QList<QLineEdit *> recipients = recipientFields();
     for (int i = 0; i < recipients.size(); ++i)
         recipients[i]->setText(e.account[i]);
 }
@@ -208,8 +212,7 @@ void EmailSet::on_year_report_comboBox_currentIndexChanged(int index)
 
 void EmailSet::on_okButton_clicked()
 {
-    const QList<QLineEdit *> recipients = {ui->accout_1, ui->accout_2, ui->accout_3, ui->accout_4,
-                                           ui->accout_5, ui->accout_6, ui->accout_7, ui->accout_8};
+    const QList<QLineEdit *> recipients = recipientFields();
     {
         QWriteLocker locker(&emailSetLock);
         EmailSettings &e = emailSetParam;

@@ -45,6 +45,8 @@ private:
     /// Gives a grid one row per label and writes the labels into its first column.
     void fillTableLabels(QTableWidget *grid, const QStringList &labels);
     void loadResultTexts();
+    /// accout_1 to accout_8.
+    QList<QLineEdit *> recipientFields() const;
     /// A tick beside the field when its text reads as an address, the error text when not, nothing
     /// when it is empty.
     void checkAddress(QLineEdit *field, const QString &errorText);
