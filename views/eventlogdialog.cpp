@@ -3,7 +3,6 @@
 
 #include <QCoreApplication>
 #include <QMessageBox>
-#include <QReadWriteLock>
 #include <QSqlQuery>
 #include <QTextStream>
 #include <QTimer>
@@ -11,7 +10,6 @@
 
 #include "cleardialog.h"
 #include "clock.h"
-#include "eventqueues.h"
 #include "eventtexts.h"
 #include "exportfile.h"
 #include "filedialogs.h"
@@ -68,20 +66,18 @@ void EventLogDialog::refreshEventView()
 void EventLogDialog::loadEventLog(const QDate &day)
 {
     QVector<QVector<QString>> rows;
-    {
-        // The logging worker holds this lock for writing while it has the day's file open.
-        QReadLocker locker(&EventLogQueueLock);
-        history::readFile("readevent", history::filePath(history::Event, day), [&rows](QSqlQuery &query) {
-            if (!query.exec("select * from event"))
-                return;
-            while (query.next()) {
-                const int row = eventTextRow(query.value(1).toInt());
-                // The file holds the events in the order they were written: newest first on screen.
-                if (row >= 0 && row < EventTextTable.size())
-                    rows.prepend({query.value(0).toString(), EventTextTable.at(row)});
-            }
-        });
-    }
+    // No lock of the program's own: SQLite never shows a write half done, and a file another program
+    // holds locked fails the read within a fraction of a second instead of freezing the window.
+    history::readFile("readevent", history::filePath(history::Event, day), [&rows](QSqlQuery &query) {
+        if (!query.exec("select * from event"))
+            return;
+        while (query.next()) {
+            const int row = eventTextRow(query.value(1).toInt());
+            // The file holds the events in the order they were written: newest first on screen.
+            if (row >= 0 && row < EventTextTable.size())
+                rows.prepend({query.value(0).toString(), EventTextTable.at(row)});
+        }
+    });
     ui->widget->updata_data(rows);
 }
 
@@ -124,7 +120,7 @@ void EventLogDialog::on_printButton_clicked()
 
 void EventLogDialog::on_clearButton_clicked()
 {
-    const RecordFiles files{pathParam.eventDbDir, "event", 8, &EventLogQueueLock};
+    const RecordFiles files{pathParam.eventDbDir, "event", 8, &history::eventFileLock};
     deleteRecordFiles(
         *refreshTimer, ui->printButton, files, [this] { refreshEventView(); }, clock);
 }
