@@ -868,6 +868,133 @@
         </message>
     </context>
     <context>
+        <name>EmailSet</name>
+        <message>
+            <source>Email Settings</source>
+            <translation>邮件设置</translation>
+        </message>
+        <message>
+            <source>  Email Settings</source>
+            <translation>邮件设置</translation>
+        </message>
+        <message>
+            <source>Yes</source>
+            <translation>是</translation>
+        </message>
+        <message>
+            <source>No</source>
+            <translation>否</translation>
+        </message>
+        <message>
+            <source>Sender Test Email</source>
+            <translation>发送测试邮件</translation>
+        </message>
+        <message>
+            <source>Recipient Email Address</source>
+            <translation>接收者</translation>
+        </message>
+        <message>
+            <source>Account Settings</source>
+            <translation>用户设置</translation>
+        </message>
+        <message>
+            <source>  Release Report</source>
+            <translation>发电量报表</translation>
+        </message>
+        <message>
+            <source>HH:mm</source>
+            <translation>HH:mm</translation>
+        </message>
+        <message>
+            <source>dd HH:mm</source>
+            <translation>dd HH:mm</translation>
+        </message>
+        <message>
+            <source>MM-dd HH:mm</source>
+            <translation>MM-dd HH:mm</translation>
+        </message>
+        <message>
+            <source>OK</source>
+            <translation>确定</translation>
+        </message>
+        <message>
+            <source>Email Server</source>
+            <translation>邮箱服务器</translation>
+        </message>
+        <message>
+            <source>Email Port</source>
+            <translation>邮箱端口</translation>
+        </message>
+        <message>
+            <source>Email Address Sender</source>
+            <translation>邮件发送者地址</translation>
+        </message>
+        <message>
+            <source>Server Requires Password Authentication</source>
+            <translation>服务器需要密码认证</translation>
+        </message>
+        <message>
+            <source>Email Account</source>
+            <translation>用户名</translation>
+        </message>
+        <message>
+            <source>Email Password</source>
+            <translation>密码</translation>
+        </message>
+        <message>
+            <source>Email Transmission is Encryted Using SSL</source>
+            <translation>邮件采用SLL加密发送</translation>
+        </message>
+        <message>
+            <source>Accout %1</source>
+            <translation>用户%1</translation>
+        </message>
+        <message>
+            <source>Release Report</source>
+            <translation>发电量报表</translation>
+        </message>
+        <message>
+            <source>Daily Report Time</source>
+            <translation>发送日报表时间</translation>
+        </message>
+        <message>
+            <source>Monly Report Time</source>
+            <translation>发送月报表时间</translation>
+        </message>
+        <message>
+            <source>Yearly Report Time</source>
+            <translation>发送年报表时间</translation>
+        </message>
+        <message>
+            <source>Email</source>
+            <translation>邮件</translation>
+        </message>
+        <message>
+            <source>Send email successfully!</source>
+            <translation>发送邮件成功！</translation>
+        </message>
+        <message>
+            <source>Send email failed,network error or configure error!</source>
+            <translation>发送邮件失败，网络故障或配置错误！</translation>
+        </message>
+        <message>
+            <source>TestEmail</source>
+            <translation>测试邮件</translation>
+        </message>
+        <message>
+            <source>Time:</source>
+            <translation>时间：</translation>
+        </message>
+        <message>
+            <source>Event:</source>
+            <translation>事件：</translation>
+        </message>
+        <message>
+            <source>Test email</source>
+            <translation>测试邮件</translation>
+        </message>
+    </context>
+    <context>
         <name>EventLogDialog</name>
         <message>
             <source>Dialog</source>
@@ -2075,6 +2202,17 @@
         <message>
             <source>Are you sure to delete all records?</source>
             <translation>确定删除全部记录吗？</translation>
+        </message>
+    </context>
+    <context>
+        <name>thread::Email</name>
+        <message>
+            <source>Time:</source>
+            <translation>时间：</translation>
+        </message>
+        <message>
+            <source>Log Event:</source>
+            <translation>记录事件：</translation>
         </message>
     </context>
     <context>

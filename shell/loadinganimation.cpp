@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 
-void showLoadingAnimation(QWidget *page)
+QLabel *startLoadingAnimation(QWidget *page)
 {
     // Disabled as a whole, the page takes no second click until the picture is gone.
     page->setEnabled(false);
@@ -13,13 +13,21 @@ void showLoadingAnimation(QWidget *page)
     label->setGeometry(339, 250, 66, 66);
     label->setStyleSheet(QStringLiteral("background:transparent;"));
     label->show();
-    auto *movie = new QMovie(QStringLiteral(":/images/flowimage/loading.gif"), QByteArray(), page);
+    // The movie belongs to the label, so it goes with it.
+    auto *movie = new QMovie(QStringLiteral(":/images/flowimage/loading.gif"), QByteArray(), label);
     label->setMovie(movie);
     movie->start();
-    QTimer::singleShot(1000, label, [page, label, movie] {
-        page->setEnabled(true);
-        movie->stop();
-        delete label;
-        delete movie;
-    });
+    return label;
+}
+
+void endLoadingAnimation(QWidget *page, QLabel *label)
+{
+    page->setEnabled(true);
+    delete label;
+}
+
+void showLoadingAnimation(QWidget *page)
+{
+    QLabel *label = startLoadingAnimation(page);
+    QTimer::singleShot(1000, label, [page, label] { endLoadingAnimation(page, label); });
 }

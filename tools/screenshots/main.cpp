@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTabWidget>
 #include <QTimer>
 #include <QMenu>
 #include <QMovie>
@@ -37,6 +38,7 @@
 #include "devicedata.h"
 #include "deviceinfodialog.h"
 #include "aboutdialog.h"
+#include "emailset.h"
 #include "eventlogdialog.h"
 #include "eventqueues.h"
 #include "eventtexts.h"
@@ -650,6 +652,40 @@ QImage rs485Page(bool chinese)
     });
 }
 
+// The e-mail page of a site that mails its alarms through its provider, on the chosen tab; on the
+// recipients' tab one address got the tick and one the red format tip.
+QImage emailPage(int tab, bool chinese)
+{
+    EmailSettings e;
+    e.emailServer = "smtp.example.com";
+    e.emailPort = 465;
+    e.senderAddress = "station@example.com";
+    e.passwordAuthFlag = true;
+    e.senderAccount = "station@example.com";
+    e.senderPassword = "secret";
+    e.sslFlag = true;
+    e.sendDayReportFlag = true;
+    e.sendMonthReportFlag = true;
+    e.sendYearReportFlag = false;
+    e.sendDayReportTime = "18:30";
+    e.sendMonthReportTime = "01 08:00";
+    e.sendYearReportTime = "02-29 10:00";
+    e.account = {
+        "operator@example.com", "service.team@example.net", "site-manager@example", "", "", "", "", ""};
+    for (const QString &address : e.account)
+        e.receiverList << address;
+    emailSetParam = e;
+    return inLanguage(chinese, [tab] {
+        EmailSet page;
+        page.findChild<QTabWidget *>("tabWidget")->setCurrentIndex(tab);
+        if (tab == 1) {
+            for (const char *name : {"accout_1", "accout_2", "accout_3"})
+                emit page.findChild<QLineEdit *>(name)->editingFinished();
+        }
+        return page.grab().toImage();
+    });
+}
+
 const std::map<QString, std::function<QImage()>> pages = {
     {"titlebar", [] { return titleBarPreview(false); }},
     {"titlebar-zh", [] { return titleBarPreview(true); }},
@@ -694,6 +730,10 @@ const std::map<QString, std::function<QImage()>> pages = {
     {"settings-maintenance-zh", [] { return maintenancePage(true); }},
     {"settings-rs485", [] { return rs485Page(false); }},
     {"settings-rs485-zh", [] { return rs485Page(true); }},
+    {"settings-email", [] { return emailPage(0, false); }},
+    {"settings-email-zh", [] { return emailPage(0, true); }},
+    {"settings-email-recipients", [] { return emailPage(1, false); }},
+    {"settings-email-recipients-zh", [] { return emailPage(1, true); }},
     {"mainwindow-en", [] { return mainWindowPreview(false); }},
     {"mainwindow-zh", [] { return mainWindowPreview(true); }},
     {"factory-window", [] { return factoryWindow(false); }},
