@@ -632,7 +632,10 @@ QImage calibrationPage(bool chinese, int tab)
         readParamRequest = false;
         window.findChild<QListWidget *>("listWidget")->setCurrentRow(3);
         window.findChild<QStackedWidget *>("stackedWidget")->setCurrentIndex(3);
-        window.findChild<QTabWidget *>("tabWidget")->setCurrentIndex(tab);
+        window.findChild<QStackedWidget *>("stackedWidget")
+            ->widget(3)
+            ->findChild<QTabWidget *>("tabWidget")
+            ->setCurrentIndex(tab);
         const char *typed[] = {"pre_lineEdit04", "pre_lineEdit16", "pre_lineEdit52"};
         window.findChild<QLineEdit *>(typed[tab])->setText("1.05");
         window.show();
