@@ -1069,6 +1069,265 @@
         </message>
     </context>
     <context>
+        <name>FaultParamDialog</name>
+        <message>
+            <source>Dialog</source>
+            <translation>对话框</translation>
+        </message>
+        <message>
+            <source>Vgrid_RM</source>
+            <translation>电网电压</translation>
+        </message>
+        <message>
+            <source>Current</source>
+            <translation>当前值</translation>
+        </message>
+        <message>
+            <source>Preset</source>
+            <translation>预设值</translation>
+        </message>
+        <message>
+            <source>1st OV ID</source>
+            <translation>一级过压ID</translation>
+        </message>
+        <message>
+            <source>Set</source>
+            <translation>设置</translation>
+        </message>
+        <message>
+            <source>1st OV Threshold</source>
+            <translation>一级过压阈值</translation>
+        </message>
+        <message>
+            <source>1st OV delay time</source>
+            <translation>一级过压延时</translation>
+        </message>
+        <message>
+            <source>1st OV enable bit</source>
+            <translation>一级过压使能位</translation>
+        </message>
+        <message>
+            <source>2nd OV ID</source>
+            <translation>二级过压ID</translation>
+        </message>
+        <message>
+            <source>2nd OV Threshold</source>
+            <translation>二级过压阈值</translation>
+        </message>
+        <message>
+            <source>2nd OV delay time</source>
+            <translation>二级过压延时</translation>
+        </message>
+        <message>
+            <source>2nd OV enable bit</source>
+            <translation>二级过压使能位</translation>
+        </message>
+        <message>
+            <source>1st UV ID</source>
+            <translation>一级欠压ID</translation>
+        </message>
+        <message>
+            <source>1st UV Threshold</source>
+            <translation>一级欠压阈值</translation>
+        </message>
+        <message>
+            <source>1st UV delay time</source>
+            <translation>一级欠压延时</translation>
+        </message>
+        <message>
+            <source>1st UV enable bit</source>
+            <translation>一级欠压使能位</translation>
+        </message>
+        <message>
+            <source>2nd UV ID</source>
+            <translation>二级欠压ID</translation>
+        </message>
+        <message>
+            <source>2nd UV Threshold</source>
+            <translation>二级欠压阈值</translation>
+        </message>
+        <message>
+            <source>2nd UV delay time</source>
+            <translation>二级欠压延时</translation>
+        </message>
+        <message>
+            <source>2nd UV enable bit</source>
+            <translation>二级欠压使能位</translation>
+        </message>
+        <message>
+            <source>Idc_comp</source>
+            <translation>直流分量</translation>
+        </message>
+        <message>
+            <source>Current Value</source>
+            <translation>当前值</translation>
+        </message>
+        <message>
+            <source>Preset Value</source>
+            <translation>预设值</translation>
+        </message>
+        <message>
+            <source>Idc_Comp Protection ID</source>
+            <translation>直流分量保护ID</translation>
+        </message>
+        <message>
+            <source>Idc_Comp Protection_Threshold</source>
+            <translation>直流分量保护阈值</translation>
+        </message>
+        <message>
+            <source>Idc_Comp Protection_Time</source>
+            <translation>直流分量保护时间</translation>
+        </message>
+        <message>
+            <source>Idc_Comp Protection Enable Bit</source>
+            <translation>直流分量保护使能位</translation>
+        </message>
+        <message>
+            <source>Fgrid</source>
+            <translation>电网频率</translation>
+        </message>
+        <message>
+            <source>1st OF ID</source>
+            <translation>一级过频ID</translation>
+        </message>
+        <message>
+            <source>1st OF Threshold</source>
+            <translation>一级过频阈值</translation>
+        </message>
+        <message>
+            <source>1st OF delay time</source>
+            <translation>一级过频延时</translation>
+        </message>
+        <message>
+            <source>1st OF enable bit</source>
+            <translation>一级过频使能位</translation>
+        </message>
+        <message>
+            <source>2nd OF ID</source>
+            <translation>二级过频ID</translation>
+        </message>
+        <message>
+            <source>2nd OF Threshold</source>
+            <translation>二级过频阈值</translation>
+        </message>
+        <message>
+            <source>2nd OF delay time</source>
+            <translation>二级过频延时</translation>
+        </message>
+        <message>
+            <source>2nd OF enable bit</source>
+            <translation>二级过频使能位</translation>
+        </message>
+        <message>
+            <source>1st UF ID</source>
+            <translation>一级欠频ID</translation>
+        </message>
+        <message>
+            <source>1st UF Threshold</source>
+            <translation>一级欠频阈值</translation>
+        </message>
+        <message>
+            <source>1st UF delay time</source>
+            <translation>一级欠频延时</translation>
+        </message>
+        <message>
+            <source>1st UF enable bit</source>
+            <translation>一级欠频使能位</translation>
+        </message>
+        <message>
+            <source>2nd UF ID</source>
+            <translation>二级欠频ID</translation>
+        </message>
+        <message>
+            <source>2nd UF Threshold</source>
+            <translation>二级欠频阈值</translation>
+        </message>
+        <message>
+            <source>2nd UF delay time</source>
+            <translation>二级欠频延时</translation>
+        </message>
+        <message>
+            <source>2nd UF enable bit</source>
+            <translation>二级欠频使能位</translation>
+        </message>
+        <message>
+            <source>Ileak</source>
+            <translation>漏电流</translation>
+        </message>
+        <message>
+            <source>30mA Protection_ID</source>
+            <translation>30mA保护ID</translation>
+        </message>
+        <message>
+            <source>30mA Protection_Threshold</source>
+            <translation>30mA保护阈值</translation>
+        </message>
+        <message>
+            <source>30mA Protection_Time</source>
+            <translation>30mA保护时间</translation>
+        </message>
+        <message>
+            <source>30mA Protection_Enable_bit</source>
+            <translation>30mA保护使能位</translation>
+        </message>
+        <message>
+            <source>60mA Protection_ID</source>
+            <translation>60mA保护ID</translation>
+        </message>
+        <message>
+            <source>60mA Protection_Threshold</source>
+            <translation>60mA保护阈值</translation>
+        </message>
+        <message>
+            <source>60mA Protection_Time</source>
+            <translation>60mA保护时间</translation>
+        </message>
+        <message>
+            <source>60mA Protection_Enable_bit</source>
+            <translation>60mA保护使能位</translation>
+        </message>
+        <message>
+            <source>150mA Protection_ID</source>
+            <translation>150mA保护ID</translation>
+        </message>
+        <message>
+            <source>150mA Protection_Threshold</source>
+            <translation>150mA保护阈值</translation>
+        </message>
+        <message>
+            <source>150mA Protection_Time</source>
+            <translation>150mA保护时间</translation>
+        </message>
+        <message>
+            <source>150mA Protection_Enable_bit</source>
+            <translation>150mA保护使能位</translation>
+        </message>
+        <message>
+            <source>300mA Protection_ID</source>
+            <translation>300mA保护ID</translation>
+        </message>
+        <message>
+            <source>300mA Protection_Threshold</source>
+            <translation>300mA保护阈值</translation>
+        </message>
+        <message>
+            <source>300mA Protection_Time</source>
+            <translation>300mA保护时间</translation>
+        </message>
+        <message>
+            <source>300mA Protection_Enable_bit</source>
+            <translation>300mA保护使能位</translation>
+        </message>
+        <message>
+            <source>Tip</source>
+            <translation>提示</translation>
+        </message>
+        <message>
+            <source>The set value is out of the given range,please input the right data!</source>
+            <translation>设定值超出给定范围，请输入正确的数据！</translation>
+        </message>
+    </context>
+    <context>
         <name>InputInfoDialog</name>
         <message>
             <source>PV </source>

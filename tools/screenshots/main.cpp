@@ -644,6 +644,42 @@ QImage calibrationPage(bool chinese, int tab)
     });
 }
 
+// The factory window on its fault-protection page at tab `tab`, with the protection settings of a
+// unit for a 230 V, 50 Hz grid, and one threshold typed on each tab but not yet set.
+QImage faultPage(bool chinese, int tab)
+{
+    {
+        QWriteLocker locker(&tcpLock);
+        tcp.setParam.fill(QString());
+        // ID, threshold, delay time, enable bit of each protection, block by block.
+        const QList<QPair<int, QList<int>>> blocks = {
+            {169, {1, 2640, 3000, 1, 2, 2760, 100, 1, 3, 1840, 3000, 1, 4, 1150, 200, 0}},
+            {217, {5, 250, 1000, 1}},
+            {229, {6, 5050, 2000, 1, 7, 5150, 100, 1, 8, 4950, 2000, 1, 9, 4750, 100, 0}},
+            {281, {10, 30, 300, 1, 11, 60, 150, 1, 12, 150, 40, 1, 13, 300, 300, 1}},
+        };
+        for (const auto &[first, values] : blocks) {
+            for (int i = 0; i < values.size(); ++i)
+                tcp.setParam[std::size_t(first + i)] = QString::number(values[i]);
+        }
+    }
+    return inLanguage(chinese, [tab] {
+        ConfigurationDialog window;
+        readParamRequest = false;
+        window.findChild<QListWidget *>("listWidget")->setCurrentRow(4);
+        auto *stack = window.findChild<QStackedWidget *>("stackedWidget");
+        stack->setCurrentIndex(4);
+        QWidget *page = stack->widget(4);
+        page->findChild<QTabWidget *>("tabWidget")->setCurrentIndex(tab);
+        const char *typed[] = {"pre_lineEdit01", "pre_lineEdit31", "pre_lineEdit45", "pre_lineEdit75"};
+        const char *values[] = {"2650", "300", "5200", "65"};
+        page->findChild<QLineEdit *>(typed[tab])->setText(values[tab]);
+        window.show();
+        QCoreApplication::processEvents();
+        return window.grab().toImage();
+    });
+}
+
 // The RS485 and clock page on the sample afternoon.
 QImage rs485Page(bool chinese)
 {
@@ -757,6 +793,14 @@ const std::map<QString, std::function<QImage()>> pages = {
     {"factory-calibration-2-zh", [] { return calibrationPage(true, 1); }},
     {"factory-calibration-3", [] { return calibrationPage(false, 2); }},
     {"factory-calibration-3-zh", [] { return calibrationPage(true, 2); }},
+    {"factory-fault-1", [] { return faultPage(false, 0); }},
+    {"factory-fault-1-zh", [] { return faultPage(true, 0); }},
+    {"factory-fault-2", [] { return faultPage(false, 1); }},
+    {"factory-fault-2-zh", [] { return faultPage(true, 1); }},
+    {"factory-fault-3", [] { return faultPage(false, 2); }},
+    {"factory-fault-3-zh", [] { return faultPage(true, 2); }},
+    {"factory-fault-4", [] { return faultPage(false, 3); }},
+    {"factory-fault-4-zh", [] { return faultPage(true, 3); }},
 };
 
 } // namespace
