@@ -5,9 +5,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QStyleOptionFrame>
 #include <QTimer>
-#include <QTranslator>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -20,6 +18,7 @@
 #include "configurationdialog.h"
 #include "factorytesting.h"
 #include "modal.h"
+#include "textfit.h"
 #include "titlebarbuttons.h"
 #include "ui_bmsdialog.h"
 
@@ -353,13 +352,7 @@ private Q_SLOTS:
         QCoreApplication::removeTranslator(&translator);
         for (const QString &source : allTexts())
             QCOMPARE(translator.contextsOf(source), QStringList{"BMSDialog"});
-
-        QTranslator chinese;
-        QVERIFY(chinese.load(":/language/ch.qm"));
-        for (const QString &source : allTexts()) {
-            const QByteArray utf8 = source.toUtf8();
-            QVERIFY2(!chinese.translate("BMSDialog", utf8.constData()).isEmpty(), utf8.constData());
-        }
+        QCOMPARE(untranslated("BMSDialog", allTexts()), QStringList());
     }
 
     void textsFit_data()
@@ -373,25 +366,16 @@ private Q_SLOTS:
     void textsFit()
     {
         QFETCH(bool, chinese);
-        QTranslator catalogue;
-        QVERIFY(catalogue.load(":/language/ch.qm"));
-        if (chinese)
-            QVERIFY(QCoreApplication::installTranslator(&catalogue));
-        BMSDialog page;
-        if (chinese)
-            QCoreApplication::removeTranslator(&catalogue);
-        page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        const std::unique_ptr<BMSDialog> page = pageInLanguage<BMSDialog>(chinese);
+        QVERIFY(page);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
         for (const Row &row : rows) {
-            auto *label = child<QLabel>(page, row.label);
-            const QRect ink = label->fontMetrics().tightBoundingRect(label->text());
-            QVERIFY2(ink.right() < label->contentsRect().width(), qPrintable(label->text()));
-            auto *field = child<QLineEdit>(page, row.field);
-            QStyleOptionFrame option;
-            option.initFrom(field);
-            const QRect text = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
-            QVERIFY(field->fontMetrics().horizontalAdvance("-327.68") < text.width());
-            QVERIFY(field->geometry().right() < child<QWidget>(page, "widget")->width());
+            auto *label = child<QLabel>(*page, row.label);
+            QVERIFY2(labelFits(*label), qPrintable(label->text()));
+            auto *field = child<QLineEdit>(*page, row.field);
+            QVERIFY(editFits(*field, "-327.68"));
+            QVERIFY(field->geometry().right() < child<QWidget>(*page, "widget")->width());
         }
     }
 };

@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStyleOptionButton>
-#include <QStyleOptionFrame>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTranslator>
@@ -23,6 +22,7 @@
 #include "factorytesting.h"
 #include "linkblocks.h"
 #include "modal.h"
+#include "textfit.h"
 #include "ui_wtdialog.h"
 #include "wtdialog.h"
 
@@ -720,15 +720,7 @@ private Q_SLOTS:
     }
 
     // The shipped catalogue has every text of the page in Chinese.
-    void chineseCatalogueCoversThePage()
-    {
-        QTranslator chinese;
-        QVERIFY(chinese.load(":/language/ch.qm"));
-        for (const QString &source : allTexts()) {
-            const QByteArray utf8 = source.toUtf8();
-            QVERIFY2(!chinese.translate("WTDialog", utf8.constData()).isEmpty(), utf8.constData());
-        }
-    }
+    void chineseCatalogueCoversThePage() { QCOMPARE(untranslated("WTDialog", allTexts()), QStringList()); }
 
     void textsFit_data()
     {
@@ -742,14 +734,10 @@ private Q_SLOTS:
     void textsFit()
     {
         QFETCH(bool, chinese);
-        QTranslator catalogue;
-        QVERIFY(catalogue.load(":/language/ch.qm"));
-        if (chinese)
-            QVERIFY(QCoreApplication::installTranslator(&catalogue));
         setParams({{327, "1"}});
-        WTDialog page;
-        if (chinese)
-            QCoreApplication::removeTranslator(&catalogue);
+        const std::unique_ptr<WTDialog> shown = pageInLanguage<WTDialog>(chinese);
+        QVERIFY(shown);
+        WTDialog &page = *shown;
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         for (int tab = 0; tab < 2; ++tab) {
@@ -757,11 +745,8 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(tabs(page)->widget(tab)->isVisible(), 5000);
             QCoreApplication::processEvents();
             for (QWidget *area : {tabs(page)->widget(tab), child<QWidget>(page, "widget")}) {
-                for (QLabel *label : area->findChildren<QLabel *>()) {
-                    const QRect ink = label->fontMetrics().tightBoundingRect(label->text());
-                    QVERIFY2(ink.right() < label->contentsRect().width(),
-                             qPrintable(label->objectName() + ": " + label->text()));
-                }
+                for (QLabel *label : area->findChildren<QLabel *>())
+                    QVERIFY2(labelFits(*label), qPrintable(label->objectName() + ": " + label->text()));
                 for (QPushButton *set : area->findChildren<QPushButton *>()) {
                     QStyleOptionButton option;
                     option.initFrom(set);
@@ -773,17 +758,11 @@ private Q_SLOTS:
                 }
                 // The widest value each field can show: a 16-bit word, or the switch's longer word.
                 for (QLineEdit *edit : area->findChildren<QLineEdit *>()) {
-                    QStyleOptionFrame option;
-                    option.initFrom(edit);
-                    const QRect text =
-                        edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
                     QStringList widest = {"65535", "-32768"};
                     if (edit->objectName() == "curr_wtenable_edit")
                         widest = QStringList{switchBox(page)->itemText(0), switchBox(page)->itemText(1)};
-                    for (const QString &value : widest) {
-                        QVERIFY2(edit->fontMetrics().horizontalAdvance(value) < text.width(),
-                                 qPrintable(edit->objectName() + ": " + value));
-                    }
+                    for (const QString &value : widest)
+                        QVERIFY2(editFits(*edit, value), qPrintable(edit->objectName() + ": " + value));
                 }
             }
         }
