@@ -256,6 +256,20 @@ private Q_SLOTS:
         QCOMPARE(textOf(page, "SOClineEdit"), QString("76"));
     }
 
+    // A value being selected, to be copied, stays selected through ticks that bring no change.
+    void selectionSurvivesAnUnchangedTick()
+    {
+        setLive(39, "58.40");
+        BMSDialog page;
+        auto *field = child<QLineEdit>(page, "curr_OVPEdit");
+        field->selectAll();
+        page.refreshDlg();
+        QCOMPARE(field->selectedText(), QString("58.40"));
+        setLive(39, "58.50");
+        page.refreshDlg();
+        QCOMPARE(field->text(), QString("58.50"));
+    }
+
     // The entries are copied under the read lock of tcpLock: while the worker holds the write lock
     // the refresh waits, and then shows what the worker wrote.
     void copiedUnderTheLock()
