@@ -25,6 +25,61 @@
         </message>
     </context>
     <context>
+        <name>BMSDialog</name>
+        <message>
+            <source>Dialog</source>
+            <translation>对话框</translation>
+        </message>
+        <message>
+            <source>SOC</source>
+            <translation>SOC</translation>
+        </message>
+        <message>
+            <source>Voltage of pack</source>
+            <translation>电池组电压</translation>
+        </message>
+        <message>
+            <source>Current</source>
+            <translation>电流</translation>
+        </message>
+        <message>
+            <source>Low cell voltage protection data</source>
+            <translation>单体低压保护值</translation>
+        </message>
+        <message>
+            <source>Low voltage protection data</source>
+            <translation>低压保护值</translation>
+        </message>
+        <message>
+            <source>Over cell voltage protection data</source>
+            <translation>单体过压保护值</translation>
+        </message>
+        <message>
+            <source>Over voltage protection data</source>
+            <translation>过压保护值</translation>
+        </message>
+        <message>
+            <source>The maximum charging current</source>
+            <translation>最大充电电流</translation>
+        </message>
+        <message>
+            <source>The maximum discharging current</source>
+            <translation>最大放电电流</translation>
+        </message>
+        <message>
+            <source>Short circuit protection current</source>
+            <translation>短路保护电流</translation>
+        </message>
+        <message>
+            <source>Protection charging current</source>
+            <translation>充电保护电流</translation>
+        </message>
+        <message>
+            <source>Protection discharging current</source>
+            <translation>放电保护电流</translation>
+        </message>
+    </context>
+    <context>
         <name>CalibrationDialog</name>
         <message>
             <source>Dialog</source>
@@ -2394,6 +2449,213 @@
         <message>
             <source>Cancel</source>
             <translation>取消</translation>
+        </message>
+        <message>
+            <source>The set value is out of the given range,please input the right data!</source>
+            <translation>设定值超出给定范围，请输入正确的数据！</translation>
+        </message>
+    </context>
+    <context>
+        <name>WTDialog</name>
+        <message>
+            <source>Dialog</source>
+            <translation>对话框</translation>
+        </message>
+        <message>
+            <source>T1(0-65535)</source>
+            <translation>T1(0-65535)</translation>
+        </message>
+        <message>
+            <source>Set</source>
+            <translation>设置</translation>
+        </message>
+        <message>
+            <source>T2(0-65535)</source>
+            <translation>T2(0-65535)</translation>
+        </message>
+        <message>
+            <source>T3(0-65535)</source>
+            <translation>T3(0-65535)</translation>
+        </message>
+        <message>
+            <source>T4(0-65535)</source>
+            <translation>T4(0-65535)</translation>
+        </message>
+        <message>
+            <source>T5(0-65535)</source>
+            <translation>T5(0-65535)</translation>
+        </message>
+        <message>
+            <source>T6(0-65535)</source>
+            <translation>T6(0-65535)</translation>
+        </message>
+        <message>
+            <source>T7(0-65535)</source>
+            <translation>T7(0-65535)</translation>
+        </message>
+        <message>
+            <source>T8(0-65535)</source>
+            <translation>T8(0-65535)</translation>
+        </message>
+        <message>
+            <source>T9(0-65535)</source>
+            <translation>T9(0-65535)</translation>
+        </message>
+        <message>
+            <source>T10(0-65535)</source>
+            <translation>T10(0-65535)</translation>
+        </message>
+        <message>
+            <source>T11(0-65535)</source>
+            <translation>T11(0-65535)</translation>
+        </message>
+        <message>
+            <source>T12(0-65535)</source>
+            <translation>T12(0-65535)</translation>
+        </message>
+        <message>
+            <source>T13(0-65535)</source>
+            <translation>T13(0-65535)</translation>
+        </message>
+        <message>
+            <source>T14(0-65535)</source>
+            <translation>T14(0-65535)</translation>
+        </message>
+        <message>
+            <source>T15(0-65535)</source>
+            <translation>T15(0-65535)</translation>
+        </message>
+        <message>
+            <source>T16(0-65535)</source>
+            <translation>T16(0-65535)</translation>
+        </message>
+        <message>
+            <source>T17(0-65535)</source>
+            <translation>T17(0-65535)</translation>
+        </message>
+        <message>
+            <source>T18(0-65535)</source>
+            <translation>T18(0-65535)</translation>
+        </message>
+        <message>
+            <source>T19(0-65535)</source>
+            <translation>T19(0-65535)</translation>
+        </message>
+        <message>
+            <source>T20(0-65535)</source>
+            <translation>T20(0-65535)</translation>
+        </message>
+        <message>
+            <source>T</source>
+            <translation>T</translation>
+        </message>
+        <message>
+            <source>W1(0-65535)</source>
+            <translation>W1(0-65535)</translation>
+        </message>
+        <message>
+            <source>W2(0-65535)</source>
+            <translation>W2(0-65535)</translation>
+        </message>
+        <message>
+            <source>W3(0-65535)</source>
+            <translation>W3(0-65535)</translation>
+        </message>
+        <message>
+            <source>W4(0-65535)</source>
+            <translation>W4(0-65535)</translation>
+        </message>
+        <message>
+            <source>W5(0-65535)</source>
+            <translation>W5(0-65535)</translation>
+        </message>
+        <message>
+            <source>W6(0-65535)</source>
+            <translation>W6(0-65535)</translation>
+        </message>
+        <message>
+            <source>W7(0-65535)</source>
+            <translation>W7(0-65535)</translation>
+        </message>
+        <message>
+            <source>W8(0-65535)</source>
+            <translation>W8(0-65535)</translation>
+        </message>
+        <message>
+            <source>W9(0-65535)</source>
+            <translation>W9(0-65535)</translation>
+        </message>
+        <message>
+            <source>W10(0-65535)</source>
+            <translation>W10(0-65535)</translation>
+        </message>
+        <message>
+            <source>W11(0-65535)</source>
+            <translation>W11(0-65535)</translation>
+        </message>
+        <message>
+            <source>W12(0-65535)</source>
+            <translation>W12(0-65535)</translation>
+        </message>
+        <message>
+            <source>W13(0-65535)</source>
+            <translation>W13(0-65535)</translation>
+        </message>
+        <message>
+            <source>W14(0-65535)</source>
+            <translation>W14(0-65535)</translation>
+        </message>
+        <message>
+            <source>W15(0-65535)</source>
+            <translation>W15(0-65535)</translation>
+        </message>
+        <message>
+            <source>W16(0-65535)</source>
+            <translation>W16(0-65535)</translation>
+        </message>
+        <message>
+            <source>W17(0-65535)</source>
+            <translation>W17(0-65535)</translation>
+        </message>
+        <message>
+            <source>W18(0-65535)</source>
+            <translation>W18(0-65535)</translation>
+        </message>
+        <message>
+            <source>W19(0-65535)</source>
+            <translation>W19(0-65535)</translation>
+        </message>
+        <message>
+            <source>W20(0-65535)</source>
+            <translation>W20(0-65535)</translation>
+        </message>
+        <message>
+            <source>W</source>
+            <translation>W</translation>
+        </message>
+        <message>
+            <source>Lead acid battery management enable</source>
+            <translation>铅酸电池管理使能</translation>
+        </message>
+        <message>
+            <source>Disable</source>
+            <translation>禁止</translation>
+        </message>
+        <message>
+            <source>Enable</source>
+            <translation>使能</translation>
+        </message>
+        <message>
+            <source>WT Items(0-20)</source>
+            <translation>WT项数(0-20)</translation>
+        </message>
+        <message>
+            <source>SOC(0-100)(%)</source>
+            <translation>SOC(0-100)(%)</translation>
+        </message>
+        <message>
+            <source>Tip</source>
+            <translation>提示</translation>
         </message>
         <message>
             <source>The set value is out of the given range,please input the right data!</source>

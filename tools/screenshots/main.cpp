@@ -644,6 +644,60 @@ QImage calibrationPage(bool chinese, int tab)
     });
 }
 
+// The factory window on its WT page at tab `tab`, with the tables of a unit whose W table runs
+// above 32767 and whose lead-acid management is on, and one value typed on each tab but not yet set.
+QImage wtPage(bool chinese, int tab)
+{
+    {
+        QWriteLocker locker(&tcpLock);
+        tcp.setParam.fill(QString());
+        tcp.setParam[326] = "85";
+        tcp.setParam[327] = "1";
+        tcp.setParam[328] = "12";
+        for (int n = 0; n < 20; ++n) {
+            tcp.setParam[std::size_t(329 + n)] = n < 12 ? QString::number(300 * (n + 1)) : "0";
+            // W grows past 32767: the table keeps the signed reading, the page shows the word.
+            tcp.setParam[std::size_t(352 + n)] =
+                n < 12 ? QString::number(qint16(uint16_t(4000 * (n + 1)))) : "0";
+        }
+    }
+    return inLanguage(chinese, [tab] {
+        ConfigurationDialog window;
+        readParamRequest = false;
+        window.findChild<QListWidget *>("listWidget")->setCurrentRow(6);
+        window.findChild<QStackedWidget *>("stackedWidget")->setCurrentIndex(6);
+        auto *page = window.findChild<QStackedWidget *>("stackedWidget")->widget(6);
+        page->findChild<QTabWidget *>("tabWidget")->setCurrentIndex(tab);
+        page->findChild<QLineEdit *>(tab == 0 ? "set_T13_edit" : "set_W13_edit")
+            ->setText(tab == 0 ? "3900" : "52000");
+        page->findChild<QLineEdit *>("set_soc_edit")->setText("90");
+        window.show();
+        QCoreApplication::processEvents();
+        return window.grab().toImage();
+    });
+}
+
+// The factory window on its battery-management values page, with the values of a 48 V pack charging.
+QImage bmsPage(bool chinese)
+{
+    {
+        QWriteLocker locker(&tcpLock);
+        const char *const values[] = {"76",    "53.21", "12.500", "2.800",  "44.80", "3.650",
+                                      "58.40", "50.00", "50.00",  "200.00", "55.00", "55.00"};
+        for (std::size_t i = 0; i < std::size(values); ++i)
+            tcp.realParam[33 + i] = QString::fromLatin1(values[i]);
+    }
+    return inLanguage(chinese, [] {
+        ConfigurationDialog window;
+        readParamRequest = false;
+        window.findChild<QListWidget *>("listWidget")->setCurrentRow(5);
+        window.findChild<QStackedWidget *>("stackedWidget")->setCurrentIndex(5);
+        window.show();
+        QCoreApplication::processEvents();
+        return window.grab().toImage();
+    });
+}
+
 // The factory window on its fault-protection page at tab `tab`, with the protection settings of a
 // unit for a 230 V, 50 Hz grid, and one threshold typed on each tab but not yet set.
 QImage faultPage(bool chinese, int tab)
@@ -793,6 +847,12 @@ const std::map<QString, std::function<QImage()>> pages = {
     {"factory-calibration-2-zh", [] { return calibrationPage(true, 1); }},
     {"factory-calibration-3", [] { return calibrationPage(false, 2); }},
     {"factory-calibration-3-zh", [] { return calibrationPage(true, 2); }},
+    {"factory-wt-t", [] { return wtPage(false, 0); }},
+    {"factory-wt-t-zh", [] { return wtPage(true, 0); }},
+    {"factory-wt-w", [] { return wtPage(false, 1); }},
+    {"factory-wt-w-zh", [] { return wtPage(true, 1); }},
+    {"factory-bms", [] { return bmsPage(false); }},
+    {"factory-bms-zh", [] { return bmsPage(true); }},
     {"factory-fault-1", [] { return faultPage(false, 0); }},
     {"factory-fault-1-zh", [] { return faultPage(true, 0); }},
     {"factory-fault-2", [] { return faultPage(false, 1); }},
