@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 #include <memory>
@@ -423,6 +424,25 @@ private Q_SLOTS:
         QCOMPARE(stored.value("SMSStopBit"), QString::number(stopBit));
         QCOMPARE(stored.value("Number2"), QString("13912345678"));
         QCOMPARE(stored.value("Number5"), QString("+4420"));
+    }
+
+    // In Chinese the port list shows "None" in Chinese, and OK still stores "None".
+    void noPortIsStoredUntranslated()
+    {
+        QTranslator translator;
+        QVERIFY(translator.load(":/language/ch.qm"));
+        QVERIFY(QCoreApplication::installTranslator(&translator));
+        Live values;
+        values.port = "/dev/ttyS0";
+        setLive(values);
+        QVERIFY(build());
+        auto *port = child<QComboBox>("port_comboBox");
+        QCOMPARE(port->itemText(0), QString::fromUtf8("无"));
+        port->setCurrentIndex(0);
+        clickOk();
+        QCoreApplication::removeTranslator(&translator);
+        QCOMPARE(live().port, QString("None"));
+        QCOMPARE(storedGroup().value("SMSPort"), QString("None"));
     }
 
     // The refresh keeps what the user changed since the last refresh or OK (a number being typed, a
