@@ -28,8 +28,9 @@ const QString emptySlot = QStringLiteral("none");
 constexpr int refreshPeriodMs = 2000;
 constexpr int numberCount = 7;
 
-// The tip beside a phone edit sits in the numbers grid, right of the edit; the error text stands
-// three pixels higher than the tick, so that both look centred on the edit.
+// The tip beside a phone edit sits in the numbers grid, right of its edit (placed from the edit, so
+// that each row's tip stays beside its own number); the error text stands three pixels higher than
+// the tick.
 constexpr int phoneTipX = 460;
 constexpr int phoneTickAboveEdit = 4;
 constexpr int phoneMessageAboveEdit = 7;
@@ -40,8 +41,8 @@ const QRect portTipGeometry(40, 100, 300, 20);
 // text in the grid's font (DejaVu Sans here).
 const QRect testTipGeometry(470, 5, 110, 20);
 
-// The live values the page shows, copied under the lock and used after it is released: selecting an
-// item runs a change slot that takes the lock itself.
+// The live values the page shows, copied under the lock and shown after it is released: the lock
+// is never held while widgets change, since a change slot takes it itself.
 struct LiveSms
 {
     QString port;
