@@ -2399,6 +2399,157 @@
         </message>
     </context>
     <context>
+        <name>SMSSet</name>
+        <message>
+            <source>Dialog</source>
+            <translation>对话框</translation>
+        </message>
+        <message>
+            <source>SMS Setting</source>
+            <translation>短信设置</translation>
+        </message>
+        <message>
+            <source>SMS Status</source>
+            <translation>短信状态</translation>
+        </message>
+        <message>
+            <source>SMS Settings</source>
+            <translation>短信设置</translation>
+        </message>
+        <message>
+            <source>Phone Number To Receive( Phone Number: Country Code + Phone Number)</source>
+            <translation>接收短信的电话号码（号码格式：国家代码 + 电话号码）</translation>
+        </message>
+        <message>
+            <source>Test Settings</source>
+            <translation>测试设置</translation>
+        </message>
+        <message>
+            <source>Send</source>
+            <translation>发送</translation>
+        </message>
+        <message>
+            <source>OK</source>
+            <translation>确定</translation>
+        </message>
+        <message>
+            <source>Communicate Port</source>
+            <translation>通信端口</translation>
+        </message>
+        <message>
+            <source>Baudrate</source>
+            <translation>波特率</translation>
+        </message>
+        <message>
+            <source>DataBits</source>
+            <translation>数据位</translation>
+        </message>
+        <message>
+            <source>Parity</source>
+            <translation>校验位</translation>
+        </message>
+        <message>
+            <source>StopBits</source>
+            <translation>停止位</translation>
+        </message>
+        <message>
+            <source>None</source>
+            <translation>无</translation>
+        </message>
+        <message>
+            <source>Odd</source>
+            <translation>奇校验</translation>
+        </message>
+        <message>
+            <source>Even</source>
+            <translation>偶校验</translation>
+        </message>
+        <message>
+            <source>Telephone Number 1</source>
+            <translation>电话号码1</translation>
+        </message>
+        <message>
+            <source>Telephone Number 2</source>
+            <translation>电话号码2</translation>
+        </message>
+        <message>
+            <source>Telephone Number 3</source>
+            <translation>电话号码3</translation>
+        </message>
+        <message>
+            <source>Telephone Number 4</source>
+            <translation>电话号码4</translation>
+        </message>
+        <message>
+            <source>Telephone Number 5</source>
+            <translation>电话号码5</translation>
+        </message>
+        <message>
+            <source>Telephone Number 6</source>
+            <translation>电话号码6</translation>
+        </message>
+        <message>
+            <source>Telephone Number 7</source>
+            <translation>电话号码7</translation>
+        </message>
+        <message>
+            <source>Test Telephone Number</source>
+            <translation>测试电话号码</translation>
+        </message>
+        <message>
+            <source>Communicating Status</source>
+            <translation>通信状态</translation>
+        </message>
+        <message>
+            <source>Module Type</source>
+            <translation>模块型号</translation>
+        </message>
+        <message>
+            <source>Operator</source>
+            <translation>运营商</translation>
+        </message>
+        <message>
+            <source>Module Manufacture</source>
+            <translation>模块厂商</translation>
+        </message>
+        <message>
+            <source>Signal Quality</source>
+            <translation>信号质量</translation>
+        </message>
+        <message>
+            <source>Software Version</source>
+            <translation>软件版本</translation>
+        </message>
+        <message>
+            <source>Short Message Center Address</source>
+            <translation>短信中心号码</translation>
+        </message>
+        <message>
+            <source>Open Failed</source>
+            <translation>打开失败</translation>
+        </message>
+        <message>
+            <source>Connect Failed</source>
+            <translation>连接失败</translation>
+        </message>
+        <message>
+            <source>Successful</source>
+            <translation>成功</translation>
+        </message>
+        <message>
+            <source>&lt;font color=red&gt;(SMS and Data communication port can't be same!)&lt;/font&gt;</source>
+            <translation>&lt;font color=red&gt;（短信与数据通信端口不能相同！）&lt;/font&gt;</translation>
+        </message>
+        <message>
+            <source>&lt;font color=red&gt;(The form of phone is error!)&lt;/font&gt;</source>
+            <translation>&lt;font color=red&gt;（电话号码格式错误！）&lt;/font&gt;</translation>
+        </message>
+        <message>
+            <source>&lt;font color=red&gt;Number is empty&lt;/font&gt;</source>
+            <translation>&lt;font color=red&gt;号码为空&lt;/font&gt;</translation>
+        </message>
+    </context>
+    <context>
         <name>Smtp</name>
         <message>
             <source>time</source>

@@ -121,8 +121,9 @@ void SMSThread::sendEvent(const EventItem &item)
     QStringList numbers;
     {
         QReadLocker locker(&SmsEventQueueLock);
+        // A test carries the number it was asked for; testNumber serves one queued without.
         if (item.id == eventIdSmsTest)
-            numbers << smsSetParam.testNumber;
+            numbers << (item.number.isEmpty() ? smsSetParam.testNumber : item.number);
         else
             numbers = smsSetParam.numberList;
     }

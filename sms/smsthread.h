@@ -18,7 +18,7 @@ namespace thread {
 /// The worker that owns the GSM modem. Once a second it makes sure the modem port is open with the
 /// settings of smsSetParam (opening it afresh when they changed or after a failure), initialises the
 /// modem and reads the module information, and then sends every queued event as one SMS to each
-/// configured number (the SMS test to the test number alone), logging each number's result in the
+/// configured number (the SMS test to its own number alone), logging each number's result in the
 /// month's SMS log. While the modem cannot be used every pass drops the queue. The modem state and
 /// the module information go to smsSetParam, where the status line and the SMS page read them.
 ///

@@ -312,6 +312,27 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(logRows(), QString("2026-03-14 10:00:00|4420|461|1"), 30000);
     }
 
+    // Two tests queued before the worker takes the first, each for the number typed when it was
+    // asked for: each reaches its own number, whatever testNumber holds by then.
+    void queuedTestsKeepTheirNumbers()
+    {
+        QVERIFY(startModem());
+        setModem(pty->nearEnd);
+        {
+            QWriteLocker locker(&SmsEventQueueLock);
+            smsSetParam.testNumber = "4420";
+        }
+        startWorker();
+        QVERIFY(waitUntilReady());
+        // Both in one lock section: the worker cannot take the first before the second is there.
+        queue({{eventTime, eventIdSmsTest, "+4915112345678"}, {eventTime, eventIdSmsTest, "4420"}});
+        const QList<QJsonObject> messages = received(2);
+        QCOMPARE(messages.size(), 2);
+        QCOMPARE(messages.at(0).value("number").toString(), "+4915112345678");
+        QCOMPARE(messages.at(1).value("number").toString(), "+4420");
+        QCOMPARE(messages.at(1).value("text").toString(), eventTime + ",SMS test message");
+    }
+
     // A message that fails is tried three times, the module restarted after each failed attempt
     // (its start-up notice awaited), and then logged as not delivered; the next event goes out.
     void failedMessageIsTriedThreeTimes_data()

@@ -58,6 +58,7 @@
 #include "titlebarbuttons.h"
 #include "settings.h"
 #include "smslogdialog.h"
+#include "smsset.h"
 
 namespace {
 
@@ -429,6 +430,63 @@ QImage communicationPage()
     CommunicationDialog page;
     const QImage image = page.grab().toImage();
     setSerialPortSource(nullptr);
+    return image;
+}
+
+// A fixed list of serial ports, so the pictures do not depend on the machine.
+class ListedPorts : public SerialPortSource
+{
+public:
+    explicit ListedPorts(QList<SerialCommEntry> ports) : ports(std::move(ports)) {}
+    bool entries(QList<SerialCommEntry> *entries) const override
+    {
+        *entries = ports;
+        return true;
+    }
+
+private:
+    QList<SerialCommEntry> ports;
+};
+
+// The SMS page on a site whose modem was set on the inverter's port (the clash text shows), with
+// two numbers stored, a tick and an error tip beside two more and Send pressed with no test
+// number; or its status tab with a ready module.
+QImage smsPage(bool chinese, bool statusTab)
+{
+    const ListedPorts ports({{"ttyS0", "/dev/ttyS0"}, {"ttyUSB0", "/dev/ttyUSB0"}});
+    setSerialPortSource(&ports);
+    communicationSetParam = {0, "/dev/ttyS0", "9600", 8, 0, 0, 1};
+    smsSetParam.port = "/dev/ttyS0";
+    smsSetParam.baudRate = "9600";
+    smsSetParam.dataBit = 8;
+    smsSetParam.parity = 0;
+    smsSetParam.stopBit = 1;
+    smsSetParam.numberList = {"8613912345678", "none", "none", "4915112345678", "none", "none", "none"};
+    smsSetParam.modemState = 3;
+    smsSetParam.moduleType = "MG323";
+    smsSetParam.operatorName = "China Mobile";
+    smsSetParam.manufacturer = "Huawei";
+    smsSetParam.signalQuality = 74;
+    smsSetParam.softwareVersion = "11.810.01.00.00";
+    smsSetParam.centerAddress = "+8613800200500";
+    const QImage image = inLanguage(chinese, [statusTab] {
+        SMSSet page;
+        if (statusTab) {
+            page.findChild<QTabWidget *>("tabWidget")->setCurrentIndex(1);
+        } else {
+            const std::pair<const char *, const char *> typed[] = {{"phoneNumer_2", "13812345678"},
+                                                                   {"phoneNumer_6", "+44 7700"}};
+            for (const auto &[edit, number] : typed) {
+                auto *field = page.findChild<QLineEdit *>(edit);
+                field->setText(number);
+                Q_EMIT field->editingFinished();
+            }
+            page.findChild<QPushButton *>("sendTestButton")->click();
+        }
+        return page.grab().toImage();
+    });
+    setSerialPortSource(nullptr);
+    smsSetParam.modemState = 0;
     return image;
 }
 
@@ -827,6 +885,10 @@ const std::map<QString, std::function<QImage()>> pages = {
     {"settings-email-zh", [] { return emailPage(0, true); }},
     {"settings-email-recipients", [] { return emailPage(1, false); }},
     {"settings-email-recipients-zh", [] { return emailPage(1, true); }},
+    {"settings-sms", [] { return smsPage(false, false); }},
+    {"settings-sms-zh", [] { return smsPage(true, false); }},
+    {"settings-sms-status", [] { return smsPage(false, true); }},
+    {"settings-sms-status-zh", [] { return smsPage(true, true); }},
     {"mainwindow-en", [] { return mainWindowPreview(false); }},
     {"mainwindow-zh", [] { return mainWindowPreview(true); }},
     {"factory-window", [] { return factoryWindow(false); }},
