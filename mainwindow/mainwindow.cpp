@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -10,6 +11,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QReadLocker>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolBox>
@@ -325,8 +327,22 @@ void MainWindow::deletePage(int index)
     pages[index] = nullptr;
 }
 
+bool MainWindow::navigationHeld()
+{
+    if (!QApplication::activeModalWidget())
+        return false;
+    // Back to what the shown page has: the tab of its group, its entry alone selected.
+    const QSignalBlocker blocker(toolBox);
+    toolBox->setCurrentIndex(navigationTable[currentPageIndex].group);
+    for (int i = 0; i < navigationEntryCount; ++i)
+        pageButtons[i]->setSelected(i == currentPageIndex);
+    return true;
+}
+
 void MainWindow::slot_set(void *button)
 {
+    if (navigationHeld())
+        return;
     for (MToolBtn *other : std::as_const(pageButtons))
         if (other != button)
             other->setSelected(false);
@@ -344,6 +360,8 @@ void MainWindow::slot_set(void *button)
 
 void MainWindow::currentButtonChanged(int group)
 {
+    if (navigationHeld())
+        return;
     for (MToolBtn *button : std::as_const(pageButtons))
         if (button->isSelected())
             button->setSelected(false);
@@ -362,6 +380,8 @@ void MainWindow::selectGroup(int group)
 
 void MainWindow::maininfoButtonChanged(int group, int)
 {
+    if (navigationHeld())
+        return;
     toolBox->setCurrentIndex(group);
     currentButtonChanged(group);
 }
