@@ -156,16 +156,12 @@ void DataRecordDialog::on_exportButton_clicked()
         // from reading them as a date and a number of its own.
         const QVector<QVector<QString>> &rows = ui->widget->rows();
         writeExportFile(this, path, [&](QTextStream &out) {
-            out << columnTitles.join(',') << "\n";
+            out << csvRow(columnTitles) << "\n";
             for (const QVector<QString> &row : rows) {
-                for (int column = 0; column < row.size(); ++column) {
-                    if (column > 0)
-                        out << ",";
-                    out << row[column];
-                    if (column < 2)
-                        out << "\t";
-                }
-                out << "\n";
+                QStringList cells(row.begin(), row.end());
+                for (int column = 0; column < 2 && column < cells.size(); ++column)
+                    cells[column] += QLatin1Char('\t');
+                out << csvRow(cells) << "\n";
             }
         });
     }

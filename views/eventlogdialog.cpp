@@ -93,11 +93,12 @@ void EventLogDialog::on_exportButton_clicked()
     if (!path.isEmpty()) {
         // Only the page shown, in the table's newest-first order.
         const QVector<QVector<QString>> shown = ui->widget->pageRows();
+        // The title texts carry their own separators; only the cells, read from the file, need quoting.
         const QString header = tr("Time:,") + "," + tr("Event:,") + ",\n";
         const bool written = writeExportFile(this, path, [&](QTextStream &out) {
             out << header;
             for (const QVector<QString> &row : shown)
-                out << row.value(0) << "," << row.value(1) << ",\n";
+                out << csvRow({row.value(0), row.value(1), QString()}) << "\n";
         });
         if (written) {
             QMessageBox box(QMessageBox::Information, tr("Tip"), tr("Export File Successfully!"),

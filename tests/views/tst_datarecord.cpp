@@ -264,6 +264,26 @@ private Q_SLOTS:
         QVERIFY(boxes.boxes.isEmpty());
     }
 
+    // Cells that hold the separator, a quote or a line break are quoted; the tab stays inside.
+    void exportQuotesOddCells()
+    {
+        QVector<QString> odd = analogRow(today, 0);
+        odd[1] = "1,5";
+        odd[2] = "say \"hi\"";
+        odd[3] = "two\nlines";
+        QVERIFY(writeAnalogDay(today, 0, {odd}));
+        DataRecordDialog page(clock);
+        chosenFile.path = tmp.filePath("odd.csv");
+        QTest::mouseClick(page.findChild<QPushButton *>("exportButton"), Qt::LeftButton);
+        QStringList rest;
+        for (int column = 4; column < 23; ++column)
+            rest << QString("0.%1").arg(column);
+        QCOMPARE(readAll(chosenFile.path),
+                 englishTitles.join(',').toUtf8() +
+                     "\n20210305 08:00:00\t,\"1,5\t\",\"say \"\"hi\"\"\",\"two\nlines\"," +
+                     rest.join(',').toUtf8() + "\n");
+    }
+
     void exportFailuresAreReported_data() { addExportFailureRows(); }
 
     void exportFailuresAreReported()
