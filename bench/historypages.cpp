@@ -8,9 +8,9 @@
 //   event loop waits for other threads does not count);
 // - the longest block: the longest single event, the stutter a user would feel;
 // - the wait: from the slot to the new row on screen.
-// Memory is the heap in use (every thread's allocations: the program runs with one malloc arena)
-// and the resident size, each with the page showing the day against the page showing a day without
-// a file; the peak is the highest resident size during the reloads.
+// Memory is the resident size with the page showing the day against the page showing a day without
+// a file (freed memory handed back to the system first), the peak is the highest resident size
+// during the reloads, and the rows are what the paging table keeps of them.
 //
 // Usage: bench_historypages [repeats]   (runs offscreen unless QT_QPA_PLATFORM says otherwise)
 
@@ -22,6 +22,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QWindow>
 
 #include <malloc.h>
 
@@ -120,6 +121,17 @@ BenchApplication *benchApp()
     return static_cast<BenchApplication *>(QCoreApplication::instance());
 }
 
+// Shows the page and lets it draw itself once: opening the page is not a reload.
+void showPage(QWidget &page)
+{
+    page.show();
+    QElapsedTimer timer;
+    timer.start();
+    while (!(page.windowHandle() && page.windowHandle()->isExposed()) && !timer.hasExpired(10000))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    QCoreApplication::processEvents();
+}
+
 struct Reload
 {
     double work;
@@ -175,13 +187,6 @@ void printReloads(const QString &what, const QList<Reload> &reloads)
         << "  wait for the new row:       median " << ms(s.median) << ", max " << ms(s.max) << Qt::endl;
 }
 
-// Heap in use by every thread (the program runs with one arena), in bytes.
-double heapInUse()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return double(info.uordblks + info.hblkhd);
-}
-
 // A "VmRSS" or "VmHWM" line of /proc/self/status, in bytes.
 double statusBytes(const QByteArray &key)
 {
@@ -211,7 +216,7 @@ void analogDay(const QDate &day, int rows, int period, int repeats)
 {
     BenchClock clock;
     DataRecordDialog page(clock);
-    page.show();
+    showPage(page);
     auto *table = page.findChild<TableWidget *>(QStringLiteral("widget"));
     QTableWidget *cells = table->table();
     auto *date = page.findChild<QDateEdit *>(QStringLiteral("dateEdit"));
@@ -220,7 +225,6 @@ void analogDay(const QDate &day, int rows, int period, int repeats)
     QMetaObject::invokeMethod(&page, "refreshAnalogView");
     QCoreApplication::processEvents();
     malloc_trim(0);
-    const double emptyHeap = heapInUse();
     const double emptyResident = statusBytes("VmRSS");
     resetPeak();
 
@@ -238,12 +242,12 @@ void analogDay(const QDate &day, int rows, int period, int repeats)
     }
     const double peak = statusBytes("VmHWM");
     malloc_trim(0);
-    const double heap = heapInUse();
     const double resident = statusBytes("VmRSS");
     out << "analog page, " << table->rows().size() << " rows, " << table->pageCount() << " pages" << Qt::endl;
     printReloads(QStringLiteral("analog page reload"), reloads);
-    out << "  beyond the empty page: heap " << mb(heap - emptyHeap) << ", resident "
-        << mb(resident - emptyResident) << ", peak resident " << mb(peak - emptyResident) << Qt::endl;
+    out << "  beyond the empty page: resident " << mb(resident - emptyResident) << ", peak resident "
+        << mb(peak - emptyResident) << "; the rows as the table keeps them " << mb(table->rows().memoryUsed())
+        << Qt::endl;
 }
 
 void eventDayPage(int repeats)
@@ -251,7 +255,7 @@ void eventDayPage(int repeats)
     BenchClock clock;
     EventLogDialog page(clock);
     page.findChild<QDateEdit *>(QStringLiteral("dateEdit"))->setDate(eventDay);
-    page.show();
+    showPage(page);
     auto *table = page.findChild<TableWidget *>(QStringLiteral("widget"));
     QList<Reload> reloads;
     int seconds = 0;
@@ -272,8 +276,6 @@ void eventDayPage(int repeats)
 
 int main(int argc, char *argv[])
 {
-    // One arena for every thread, so that the heap figures count what other threads allocate.
-    mallopt(M_ARENA_MAX, 1);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     BenchApplication app(argc, argv);

@@ -67,22 +67,29 @@ void EventLogDialog::refreshEventView()
 
 void EventLogDialog::loadEventLog(const QDate &day)
 {
-    QVector<QVector<QString>> rows;
+    // Each event's time and the row of its text, in the order the file holds them.
+    QVector<std::pair<QString, int>> events;
     {
         // The logging worker holds this lock for writing while it has the day's file open.
         QReadLocker locker(&EventLogQueueLock);
-        history::readFile("readevent", history::filePath(history::Event, day), [&rows](QSqlQuery &query) {
+        history::readFile("readevent", history::filePath(history::Event, day), [&events](QSqlQuery &query) {
             if (!query.exec("select * from event"))
                 return;
             while (query.next()) {
                 const int row = eventTextRow(query.value(1).toInt());
-                // The file holds the events in the order they were written: newest first on screen.
                 if (row >= 0 && row < EventTextTable.size())
-                    rows.prepend({query.value(0).toString(), EventTextTable.at(row)});
+                    events.append({query.value(0).toString(), row});
             }
         });
     }
-    ui->widget->updata_data(rows);
+    // The file holds the events in the order they were written: newest first on screen.
+    TextRows rows;
+    for (auto event = events.crbegin(); event != events.crend(); ++event) {
+        rows.addRow();
+        rows.addCell(event->first);
+        rows.addCell(EventTextTable.at(event->second));
+    }
+    ui->widget->updata_data(std::move(rows));
 }
 
 void EventLogDialog::on_exportButton_clicked()

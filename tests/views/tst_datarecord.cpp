@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -94,6 +97,18 @@ QByteArray exportOf(const QDate &day, int count)
     return text;
 }
 
+// The page reads its day on another thread: true once the table shows what the last reload read.
+bool settled(DataRecordDialog &page)
+{
+    return QTest::qWaitFor([&page] { return !page.isReading(); }, 20000);
+}
+
+// One reload, as the page's timer runs it, until its rows are on the table.
+bool reload(DataRecordDialog &page)
+{
+    return QMetaObject::invokeMethod(&page, "refreshAnalogView") && settled(page);
+}
+
 } // namespace
 
 class TestDataRecord : public QObject
@@ -131,6 +146,7 @@ private Q_SLOTS:
     {
         QVERIFY(writeAnalogDay(today, 40));
         DataRecordDialog page(clock);
+        QVERIFY(settled(page));
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         auto *table = page.findChild<TableWidget *>("widget");
@@ -148,16 +164,99 @@ private Q_SLOTS:
 
         // Page 1 and the last page keep their buttons across reloads.
         QVERIFY(!pageButton(page, "upButton")->isEnabled());
-        QVERIFY(QMetaObject::invokeMethod(&page, "refreshAnalogView"));
+        QVERIFY(reload(page));
         QVERIFY(!pageButton(page, "upButton")->isEnabled());
         QVERIFY(pageButton(page, "nextButton")->isEnabled());
         QTest::mouseClick(pageButton(page, "lastButton"), Qt::LeftButton);
-        QVERIFY(QMetaObject::invokeMethod(&page, "refreshAnalogView"));
+        QVERIFY(reload(page));
         QCOMPARE(table->currentPage(), 2);
         QCOMPARE(table->pageRows().size(), 10);
         QCOMPARE(table->pageRows().last(), analogRow(today, 0));
         QVERIFY(!pageButton(page, "nextButton")->isEnabled());
         QVERIFY(pageButton(page, "upButton")->isEnabled());
+    }
+
+    // What the table holds is what Qt's driver reads from the file, value for value and in its
+    // order: stored numbers, empty values, blobs, text beyond Latin-1, rows written at the same time.
+    void sameRowsAsTheDriverReads()
+    {
+        QList<QVariantList> rows;
+        for (int i = 0; i < 40; ++i) {
+            QVariantList row{QString("20210305 08:%1:00").arg(i % 7, 2, 10, QChar('0'))};
+            for (int column = 1; column < 23; ++column)
+                row << QString("%1.%2").arg(i).arg(column);
+            rows << row;
+        }
+        rows[3][1] = 1.0 / 3; // a real number in a text column
+        rows[3][4] = 1.0 / 3; // and in the column without a type, where it stays a number
+        rows[4][4] = 1e20;
+        rows[5][2] = 42;
+        rows[6][3] = QVariant(); // no value
+        rows[7][5] = QByteArray("blob \xe2\x84\x83");
+        rows[8][22] = QString::fromUtf8("光伏 ℃");
+        rows[9][0] = QVariant(); // a row without a time goes last
+        QVERIFY(writeTable(analogPath(today), analogCreate, "analogdata", rows));
+
+        QStringList expected;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "reference");
+            db.setDatabaseName(analogPath(today));
+            QVERIFY(db.open());
+            QSqlQuery query(db);
+            QVERIFY(
+                query.exec("select time,inputvolt,inputfreq,inputactivepower,inputapparentpower,"
+                           "outputvolt,outputcurr,outputfreq,outputactive,PVvolt,PVcurr,PVpower,busvolt,"
+                           "PVdaygen,PVtotalgen,loadvolt,loadcurr,loadactivepower,loadapparentpower,"
+                           "loadpowerpercent,battvolt,battcurr,entemp from analogdata order by Time desc"));
+            while (query.next()) {
+                QStringList row;
+                for (int column = 0; column < 23; ++column)
+                    row << query.value(column).toString();
+                expected << row.join('|');
+            }
+        }
+        QSqlDatabase::removeDatabase("reference");
+        QCOMPARE(expected.size(), 40);
+
+        DataRecordDialog page(clock);
+        QVERIFY(settled(page));
+        QStringList shown;
+        for (const QVector<QString> &row : page.findChild<TableWidget *>("widget")->rows())
+            shown << QStringList(row.begin(), row.end()).join('|');
+        QCOMPARE(shown, expected);
+        QVERIFY(shown.last().startsWith("|9.1|"));
+        QVERIFY(shown.join('\n').contains("0.3333333333333333"));
+    }
+
+    // The day is read on another thread: a page left, or asked for something else, before its read
+    // ends gets no stale rows, and the next page reads as usual.
+    void readsThatEndTooLate_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::newRow("page left") << "delete";
+        QTest::newRow("another day") << "other day";
+        QTest::newRow("a day without a file") << "no file";
+    }
+
+    void readsThatEndTooLate()
+    {
+        QFETCH(QString, then);
+        QTest::failOnWarning(QRegularExpression("connection"));
+        QVERIFY(writeAnalogDay(today, 6000));
+        QVERIFY(writeAnalogDay(today.addDays(-1), 2));
+        auto page = std::make_unique<DataRecordDialog>(clock);
+        QVERIFY(page->isReading());
+        auto *date = page->findChild<QDateEdit *>("dateEdit");
+        if (then == "delete") {
+            page.reset();
+            page = std::make_unique<DataRecordDialog>(clock);
+            QVERIFY(settled(*page));
+            QCOMPARE(cells(*page, 0).size(), 6000);
+            return;
+        }
+        date->setDate(then == "other day" ? today.addDays(-1) : today.addDays(-2));
+        QVERIFY(reload(*page));
+        QCOMPARE(cells(*page, 0).size(), then == "other day" ? 2 : 0);
     }
 
     void dayWithoutRows_data()
@@ -179,6 +278,7 @@ private Q_SLOTS:
             QVERIFY(writeAnalogDay(today, 0));
         }
         DataRecordDialog page(clock);
+        QVERIFY(settled(page));
         QVERIFY(cells(page, 0).isEmpty());
         check(page, false);
         if (kind == "none")
@@ -199,9 +299,10 @@ private Q_SLOTS:
     {
         QVERIFY(writeAnalogDay(today, 3));
         DataRecordDialog page(clock);
+        QVERIFY(settled(page));
         const QString folder = pathParam.dataDbDir;
         pathParam.dataDbDir = tmp.filePath("gone");
-        QVERIFY(QMetaObject::invokeMethod(&page, "refreshAnalogView"));
+        QVERIFY(reload(page));
         pathParam.dataDbDir = folder;
         QCOMPARE(cells(page, 0).size(), 3);
         check(page, true);
@@ -212,6 +313,7 @@ private Q_SLOTS:
     {
         QVERIFY(writeAnalogDay(today.addDays(-1), 2));
         DataRecordDialog page(clock);
+        QVERIFY(settled(page));
         page.show();
         check(page, false);
         page.findChild<QDateEdit *>("dateEdit")->setDate(today.addDays(-1));
@@ -240,6 +342,7 @@ private Q_SLOTS:
 
         QVERIFY(writeAnalogDay(today, 40));
         DataRecordDialog page(clock);
+        QVERIFY(settled(page));
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         if (lastPage)
@@ -273,6 +376,7 @@ private Q_SLOTS:
         odd[3] = "two\nlines";
         QVERIFY(writeAnalogDay(today, 0, {odd}));
         DataRecordDialog page(clock);
+        QVERIFY(settled(page));
         chosenFile.path = tmp.filePath("odd.csv");
         QTest::mouseClick(page.findChild<QPushButton *>("exportButton"), Qt::LeftButton);
         QStringList rest;
@@ -294,6 +398,7 @@ private Q_SLOTS:
         QVERIFY(writeAnalogDay(today, 40));
         QVERIFY(makeExportTarget(tmp, path));
         DataRecordDialog page(clock);
+        QVERIFY(settled(page));
         exportAndCheckReport(page, chosenFile, path, reported);
     }
 
@@ -304,6 +409,7 @@ private Q_SLOTS:
         marked[5] = "<b>230</b> & <td>";
         QVERIFY(writeAnalogDay(today, 20, {marked}));
         DataRecordDialog page(clock);
+        QVERIFY(settled(page));
 
         const QString html = page.printedHtml();
         const QString head = "<table width=\"100%\" style=\"font-weight:bolder; border:0px\"><tr>"
@@ -356,8 +462,9 @@ private Q_SLOTS:
         QVERIFY(writeAnalogDay(QDate(2021, 1, 31), 2));
         QVERIFY(writeAnalogDay(today, 2));
         DataRecordDialog page(clock);
+        QVERIFY(settled(page));
         page.findChild<QDateEdit *>("dateEdit")->setDate(QDate(2021, 1, 31));
-        QVERIFY(QMetaObject::invokeMethod(&page, "refreshAnalogView"));
+        QVERIFY(reload(page));
         QCOMPARE(refreshTimer(page)->interval(), 5000);
         QVERIFY(refreshTimer(page)->isActive());
 
