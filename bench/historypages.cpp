@@ -139,7 +139,8 @@ struct Reload
     double wait;
 };
 
-// Runs the page's reload slot from the event loop until the top-left cell shows `expected`.
+// Runs the page's reload slot from the event loop until the top-left cell shows `expected` (until
+// the table is empty, for an empty text).
 Reload reload(QObject &page, const char *slot, QTableWidget *cells, const QString &expected)
 {
     QElapsedTimer wait;
@@ -147,9 +148,14 @@ Reload reload(QObject &page, const char *slot, QTableWidget *cells, const QStrin
     app->reset();
     wait.start();
     QMetaObject::invokeMethod(&page, slot, Qt::QueuedConnection);
-    auto shown = [&] { return cells->item(0, 0) && cells->item(0, 0)->text() == expected; };
+    auto shown = [&] {
+        QTableWidgetItem *first = cells->item(0, 0);
+        return expected.isEmpty() ? !first : first && first->text() == expected;
+    };
     while (!shown() && !wait.hasExpired(60000))
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // The repaint that shows it belongs to the reload too.
+    QCoreApplication::processEvents();
     if (!shown())
         out << "  the reload did not show " << expected << Qt::endl;
     return {app->total, app->longest, wait.nsecsElapsed() / 1e6};
@@ -212,7 +218,7 @@ QString mb(double bytes)
     return QString::number(bytes / (1024 * 1024), 'f', 1) + " MB";
 }
 
-void analogDay(const QDate &day, int rows, int period, int repeats)
+void analogDay(const QDate &day, int rows, int period, int repeats, int wholeRepeats)
 {
     BenchClock clock;
     DataRecordDialog page(clock);
@@ -240,11 +246,21 @@ void analogDay(const QDate &day, int rows, int period, int repeats)
         if (i > 0) // the first one only brings the day onto the page
             reloads << one;
     }
+    // The day chosen anew (another day in between): the reload reads the whole file.
+    QList<Reload> wholeReloads;
+    const QString newest = cells->item(0, 0)->text();
+    for (int i = 0; i < wholeRepeats; ++i) {
+        date->setDate(emptyDay);
+        reload(page, "refreshAnalogView", cells, QString());
+        date->setDate(day);
+        wholeReloads << reload(page, "refreshAnalogView", cells, newest);
+    }
     const double peak = statusBytes("VmHWM");
     malloc_trim(0);
     const double resident = statusBytes("VmRSS");
     out << "analog page, " << table->rows().size() << " rows, " << table->pageCount() << " pages" << Qt::endl;
     printReloads(QStringLiteral("analog page reload"), reloads);
+    printReloads(QStringLiteral("analog page reload of the day chosen anew"), wholeReloads);
     out << "  beyond the empty page: resident " << mb(resident - emptyResident) << ", peak resident "
         << mb(peak - emptyResident) << "; the rows as the table keeps them " << mb(table->rows().memoryUsed())
         << Qt::endl;
@@ -299,8 +315,8 @@ int main(int argc, char *argv[])
     });
 
     out << repeats << " reloads each, each finding one new row" << Qt::endl;
-    analogDay(tenSecondDay, 8640, 10, repeats);
-    analogDay(oneSecondDay, 86400 - 2 * repeats, 1, std::max(1, repeats / 3));
+    analogDay(tenSecondDay, 8640, 10, repeats, std::max(1, repeats / 3));
+    analogDay(oneSecondDay, 86400 - 2 * repeats, 1, repeats, std::max(1, repeats / 3));
     eventDayPage(repeats);
     return 0;
 }

@@ -97,8 +97,9 @@ void DataRecordDialog::refreshAnalogView()
 
 void DataRecordDialog::loadAnalogData(const QString &file)
 {
-    // A day at a one-second period is 86,400 rows: they are read on another thread, and the table
-    // keeps what it shows until they are there.
+    // A day at a one-second period is 86,400 rows: they are read on another thread (only those
+    // written since the last reload, when nothing else changed), and the table keeps what it shows
+    // until they are there.
     reader->read(file);
 }
 
@@ -107,12 +108,15 @@ bool DataRecordDialog::isReading() const
     return reader->busy();
 }
 
-void DataRecordDialog::showRead(const TextRows &rows)
+void DataRecordDialog::showRead(const AnalogDayRead &read)
 {
-    if (rows.isEmpty()) {
+    if (read.kind == AnalogDayRead::Whole)
+        ui->widget->updata_data(read.rows);
+    else if (read.kind == AnalogDayRead::Newer)
+        ui->widget->addNewestRows(read.rows);
+    if (ui->widget->rows().isEmpty()) {
         emptyTable();
     } else {
-        ui->widget->updata_data(rows);
         for (QPushButton *button : {ui->clearButton, ui->printButton, ui->exportButton})
             button->setEnabled(true);
     }

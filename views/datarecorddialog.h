@@ -7,6 +7,7 @@
 #include <memory>
 
 class AnalogDayReader;
+struct AnalogDayRead;
 class Clock;
 class QTimer;
 class TextRows;
@@ -51,7 +52,7 @@ private Q_SLOTS:
     void on_exportButton_clicked();
 
 private:
-    void showRead(const TextRows &rows);
+    void showRead(const AnalogDayRead &read);
     void emptyTable();
 
     std::unique_ptr<Ui::DataRecordDialog> ui;

@@ -156,6 +156,19 @@ void TableWidget::updata_data(TextRows rows)
     if (busy)
         return;
     allRows = std::move(rows);
+    rowsChanged();
+}
+
+void TableWidget::addNewestRows(const TextRows &newer)
+{
+    if (busy)
+        return;
+    allRows.prepend(newer);
+    rowsChanged();
+}
+
+void TableWidget::rowsChanged()
+{
     pages = perPage > 0 ? int((allRows.size() + perPage - 1) / perPage) : 0;
     if (current >= pages)
         current = 0;

@@ -45,6 +45,8 @@ public Q_SLOTS:
     /// Replaces all rows; keeps the page shown when it still exists, else shows the first page. The
     /// page selector changes only when the number of pages does.
     void updata_data(TextRows rows);
+    /// Puts `newer` before the rows there are, as if all of them had come in one update.
+    void addNewestRows(const TextRows &newer);
     /// Shows page p (brought into the range of pages there are).
     void insert_data(int p);
     void firstpage();
@@ -58,6 +60,7 @@ private:
     void initTexts();
     void showTotal();
     void showPageCount();
+    void rowsChanged();
     // Runs one navigation step with the re-entrance guard set: an update that arrives meanwhile
     // is dropped, and the page's next reload brings the rows again.
     template <typename Step> void navigate(Step step);

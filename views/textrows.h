@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -8,11 +9,13 @@
 
 #include <iterator>
 
-/// Rows of text cells, kept compactly: every cell after its length in one buffer (one byte a character
-/// when every character fits in Latin-1, which the history values do, else the UTF-16 code units as
-/// they are, so any text comes back exactly), and where each row begins. A day of analog records at
-/// a one-second period (86,400 rows of 23 values) takes about 12 MB this way, against some 140 MB as
-/// QString vectors. Rows may have any number of cells. Copies share the buffer until one changes.
+/// Rows of text cells, kept compactly: every cell after its length (one byte a character when every
+/// character fits in Latin-1, which the history values do, else the UTF-16 code units as they are, so
+/// any text comes back exactly), in blocks of a quarter megabyte, and where each row lies. A day of
+/// analog records at a one-second period (86,400 rows of 23 values) takes about 12 MB this way,
+/// against some 140 MB as QString vectors. Rows may have any number of cells. Copies share the
+/// blocks; rows put first add blocks rather than moving the ones there are, so adding a few rows to
+/// a large table costs little whenever it happens.
 class TextRows
 {
 public:
@@ -45,8 +48,8 @@ public:
     /// The rows of a list, in its order.
     TextRows(const QVector<QVector<QString>> &rows);
 
-    qsizetype size() const { return starts.size(); }
-    bool isEmpty() const { return starts.isEmpty(); }
+    qsizetype size() const { return spans.size(); }
+    bool isEmpty() const { return spans.isEmpty(); }
     /// Row `row` (0 <= row < size()) as texts.
     QVector<QString> row(qsizetype row) const;
     QVector<QString> operator[](qsizetype index) const { return row(index); }
@@ -58,20 +61,32 @@ public:
     const_iterator end() const { return {this, size()}; }
 
     /// Starts a new last row with no cells.
-    void addRow() { starts.append(bytes.size()); }
+    void addRow();
     /// Adds a cell to the last row (addRow must have come first).
     void addCell(QStringView text);
     /// Adds a whole row at the end.
     void append(const QVector<QString> &row);
-    /// Hands back the room kept for growth.
-    void squeeze();
-    /// The bytes the rows take (buffer and row index), for reports.
+    /// Puts the rows of `newer` before the first row, in their order.
+    void prepend(const TextRows &newer);
+    /// The bytes the rows take (blocks and row index), for reports.
     qsizetype memoryUsed() const;
 
-    bool operator==(const TextRows &other) const { return starts == other.starts && bytes == other.bytes; }
+    /// Same rows with the same cells (however they came to be kept).
+    bool operator==(const TextRows &other) const;
     bool operator!=(const TextRows &other) const { return !(*this == other); }
 
 private:
-    QByteArray bytes;
-    QList<qsizetype> starts;
+    // Where a row's cells lie: in which block, from where to where.
+    struct Span
+    {
+        quint32 block;
+        quint32 begin;
+        quint32 end;
+    };
+    QByteArrayView bytesOf(qsizetype row) const;
+    // The last block, or a new one when fewer than `bytes` are left in it.
+    QByteArray &blockWithRoom(qsizetype bytes);
+
+    QList<QByteArray> blocks;
+    QList<Span> spans; // in the order of the rows
 };

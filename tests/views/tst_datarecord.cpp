@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "analogdayreader.h"
 #include "datarecorddialog.h"
 #include "fixedclock.h"
 #include "folders.h"
@@ -95,6 +96,55 @@ QByteArray exportOf(const QDate &day, int count)
         text += QStringList(row.begin(), row.end()).join(',').toUtf8() + "\n";
     }
     return text;
+}
+
+// Runs statements on a day file as another program might.
+bool runSql(const QString &path, const QStringList &statements)
+{
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "editor");
+        db.setDatabaseName(path);
+        ok = db.open();
+        QSqlQuery query(db);
+        for (const QString &statement : statements)
+            ok = ok && query.exec(statement);
+    }
+    QSqlDatabase::removeDatabase("editor");
+    return ok;
+}
+
+// Every row of a day file as Qt's driver reads it with the page's query, each joined by '|'.
+QStringList driverRows(const QString &path)
+{
+    QStringList rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "reference");
+        db.setDatabaseName(path);
+        QSqlQuery query(db);
+        if (db.open() &&
+            query.exec("select time,inputvolt,inputfreq,inputactivepower,inputapparentpower,"
+                       "outputvolt,outputcurr,outputfreq,outputactive,PVvolt,PVcurr,PVpower,busvolt,"
+                       "PVdaygen,PVtotalgen,loadvolt,loadcurr,loadactivepower,loadapparentpower,"
+                       "loadpowerpercent,battvolt,battcurr,entemp from analogdata order by Time desc")) {
+            while (query.next()) {
+                QStringList row;
+                for (int column = 0; column < 23; ++column)
+                    row << query.value(column).toString();
+                rows << row.join('|');
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase("reference");
+    return rows;
+}
+
+QStringList joined(const TextRows &rows)
+{
+    QStringList texts;
+    for (const QVector<QString> &row : rows)
+        texts << QStringList(row.begin(), row.end()).join('|');
+    return texts;
 }
 
 // The page reads its day on another thread: true once the table shows what the last reload read.
@@ -197,35 +247,95 @@ private Q_SLOTS:
         rows[9][0] = QVariant(); // a row without a time goes last
         QVERIFY(writeTable(analogPath(today), analogCreate, "analogdata", rows));
 
-        QStringList expected;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "reference");
-            db.setDatabaseName(analogPath(today));
-            QVERIFY(db.open());
-            QSqlQuery query(db);
-            QVERIFY(
-                query.exec("select time,inputvolt,inputfreq,inputactivepower,inputapparentpower,"
-                           "outputvolt,outputcurr,outputfreq,outputactive,PVvolt,PVcurr,PVpower,busvolt,"
-                           "PVdaygen,PVtotalgen,loadvolt,loadcurr,loadactivepower,loadapparentpower,"
-                           "loadpowerpercent,battvolt,battcurr,entemp from analogdata order by Time desc"));
-            while (query.next()) {
-                QStringList row;
-                for (int column = 0; column < 23; ++column)
-                    row << query.value(column).toString();
-                expected << row.join('|');
-            }
-        }
-        QSqlDatabase::removeDatabase("reference");
+        const QStringList expected = driverRows(analogPath(today));
         QCOMPARE(expected.size(), 40);
 
         DataRecordDialog page(clock);
         QVERIFY(settled(page));
-        QStringList shown;
-        for (const QVector<QString> &row : page.findChild<TableWidget *>("widget")->rows())
-            shown << QStringList(row.begin(), row.end()).join('|');
+        const QStringList shown = joined(page.findChild<TableWidget *>("widget")->rows());
         QCOMPARE(shown, expected);
         QVERIFY(shown.last().startsWith("|9.1|"));
         QVERIFY(shown.join('\n').contains("0.3333333333333333"));
+    }
+
+    // A reload reads only the rows written since the last one when they simply go first; whatever
+    // happened to the file, the page then shows exactly what the whole file read in order gives.
+    void laterWritesComeOnTop_data()
+    {
+        QTest::addColumn<int>("before"); // rows in the file at the first reload
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("kind"); // of the second read
+        QTest::newRow("nothing written") << 40 << "" << int(AnalogDayRead::Unchanged);
+        QTest::newRow("rows written") << 40 << "append 5" << int(AnalogDayRead::Newer);
+        QTest::newRow("rows written, another page") << 45 << "append 1" << int(AnalogDayRead::Newer);
+        QTest::newRow("rows written to an empty day") << 0 << "append 3" << int(AnalogDayRead::Newer);
+        QTest::newRow("clock set back") << 40 << "append earlier" << int(AnalogDayRead::Whole);
+        QTest::newRow("same time as the newest") << 40 << "append same time" << int(AnalogDayRead::Whole);
+        QTest::newRow("row without a time") << 40 << "append no time" << int(AnalogDayRead::Whole);
+        QTest::newRow("a row deleted, rows written") << 40 << "delete append 5" << int(AnalogDayRead::Whole);
+        QTest::newRow("newest row changed") << 40 << "update newest" << int(AnalogDayRead::Whole);
+        QTest::newRow("file made anew, more rows") << 40 << "replace 50" << int(AnalogDayRead::Whole);
+        QTest::newRow("file made anew, fewer rows") << 40 << "replace 10" << int(AnalogDayRead::Whole);
+    }
+
+    void laterWritesComeOnTop()
+    {
+        QFETCH(int, before);
+        QFETCH(QString, change);
+        QFETCH(int, kind);
+        const QString path = analogPath(today);
+        QVERIFY(writeAnalogDay(today, before));
+        DataRecordDialog page(clock);
+        QVERIFY(settled(page));
+        const std::atomic_bool running{false};
+        const AnalogDayRead first = readAnalogDay(path, {}, running);
+        QCOMPARE(first.kind, AnalogDayRead::Whole);
+
+        const QStringList words = change.split(' ', Qt::SkipEmptyParts);
+        auto laterRow = [&](int i) { return analogRow(today, before + 1000 + i); };
+        if (change.startsWith("append") || change.startsWith("delete")) {
+            if (words[0] == "delete")
+                QVERIFY(runSql(path, {"delete from analogdata where rowid = 7"}));
+            QList<QVector<QString>> rows;
+            const int count = words.last().toInt();
+            for (int i = 0; i < std::max(1, count); ++i)
+                rows << laterRow(i);
+            if (change == "append earlier")
+                rows[0][0] = "20210305 07:00:00";
+            else if (change == "append same time")
+                rows[0][0] = analogRow(today, before - 1)[0];
+            QVERIFY(writeAnalogDay(today, 0, rows));
+            if (change == "append no time")
+                QVERIFY(runSql(
+                    path,
+                    {"update analogdata set time = null where rowid = (select max(rowid) from analogdata)"}));
+        } else if (words.value(0) == "update") {
+            QVERIFY(
+                runSql(path, {QString("update analogdata set time = '20210305 23:00:00' where time = '%1'")
+                                  .arg(analogRow(today, before - 1)[0])}));
+        } else if (words.value(0) == "replace") {
+            QVERIFY(QFile::remove(path));
+            QList<QVector<QString>> rows;
+            for (int i = 0; i < words[1].toInt(); ++i)
+                rows << laterRow(i);
+            QVERIFY(writeAnalogDay(today, 0, rows));
+        }
+
+        const QStringList expected = driverRows(path);
+        const AnalogDayRead second = readAnalogDay(path, first.snapshot, running);
+        QCOMPARE(int(second.kind), kind);
+        TextRows combined = second.kind == AnalogDayRead::Whole ? second.rows : first.rows;
+        if (second.kind == AnalogDayRead::Newer)
+            combined.prepend(second.rows);
+        QCOMPARE(joined(combined), expected);
+        QCOMPARE(second.snapshot.rowCount, expected.size());
+
+        QVERIFY(reload(page));
+        QCOMPARE(joined(page.findChild<TableWidget *>("widget")->rows()), expected);
+        check(page, !expected.isEmpty());
+        // And once more with nothing new.
+        QVERIFY(reload(page));
+        QCOMPARE(joined(page.findChild<TableWidget *>("widget")->rows()), expected);
     }
 
     // The day is read on another thread: a page left, or asked for something else, before its read
