@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -13,6 +14,7 @@
 namespace {
 
 constexpr int tableRowCount = 15;
+constexpr int rowHeight = 30;
 
 QToolButton *pageButton(const QString &text, const QString &name, QWidget *parent)
 {
@@ -91,6 +93,8 @@ TableWidget::TableWidget(QWidget *parent)
         label->setStyleSheet("font:10pt Microsoft YaHei");
 
     auto *grid = new QGridLayout(this);
+    // The page around the table gives the room at its edges; every pixel here goes to the rows.
+    grid->setContentsMargins(0, 0, 0, 0);
     grid->addWidget(firstButton, 0, 0);
     grid->addWidget(upButton, 0, 1);
     grid->addWidget(pageLabel, 0, 2);
@@ -103,7 +107,7 @@ TableWidget::TableWidget(QWidget *parent)
         grid->setColumnStretch(column, 1);
 
     cells->setRowCount(tableRowCount);
-    cells->verticalHeader()->setDefaultSectionSize(30);
+    cells->verticalHeader()->setDefaultSectionSize(rowHeight);
     cells->setAlternatingRowColors(true);
     cells->setEditTriggers(QAbstractItemView::NoEditTriggers);
     cells->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -142,6 +146,9 @@ void TableWidget::setHeader(const QStringList &labels)
     cells->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     cells->setSelectionMode(QAbstractItemView::NoSelection);
     cells->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tall enough for all the rows of a page, so that none hides behind a scroll bar.
+    cells->setMinimumHeight(2 * cells->frameWidth() + header->minimumHeight() + tableRowCount * rowHeight +
+                            cells->horizontalScrollBar()->sizeHint().height());
 }
 
 QVector<QVector<QString>> TableWidget::pageRows() const
