@@ -17,9 +17,16 @@ int main(int argc, char *argv[])
         return 0;
     }
     installTranslators(publicParam.language);
+    app.quitOnTerminationRequests();
 
-    MainWindow window;
-    window.show();
-    qCInfo(lcStartup, "Window shown");
-    return app.exec();
+    int status;
+    {
+        MainWindow window;
+        window.show();
+        qCInfo(lcStartup, "Window shown");
+        status = app.exec();
+    }
+    // The window has stopped the workers; the instance socket goes with the application object.
+    qCInfo(lcStartup, "Workers stopped");
+    return status;
 }

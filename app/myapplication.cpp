@@ -7,6 +7,7 @@
 
 #include "localsocketpath.h"
 #include "startup.h"
+#include "terminationsignals.h"
 
 namespace {
 
@@ -123,6 +124,15 @@ void MyApplication::listen(const QString &serverName)
         qCInfo(lcStartup, "Listening on %s", qPrintable(localServer->fullServerName()));
     else
         qWarning("Later starts will not be noticed: %s", qPrintable(localServer->errorString()));
+}
+
+void MyApplication::quitOnTerminationRequests()
+{
+    auto *requests = new TerminationSignals(this);
+    connect(requests, &TerminationSignals::received, this, [](int number) {
+        qCInfo(lcStartup, "Signal %d: quitting", number);
+        QCoreApplication::quit();
+    });
 }
 
 void MyApplication::newLocalConnection()

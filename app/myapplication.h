@@ -19,6 +19,11 @@ public:
     /// True when another instance answered the handshake.
     bool isRunning() const { return runningFlag; }
 
+    /// From now on the system's requests to end the program (a service stop, a logout, Ctrl+C) quit
+    /// the event loop as the tray's Quit does, so the window stops the workers and the instance
+    /// socket is removed, instead of the process ending on the spot.
+    void quitOnTerminationRequests();
+
 private Q_SLOTS:
     void newLocalConnection();
 

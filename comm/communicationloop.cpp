@@ -295,6 +295,8 @@ bool Communication::pollSerialBlock(int block)
     const RegisterBlock &layout = serialBlocks[block];
     std::array<uint16_t, largestRegisterBlock()> registers{};
     std::array<uint8_t, statusBitCount> bits{};
+    // A reply the device sent too late for an earlier request must not answer this one.
+    rtu.flush();
     int read = -1;
     switch (layout.function) {
     case functionReadInputs:
@@ -324,6 +326,7 @@ bool Communication::writeRegisterRtu(int address, uint16_t value)
     if (!rtu.isOpen() && !openModbusRtu())
         return false;
     rtu.setSlave(passSettings.deviceAddress);
+    rtu.flush();
     const int written = rtu.writeRegister(address, value);
     if (written == -1) {
         closeModbusRtu();

@@ -17,6 +17,8 @@ bool LibmodbusRtu::open(const QByteArray &device, int baud, char parity, int sto
         close();
         return false;
     }
+    // A port that was closed after a time-out may still hold the late reply.
+    flush();
     return true;
 }
 
@@ -27,6 +29,12 @@ void LibmodbusRtu::close()
     modbus_close(modbusContext);
     modbus_free(modbusContext);
     modbusContext = nullptr;
+}
+
+void LibmodbusRtu::flush()
+{
+    if (modbusContext)
+        modbus_flush(modbusContext);
 }
 
 void LibmodbusRtu::setSlave(int address)

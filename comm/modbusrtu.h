@@ -12,13 +12,19 @@ class ModbusRtu
 public:
     virtual ~ModbusRtu() = default;
 
-    /// Creates a context for the device with 8 data bits and connects it. A baud rate of 0 or a
-    /// parity other than 'N', 'E', 'O' gives no context. False when nothing could be opened; no
+    /// Creates a context for the device with 8 data bits, connects it and empties its receive side,
+    /// so that nothing a device sent before the connection is read as a reply. A baud rate of 0 or
+    /// a parity other than 'N', 'E', 'O' gives no context. False when nothing could be opened; no
     /// context is kept then.
     virtual bool open(const QByteArray &device, int baud, char parity, int stopBits) = 0;
     /// Closes and frees the context, if any.
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
+
+    /// Discards whatever the line received and nobody read (and anything not yet sent). Modbus RTU
+    /// replies carry no request number: a reply that arrives after its request timed out would
+    /// otherwise be read as the answer to the next request.
+    virtual void flush() = 0;
 
     virtual void setSlave(int address) = 0;
     /// Each returns the number of registers or inputs read, or -1 on a time-out, an exception reply
@@ -45,6 +51,7 @@ public:
     bool open(const QByteArray &device, int baud, char parity, int stopBits) override;
     void close() override;
     bool isOpen() const override { return modbusContext != nullptr; }
+    void flush() override;
     void setSlave(int address) override;
     int readInputRegisters(int first, int count, uint16_t *dest) override;
     int readRegisters(int first, int count, uint16_t *dest) override;

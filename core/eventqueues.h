@@ -19,7 +19,7 @@ inline bool operator==(const EventItem &a, const EventItem &b)
     return a.id == b.id && a.time == b.time;
 }
 
-/// Events waiting for the logging worker. The lock also guards the event files.
+/// Events waiting for the logging worker, which takes them out once they are in the event file.
 extern QList<EventItem> EventLogQueue;
 extern QReadWriteLock EventLogQueueLock;
 /// Events waiting to be mailed.

@@ -2,14 +2,21 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QLockFile>
+#include <QTemporaryFile>
 #include <QtDebug>
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <filesystem>
 #include <memory>
+#include <system_error>
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 #include "folders.h"
 
@@ -24,6 +31,17 @@ constexpr int tagSize = 16;
 constexpr int lockTimeoutMs = 10000;
 
 constexpr QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+
+// The data on the disk before the rename makes it the file, so that a crash cannot leave an empty
+// key or password file behind.
+bool syncToDisk(QFileDevice &file)
+{
+#ifdef Q_OS_WIN
+    return _commit(file.handle()) == 0;
+#else
+    return ::fsync(file.handle()) == 0;
+#endif
+}
 
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
@@ -108,13 +126,26 @@ QString secretKeyPath()
 
 bool writeOwnerOnlyFile(const QString &path, const QByteArray &data)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(ownerOnly) ||
-        file.write(data) != data.size() || !file.commit()) {
-        qWarning("Cannot write %s: %s", qPrintable(path), qPrintable(file.errorString()));
-        return false;
+    // A new file beside the old one, renamed over it: a reader sees the old content or the new, and
+    // the rename replaces whatever stands at the path, a symbolic link included, where a save file
+    // would follow a link and rewrite its target.
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    QString error;
+    if (!file.open() || !file.setPermissions(ownerOnly) || file.write(data) != data.size() || !file.flush() ||
+        !syncToDisk(file)) {
+        error = file.errorString();
+    } else {
+        file.close();
+        std::error_code renameError;
+        std::filesystem::rename(file.filesystemFileName(), QFileInfo(path).filesystemFilePath(), renameError);
+        if (!renameError) {
+            file.setAutoRemove(false);
+            return true;
+        }
+        error = QString::fromStdString(renameError.message());
     }
-    return true;
+    qWarning("Cannot write %s: %s", qPrintable(path), qPrintable(error));
+    return false;
 }
 
 QByteArray loadOrCreateKey(const QString &path, int size)

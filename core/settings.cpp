@@ -1,6 +1,7 @@
 #include "settings.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QVariant>
 #include <QtDebug>
@@ -33,6 +34,43 @@ constexpr int defaultDataSaveTime = 10;
 QSettings iniFile()
 {
     return QSettings(pathParam.paramIniPath, QSettings::IniFormat);
+}
+
+// The value of "Group/Key" as it stands in the file (the last one, as the settings reader takes it),
+// blanks at its ends removed; empty when the file has no such line.
+QString valueAsWritten(const QString &path, const QString &groupAndKey)
+{
+    const QString section = QLatin1Char('[') + groupAndKey.section(QLatin1Char('/'), 0, 0) + QLatin1Char(']');
+    const QString key = groupAndKey.section(QLatin1Char('/'), 1);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    QString value;
+    bool inSection = false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(QLatin1Char('[')))
+            inSection = line == section;
+        else if (inSection && line.section(QLatin1Char('='), 0, 0).trimmed() == key)
+            value = line.section(QLatin1Char('='), 1).trimmed();
+    }
+    return value;
+}
+
+// A text with an unquoted comma (a hand-edited or imported file) comes back from the settings
+// reader as the list of its pieces, which would read as empty; the text is taken as written instead.
+// Where quotes, escapes or a comment make the written form differ from the text, the pieces are
+// joined again, which loses only blanks around the commas.
+QString settingText(const QSettings &ini, const QString &key, const QString &defaultValue)
+{
+    const QVariant value = ini.value(key, defaultValue);
+    if (value.typeId() != QMetaType::QStringList)
+        return value.toString();
+    const QString written = valueAsWritten(ini.fileName(), key);
+    static const QRegularExpression notPlain(QStringLiteral("[\"\\\\;]"));
+    if (written.isEmpty() || written.contains(notPlain))
+        return value.toStringList().join(QLatin1Char(','));
+    return written;
 }
 
 // The file carries the protected mail password and the account, so it is kept owner-only. It is
@@ -94,8 +132,8 @@ void readCommunicationSet()
     QSettings ini = iniFile();
     CommunicationSettings &c = communicationSetParam;
     c.protocol = settingToInt(ini.value("CommunicationSet/Protocol", 0));
-    c.port = ini.value("CommunicationSet/Port", "None").toString();
-    c.baudrate = ini.value("CommunicationSet/Baudrate", "9600").toString();
+    c.port = settingText(ini, "CommunicationSet/Port", "None");
+    c.baudrate = settingText(ini, "CommunicationSet/Baudrate", "9600");
     c.dataBit = settingToInt(ini.value("CommunicationSet/DataBit", 8));
     c.parityBit = settingToInt(ini.value("CommunicationSet/ParityBit", 0));
     c.stopBit = settingToInt(ini.value("CommunicationSet/StopBit", 1));
@@ -109,22 +147,22 @@ void readEmailSet()
 {
     QSettings ini = iniFile();
     EmailSettings &e = emailSetParam;
-    e.emailServer = ini.value("EmailSet/EmailSever", "").toString();
+    e.emailServer = settingText(ini, "EmailSet/EmailSever", "");
     e.emailPort = settingToInt(ini.value("EmailSet/EmailPort", 0));
-    e.senderAddress = ini.value("EmailSet/SenderAddress", "").toString();
+    e.senderAddress = settingText(ini, "EmailSet/SenderAddress", "");
     e.passwordAuthFlag = settingToBool(ini.value("EmailSet/PasswordAuthFlag", false));
-    e.senderAccount = ini.value("EmailSet/SenderAccount", "").toString();
-    e.senderPassword = revealSecret(ini.value("EmailSet/SenderPassword", "").toString());
+    e.senderAccount = settingText(ini, "EmailSet/SenderAccount", "");
+    e.senderPassword = revealSecret(settingText(ini, "EmailSet/SenderPassword", ""));
     e.sslFlag = settingToBool(ini.value("EmailSet/SSLFlag", false));
     e.sendDayReportFlag = settingToBool(ini.value("EmailSet/SendDayReportFlag", false));
     e.sendMonthReportFlag = settingToBool(ini.value("EmailSet/SenderMonthReportFlag", false));
     e.sendYearReportFlag = settingToBool(ini.value("EmailSet/SenderYearReportFlag", false));
-    e.sendDayReportTime = ini.value("EmailSet/SendDayReportTime", "").toString();
-    e.sendMonthReportTime = ini.value("EmailSet/SendMonthReportTime", "").toString();
-    e.sendYearReportTime = ini.value("EmailSet/SendYearReportTime", "").toString();
+    e.sendDayReportTime = settingText(ini, "EmailSet/SendDayReportTime", "");
+    e.sendMonthReportTime = settingText(ini, "EmailSet/SendMonthReportTime", "");
+    e.sendYearReportTime = settingText(ini, "EmailSet/SendYearReportTime", "");
     e.receiverList.clear();
     for (int i = 0; i < 8; ++i) {
-        e.account[i] = ini.value(QString("EmailSet/Account%1").arg(i + 1), "").toString();
+        e.account[i] = settingText(ini, QString("EmailSet/Account%1").arg(i + 1), "");
         e.receiverList << e.account[i];
     }
 }
@@ -133,14 +171,14 @@ void readSMSSet()
 {
     QSettings ini = iniFile();
     SmsSettings &s = smsSetParam;
-    s.port = ini.value("SMSSet/SMSPort", "None").toString();
-    s.baudRate = ini.value("SMSSet/SMSBaudRate", "9600").toString();
+    s.port = settingText(ini, "SMSSet/SMSPort", "None");
+    s.baudRate = settingText(ini, "SMSSet/SMSBaudRate", "9600");
     s.dataBit = settingToInt(ini.value("SMSSet/SMSDataBit", 8));
     s.parity = settingToInt(ini.value("SMSSet/SMSParity", 0));
     s.stopBit = settingToInt(ini.value("SMSSet/SMSStopBit", 1));
     s.numberList.clear();
     for (int i = 0; i < 7; ++i) {
-        s.number[i] = ini.value(QString("SMSSet/Number%1").arg(i + 1), "").toString();
+        s.number[i] = settingText(ini, QString("SMSSet/Number%1").arg(i + 1), "");
         s.numberList << (s.number[i].isEmpty() ? QStringLiteral("none") : s.number[i]);
     }
 }

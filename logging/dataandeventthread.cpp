@@ -1,8 +1,11 @@
 #include "dataandeventthread.h"
 
 #include <QReadLocker>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QWriteLocker>
+
+#include <algorithm>
 
 #include "clock.h"
 #include "eventqueues.h"
@@ -104,23 +107,35 @@ bool DataAndEventThread::storeAnalogData(const QDateTime &now)
 
 bool DataAndEventThread::writeEvents(const QDate &day)
 {
-    const QString path = history::filePath(history::Event, day);
-    // Held from before the open until after the close: the event log page reads the file under the
-    // same lock, and producers wait rather than append to a queue being written out.
-    QWriteLocker locker(&EventLogQueueLock);
-    if (EventLogQueue.isEmpty())
+    // The batch is copied out and the queue's lock let go while the file is written: producers must
+    // never wait for a file that another program may hold locked. This worker is the queue's one
+    // consumer and producers only append, so the batch is still the head of the queue when it is
+    // taken out after the commit, and events queued meanwhile stay behind it.
+    QList<EventItem> batch;
+    {
+        QReadLocker locker(&EventLogQueueLock);
+        batch = EventLogQueue;
+    }
+    if (batch.isEmpty())
         return true;
-    const bool written =
-        history::writeFile(QStringLiteral("event"), path, history::Event, [](QSqlQuery &query) {
-            for (const EventItem &item : std::as_const(EventLogQueue)) {
-                // Events without a text (reserved bits, "connecting") are dropped, not stored.
-                if (eventTextRow(item.id) >= 0 && !history::exec(query, buildEventInsert(item.time, item.id)))
-                    return false;
-            }
-            return true;
-        });
+    bool written;
+    {
+        QWriteLocker fileLocker(&history::eventFileLock);
+        written = history::writeFile(QStringLiteral("event"), history::filePath(history::Event, day),
+                                     history::Event, [&batch](QSqlQuery &query) {
+                                         for (const EventItem &item : std::as_const(batch)) {
+                                             // Events without a text (reserved bits, "connecting")
+                                             // are dropped, not stored.
+                                             if (eventTextRow(item.id) >= 0 &&
+                                                 !history::exec(query, buildEventInsert(item.time, item.id)))
+                                                 return false;
+                                         }
+                                         return true;
+                                     });
+    }
+    QWriteLocker locker(&EventLogQueueLock);
     if (written) {
-        EventLogQueue.clear();
+        EventLogQueue.remove(0, batch.size());
         return true;
     }
     const qsizetype excess = EventLogQueue.size() - keptEventLimit;
@@ -151,32 +166,53 @@ bool DataAndEventThread::storeMonthGen(const QDate &date)
 bool DataAndEventThread::storeYearGen(const QDate &date)
 {
     const QString month = date.toString(QStringLiteral("yyyyMM"));
-    const QString sum = history::generationText(sumGenerationDb(history::MonthGen, date));
-    return replaceRow(QStringLiteral("yeargen"), history::YearGen, date, month, {date.month(), month, sum});
+    bool read = false;
+    const float sum = sumGenerationDb(history::MonthGen, date, &read);
+    // A sum without the month file would replace a right row with a wrong one; the next pass tries
+    // again.
+    if (!read)
+        return false;
+    return replaceRow(QStringLiteral("yeargen"), history::YearGen, date, month,
+                      {date.month(), month, history::generationText(sum)});
 }
 
 bool DataAndEventThread::storeTotalGen(const QDate &date)
 {
     const QString year = date.toString(QStringLiteral("yyyy"));
-    const QString sum = history::generationText(sumGenerationDb(history::YearGen, date));
-    return replaceRow(QStringLiteral("totalgen"), history::TotalGen, date, year, {year, sum});
+    bool read = false;
+    const float sum = sumGenerationDb(history::YearGen, date, &read);
+    if (!read)
+        return false;
+    return replaceRow(QStringLiteral("totalgen"), history::TotalGen, date, year,
+                      {year, history::generationText(sum)});
 }
 
-float DataAndEventThread::sumGenerationDb(int kind, const QDate &date) const
+float DataAndEventThread::sumGenerationDb(int kind, const QDate &date, bool *read) const
 {
+    if (read)
+        *read = true;
     if (kind != history::MonthGen && kind != history::YearGen)
         return 0;
     const QString table = kind == history::MonthGen ? QStringLiteral("monthgen") : QStringLiteral("yeargen");
+    const QString path = history::filePath(static_cast<history::Kind>(kind), date);
     // Single precision, added in the order the rows come back: the stored sums have always been
     // computed this way, and a double would change their last digits.
     float sum = 0;
-    history::readFile(table, history::filePath(static_cast<history::Kind>(kind), date),
-                      [&](QSqlQuery &query) {
-                          if (!query.exec(QStringLiteral("select * from %1").arg(table)))
-                              return;
-                          while (query.next())
-                              sum += query.value(2).toString().toFloat();
-                      });
+    QSqlError busy;
+    history::readFile(table, path, [&](QSqlQuery &query) {
+        if (query.exec(QStringLiteral("select * from %1").arg(table))) {
+            while (query.next())
+                sum += query.value(2).toString().toFloat();
+        }
+        if (history::isBusy(query.lastError()))
+            busy = query.lastError();
+    });
+    if (busy.isValid()) {
+        qWarning("history: could not read %s: %s", qPrintable(path), qPrintable(busy.text()));
+        if (read)
+            *read = false;
+        return 0;
+    }
     return sum;
 }
 
@@ -202,10 +238,19 @@ void DataAndEventThread::refreshPowerGenThread()
 void DataAndEventThread::run()
 {
     lastEventCheck = clock.monotonicMs();
-    lastAnalogWrite = lastEventCheck;
+    analogSlot = lastEventCheck;
     for (;;) {
-        if (stopFlag)
+        if (stopFlag) {
+            // Events raised since the last pass (the communication worker, stopped first, may raise
+            // some on its way out) get one more try before the queue is given up.
+            tickTime = clock.now();
+            refreshEventThread();
+            QReadLocker locker(&EventLogQueueLock);
+            if (!EventLogQueue.isEmpty())
+                qWarning("history: stopping with %lld events not written",
+                         static_cast<long long>(EventLogQueue.size()));
             return;
+        }
         clock.sleep(tickMs);
         int period;
         {
@@ -220,10 +265,15 @@ void DataAndEventThread::run()
             lastEventCheck = elapsedNow;
             refreshEventThread();
         }
-        // While the link is down the last write time stays put, so the first tick with the link back
-        // writes at once when a period has passed.
-        if (linkUp && (elapsedNow - lastAnalogWrite) / 1000 >= period) {
-            lastAnalogWrite = elapsedNow;
+        // The rows keep to a fixed schedule, period after period, however long the ticks and writes
+        // take, so a day holds one row per period. A worker that fell behind by more than a period (a
+        // stall, the link back after a while) writes the row of the period under way and skips the
+        // ones it missed, rather than a burst of rows a few milliseconds apart. While the link is down
+        // the schedule stays put, so the first tick with the link back writes at once when a period
+        // has passed.
+        const qint64 periodMs = qint64(std::max(period, 1)) * 1000;
+        if (linkUp && elapsedNow - analogSlot >= periodMs) {
+            analogSlot += (elapsedNow - analogSlot) / periodMs * periodMs;
             storeAnalogData(tickTime);
         }
         // Armed by any tick outside a fifth minute or with the link down; fires once per arming.

@@ -29,7 +29,8 @@ public:
     /// The system clock.
     explicit DataAndEventThread(QObject *parent = nullptr);
 
-    /// Ends run() at the top of its next pass; the writes of a pass under way complete first.
+    /// Ends run() at the top of its next pass; the writes of a pass under way complete first, and the
+    /// events still queued get one more try.
     void stop();
 
     /// The CREATE text of a table: 0 analogdata, 1 event, 2 daygen, 3 monthgen, 4 yeargen, 5 totalgen;
@@ -45,20 +46,25 @@ public:
     /// Appends one analog row, with the live values as they are now, to the day file of `now`.
     bool storeAnalogData(const QDateTime &now);
     /// Writes every queued event that has a text into the event file of `day`, in queue order, in one
-    /// transaction, and takes the queue's items only once that committed. Holds EventLogQueueLock for
-    /// writing from before the file opens until it is closed.
+    /// transaction, and takes those items out of the queue only once that committed; events queued
+    /// meanwhile stay. EventLogQueueLock is held only to copy the batch and to take it out, never
+    /// while the file is used; history::eventFileLock is held for writing while it is. On failure
+    /// the queue keeps its items, the oldest beyond keptEventLimit dropped.
     bool writeEvents(const QDate &day);
     /// Appends the PV power of the slot of `tick` to that day's generation file.
     bool storeDayGen(const QDateTime &tick);
     /// Replaces the month file's row of `date` with the PV energy of the day.
     bool storeMonthGen(const QDate &date);
-    /// Replaces the year file's row of the month of `date` with the sum over that month's file.
+    /// Replaces the year file's row of the month of `date` with the sum over that month's file; keeps
+    /// the row as it is while the month file is locked.
     bool storeYearGen(const QDate &date);
-    /// Replaces the total file's row of the year of `date` with the sum over that year's file.
+    /// Replaces the total file's row of the year of `date` with the sum over that year's file; keeps
+    /// the row as it is while the year file is locked.
     bool storeTotalGen(const QDate &date);
     /// The sum of the gen column of the month file (kind 3) or the year file (kind 4) of `date`, in
     /// single precision; text that is not a number counts 0, a missing file or any other kind gives 0.
-    float sumGenerationDb(int kind, const QDate &date) const;
+    /// `read`, when given, is set false (and 0 returned) when another program held the file locked.
+    float sumGenerationDb(int kind, const QDate &date, bool *read = nullptr) const;
 
     /// Most events the queue keeps while the event file cannot be written; older ones are dropped.
     static constexpr int keptEventLimit = 10000;
@@ -78,7 +84,8 @@ private:
     std::atomic<bool> stopFlag{false};
     // Monotonic milliseconds: a wall clock set back must not hold the writes back.
     qint64 lastEventCheck = 0;
-    qint64 lastAnalogWrite = 0;
+    // The start of the period of the last analog row on the schedule (not when it was written).
+    qint64 analogSlot = 0;
     QDateTime tickTime;
     QDate generationDate;
     bool generationArmed = true;

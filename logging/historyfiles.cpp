@@ -1,5 +1,7 @@
 #include "historyfiles.h"
 
+#include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -10,7 +12,36 @@
 
 namespace history {
 
+QReadWriteLock eventFileLock;
+
 namespace {
+
+// How long a statement waits for a lock another connection holds before it fails. A backup or
+// another program may hold a day file for minutes: the worker must go on with its other files and
+// keep its events queued meanwhile, and a page must not freeze the window. Long enough to ride over
+// another connection's commit, which holds the file for milliseconds.
+constexpr int busyLimitMs = 200;
+
+// SQLite's primary result codes (the low byte of an extended code).
+constexpr int sqliteError = 1; // a plain SQL error, such as a table that exists already
+constexpr int sqliteBusy = 5;
+constexpr int sqliteLocked = 6;
+constexpr int sqliteCorrupt = 11;
+constexpr int sqliteNotADatabase = 26;
+
+int primaryCode(const QSqlError &error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok ? code & 0xff : -1;
+}
+
+// Only what SQLite itself calls damage: a file that is busy, locked or cannot be written is not.
+bool isDamage(const QSqlError &error)
+{
+    const int code = primaryCode(error);
+    return code == sqliteCorrupt || code == sqliteNotADatabase;
+}
 
 struct Layout
 {
@@ -93,22 +124,83 @@ const Layout *layoutOf(int kind)
 
 // Registers the connection, opens it, runs `work` when the open succeeded, then closes it and drops
 // the registration; the database handle lives only inside this function so that removal is clean.
+// Every history connection is made here, so every one has the same short busy limit.
 template <typename Work>
-bool withConnection(const QString &connectionName, const QString &path, Work work, QString *error)
+bool withConnection(const QString &connectionName, const QString &path, Work work, QSqlError *error)
 {
     bool opened = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
         db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyLimitMs));
         opened = db.open();
         if (opened)
             work(db);
         else if (error)
-            *error = db.lastError().text();
+            *error = db.lastError();
         db.close();
     }
     QSqlDatabase::removeDatabase(connectionName);
     return opened;
+}
+
+struct WriteOutcome
+{
+    bool opened = false;
+    bool committed = false;
+    QSqlError error;
+};
+
+WriteOutcome writeOnce(const QString &connectionName, const QString &path, Kind kind,
+                       const std::function<bool(QSqlQuery &)> &work)
+{
+    WriteOutcome outcome;
+    outcome.opened = withConnection(
+        connectionName, path,
+        [&](QSqlDatabase &db) {
+            QSqlQuery query(db);
+            if (!db.transaction()) {
+                outcome.error = db.lastError();
+                return;
+            }
+            // Fails with a plain SQL error once the table exists, which is the usual case. Any other
+            // failure (a lock, damage) would only come again in the work.
+            if (!query.exec(createTable(kind)) && primaryCode(query.lastError()) != sqliteError) {
+                outcome.error = query.lastError();
+            } else if (work(query)) {
+                outcome.committed = db.commit();
+                if (!outcome.committed)
+                    outcome.error = db.lastError();
+            } else {
+                outcome.error = query.lastError();
+            }
+            if (!outcome.committed) {
+                query.finish();
+                db.rollback();
+            }
+        },
+        &outcome.error);
+    return outcome;
+}
+
+// Moves a damaged file out of the way under a name that says what it is, with the journal SQLite
+// may keep beside it (named so that SQLite finds it again when the file is opened for recovery).
+// The file is kept: what it still holds may be recovered by hand.
+QString setAside(const QString &path)
+{
+    const QString stem = path + QStringLiteral(".damaged-") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    QString aside = stem;
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = stem + QLatin1Char('-') + QString::number(n);
+    if (!QFile::rename(path, aside))
+        return {};
+    for (const char *side : {"-journal", "-wal", "-shm"}) {
+        const QString sidePath = path + QLatin1String(side);
+        if (QFileInfo::exists(sidePath))
+            QFile::rename(sidePath, aside + QLatin1String(side));
+    }
+    return aside;
 }
 
 } // namespace
@@ -154,35 +246,26 @@ QString generationText(float sum)
 bool writeFile(const QString &connectionName, const QString &path, Kind kind,
                const std::function<bool(QSqlQuery &)> &work)
 {
-    bool committed = false;
-    QString error;
-    const bool opened = withConnection(
-        connectionName, path,
-        [&](QSqlDatabase &db) {
-            QSqlQuery query(db);
-            if (!db.transaction()) {
-                error = db.lastError().text();
-                return;
-            }
-            // Fails once the table exists, which is the usual case.
-            query.exec(createTable(kind));
-            if (work(query)) {
-                committed = db.commit();
-                if (!committed)
-                    error = db.lastError().text();
-            } else {
-                error = query.lastError().text();
-            }
-            if (!committed) {
-                query.finish();
-                db.rollback();
-            }
-        },
-        &error);
-    if (!committed)
-        qWarning("history: could not write %s: %s", qPrintable(path),
-                 qPrintable(opened ? error : QStringLiteral("cannot open: ") + error));
-    return committed;
+    WriteOutcome outcome = writeOnce(connectionName, path, kind, work);
+    QString note;
+    // A damaged file would fail every write for the rest of its day: it goes aside and the work goes
+    // on in a fresh file at once.
+    if (!outcome.committed && isDamage(outcome.error)) {
+        const QString aside = setAside(path);
+        if (aside.isEmpty()) {
+            note = QStringLiteral(" (the file is damaged and could not be set aside)");
+        } else {
+            qWarning("history: %s is damaged (%s); set it aside as %s and started a fresh file",
+                     qPrintable(path), qPrintable(outcome.error.text()), qPrintable(aside));
+            outcome = writeOnce(connectionName, path, kind, work);
+        }
+    }
+    if (!outcome.committed)
+        qWarning(
+            "history: could not write %s: %s%s", qPrintable(path),
+            qPrintable((outcome.opened ? QString() : QStringLiteral("cannot open: ")) + outcome.error.text()),
+            qPrintable(note));
+    return outcome.committed;
 }
 
 bool readFile(const QString &connectionName, const QString &path,
@@ -197,6 +280,12 @@ bool readFile(const QString &connectionName, const QString &path,
             work(query);
         },
         nullptr);
+}
+
+bool isBusy(const QSqlError &error)
+{
+    const int code = primaryCode(error);
+    return code == sqliteBusy || code == sqliteLocked;
 }
 
 } // namespace history

@@ -1,17 +1,25 @@
 #pragma once
 
 #include <QDate>
+#include <QReadWriteLock>
 #include <QString>
 #include <QVariantList>
 
 #include <functional>
 
+class QSqlError;
 class QSqlQuery;
 
 /// The dated SQLite history files: where they lie, how their tables are created, and the one way to
 /// use them (register a named connection, open, run, close, remove). The logging worker writes them;
-/// the history pages and the e-mail reports read them with connection names of their own.
+/// the history pages and the e-mail reports read them with connection names of their own. A file
+/// another program holds locked fails a statement after a fraction of a second rather than making
+/// its user wait for the lock to end.
 namespace history {
+
+/// Held for writing while the logging worker writes an event file and while the event log page
+/// deletes event files, so that a file is never deleted under a write. Readers need not take it.
+extern QReadWriteLock eventFileLock;
 
 /// The kinds of history file; the numbers 0..5 are the table kinds of buildCreateTable.
 enum Kind {
@@ -52,7 +60,10 @@ QString generationText(float sum);
 /// missing), runs the table's CREATE (which fails harmlessly once the table exists) and `work` in
 /// one transaction, and commits when `work` returns true. The connection is closed and removed in
 /// every case. True only when the transaction committed; otherwise the file is as it was and a
-/// warning names the file and the reason.
+/// warning names the file and the reason. A file SQLite reports as damaged (not a database, or
+/// corrupt) is first renamed to "<file>.damaged-yyyyMMdd-hhmmss", with one warning naming both, and
+/// the write is made once more in a fresh file; a file that is only locked or cannot be written
+/// stays where it is.
 bool writeFile(const QString &connectionName, const QString &path, Kind kind,
                const std::function<bool(QSqlQuery &)> &work);
 
@@ -61,5 +72,9 @@ bool writeFile(const QString &connectionName, const QString &path, Kind kind,
 /// and removes the connection, and returns whether the file opened.
 bool readFile(const QString &connectionName, const QString &path,
               const std::function<void(QSqlQuery &)> &work);
+
+/// True when a statement failed because another connection held the file locked past the busy
+/// limit: reading it again a little later may succeed.
+bool isBusy(const QSqlError &error);
 
 } // namespace history

@@ -3,7 +3,6 @@
 
 #include <QCoreApplication>
 #include <QMessageBox>
-#include <QReadWriteLock>
 #include <QSqlQuery>
 #include <QTextStream>
 #include <QTimer>
@@ -11,7 +10,6 @@
 
 #include "cleardialog.h"
 #include "clock.h"
-#include "eventqueues.h"
 #include "eventtexts.h"
 #include "exportfile.h"
 #include "filedialogs.h"
@@ -69,19 +67,17 @@ void EventLogDialog::loadEventLog(const QDate &day)
 {
     // Each event's time and the row of its text, in the order the file holds them.
     QVector<std::pair<QString, int>> events;
-    {
-        // The logging worker holds this lock for writing while it has the day's file open.
-        QReadLocker locker(&EventLogQueueLock);
-        history::readFile("readevent", history::filePath(history::Event, day), [&events](QSqlQuery &query) {
-            if (!query.exec("select * from event"))
-                return;
-            while (query.next()) {
-                const int row = eventTextRow(query.value(1).toInt());
-                if (row >= 0 && row < EventTextTable.size())
-                    events.append({query.value(0).toString(), row});
-            }
-        });
-    }
+    // No lock of the program's own: SQLite never shows a write half done, and a file another program
+    // holds locked fails the read within a fraction of a second instead of freezing the window.
+    history::readFile("readevent", history::filePath(history::Event, day), [&events](QSqlQuery &query) {
+        if (!query.exec("select * from event"))
+            return;
+        while (query.next()) {
+            const int row = eventTextRow(query.value(1).toInt());
+            if (row >= 0 && row < EventTextTable.size())
+                events.append({query.value(0).toString(), row});
+        }
+    });
     // The file holds the events in the order they were written: newest first on screen.
     TextRows rows;
     for (auto event = events.crbegin(); event != events.crend(); ++event) {
@@ -132,7 +128,7 @@ void EventLogDialog::on_printButton_clicked()
 
 void EventLogDialog::on_clearButton_clicked()
 {
-    const RecordFiles files{pathParam.eventDbDir, "event", 8, &EventLogQueueLock};
+    const RecordFiles files{pathParam.eventDbDir, "event", 8, &history::eventFileLock};
     deleteRecordFiles(
         *refreshTimer, ui->printButton, files, [this] { refreshEventView(); }, clock);
 }

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
 #include <memory>
 #include <vector>
 
@@ -230,6 +231,33 @@ private Q_SLOTS:
         QVERIFY(answerBox(second));
         QCOMPARE(second.process->exitCode(), 0);
         QVERIFY(waitForLog(first, "Another start knocked: \"again\""));
+    }
+
+    // A service stop, a logout or Ctrl+C ends the program as its Exit does: the workers are stopped
+    // and the instance socket is removed, so the next start needs no clean-up.
+    void terminationSignalsQuitInOrder_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+
+    void terminationSignalsQuitInOrder()
+    {
+        QFETCH(int, signalNumber);
+        Run &run = startFirst();
+        QVERIFY(run.log.contains("Listening on " + QFile::encodeName(socketPath())));
+        QVERIFY(QFileInfo::exists(socketPath()));
+        QCOMPARE(::kill(pid_t(run.process->processId()), signalNumber), 0);
+        QVERIFY(run.process->waitForFinished(startTimeoutMs));
+        QCOMPARE(run.process->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(run.process->exitCode(), 0);
+        const QByteArray log = run.readLog();
+        QVERIFY2(log.contains(QByteArray("Signal ") + QByteArray::number(signalNumber) + ": quitting"),
+                 log.constData());
+        QVERIFY2(log.indexOf("Workers stopped") > log.indexOf("quitting"), log.constData());
+        QVERIFY(!QFileInfo::exists(socketPath()));
     }
 
     void translators_data()

@@ -17,6 +17,7 @@ namespace {
 // A slave on the other end of the seam: it keeps registers and inputs, answers like a device, can
 // go silent or refuse single requests, and writes every call it receives into `wire`, one line per
 // call ("open DEVICE BAUD PARITY STOP", "close", "r4 FIRST COUNT @SLAVE", "w ADDRESS VALUE @SLAVE").
+// A request the worker sent without emptying the line first ends in " unflushed".
 class ScriptedSlave final : public ModbusRtu
 {
 public:
@@ -47,6 +48,7 @@ public:
         opened = false;
     }
     bool isOpen() const override { return opened; }
+    void flush() override { flushed = true; }
     void setSlave(int address) override { slave = address; }
     int readInputRegisters(int first, int count, uint16_t *dest) override
     {
@@ -62,7 +64,7 @@ public:
     }
     int writeRegister(int address, uint16_t value) override
     {
-        wire << QStringLiteral("w %1 %2 @%3").arg(address).arg(value).arg(slave);
+        wire << QStringLiteral("w %1 %2 @%3").arg(address).arg(value).arg(slave) + takeFlush();
         if (!answering || refusedWrites.contains(address))
             return -1;
         holdingRegisters[address] = value;
@@ -72,7 +74,7 @@ public:
 private:
     int read(int function, int first, int count, const std::function<void(int)> &copy)
     {
-        wire << QStringLiteral("r%1 %2 %3 @%4").arg(function).arg(first).arg(count).arg(slave);
+        wire << QStringLiteral("r%1 %2 %3 @%4").arg(function).arg(first).arg(count).arg(slave) + takeFlush();
         if (!answering || failOnce.remove(QStringLiteral("r%1 %2").arg(function).arg(first)))
             return -1;
         for (int i = 0; i < count; ++i)
@@ -80,7 +82,15 @@ private:
         return count;
     }
 
+    QString takeFlush()
+    {
+        const bool wasFlushed = flushed;
+        flushed = false;
+        return wasFlushed ? QString() : QStringLiteral(" unflushed");
+    }
+
     bool opened = false;
+    bool flushed = false;
     int slave = 0;
 };
 

@@ -2,6 +2,9 @@
 #include <QTextCodec>
 #include <QtTest>
 
+#include <QMutex>
+#include <QMutexLocker>
+
 #include <atomic>
 #include <fcntl.h>
 #include <termios.h>
@@ -43,6 +46,7 @@ public:
         real.close();
     }
     bool isOpen() const override { return real.isOpen(); }
+    void flush() override { real.flush(); }
     void setSlave(int address) override { real.setSlave(address); }
     int readInputRegisters(int first, int count, uint16_t *dest) override
     {
@@ -61,13 +65,24 @@ public:
         return counted(real.writeRegister(address, value));
     }
 
+    /// What each request returned so far, oldest first.
+    QList<int> results() const
+    {
+        QMutexLocker locker(&resultsLock);
+        return resultLog;
+    }
+
 private:
     int counted(int result)
     {
         ++(result == -1 ? failedRequests : answeredRequests);
+        QMutexLocker locker(&resultsLock);
+        resultLog << result;
         return result;
     }
     LibmodbusRtu real;
+    mutable QMutex resultsLock;
+    QList<int> resultLog;
 };
 
 QString setParamText(int address)
@@ -204,6 +219,44 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(rtu.answeredRequests > answered, 15000);
         QVERIFY(rtu.isOpen());
         QTRY_COMPARE_WITH_TIMEOUT(tcp.linkStatus.load(), linkSuccessful, 20000);
+    }
+
+    // A reply that leaves after the master gave up must not be taken for the answer to a later
+    // request: while the device is slow every request fails, and once it is quick again the
+    // parameter table, writes and the link are in step with the device at once.
+    void lateRepliesAreFailures()
+    {
+        // Values no neighbouring register holds, at both ends of every parameter block.
+        const QList<int> registers{0, 1, 109, 110, 111, 219, 220, 221, 329, 330, 331, 371};
+        for (int i = 0; i < registers.size(); ++i)
+            QVERIFY(pty.control(QStringLiteral("holding %1 %2").arg(registers[i]).arg(1000 + i)));
+        QSignalSpy written(worker.get(), &thread::Communication::setSuccess);
+        QSignalSpy read(worker.get(), &thread::Communication::readSuccess);
+
+        const qsizetype before = rtu.results().size();
+        QVERIFY(pty.control(QStringLiteral("delay 700")));
+        // About two seconds of a slow device: several requests time out.
+        QTRY_VERIFY_WITH_TIMEOUT(rtu.results().mid(before).count(-1) >= 3, 30000);
+        const QList<int> slow = rtu.results().mid(before);
+        QVERIFY(pty.control(QStringLiteral("delay 0")));
+        // The request under way when the delay began may still have been answered in time; after the
+        // first time-out nothing counts as answered.
+        const QList<int> afterFirstFailure = slow.mid(slow.indexOf(-1));
+        QCOMPARE(afterFirstFailure.count(-1), afterFirstFailure.size());
+
+        readParamRequest = true;
+        QVERIFY(read.wait(30000));
+        for (int i = 0; i < registers.size(); ++i)
+            QCOMPARE(setParamText(registers[i]), QString::number(1000 + i));
+
+        queueCommand(paramSetTemp, 203, 777);
+        QTRY_COMPARE_WITH_TIMEOUT(written.size(), 1, 15000);
+        QCOMPARE(written[0], (QVariantList{203, 777}));
+        QTRY_COMPARE_WITH_TIMEOUT(tcp.linkStatus.load(), linkSuccessful, 20000);
+        // Quick again, every request is answered.
+        const qsizetype quick = rtu.results().size();
+        QTRY_VERIFY_WITH_TIMEOUT(rtu.results().size() >= quick + 3, 15000);
+        QVERIFY(!rtu.results().mid(quick).contains(-1));
     }
 
     // The settings reach the port itself. A pseudo-terminal keeps the rate and the stop bits (it

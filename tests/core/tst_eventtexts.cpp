@@ -16,64 +16,35 @@ private Q_SLOTS:
         QCOMPARE(EventTextTable.size(), 402);
     }
 
-    void goldenRows_data()
+    // Every row against the texts of the device's table, kept as data beside the tests: a wrong
+    // word, a lost blank or a row out of place fails here.
+    void everyRowAsDocumented_data()
     {
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("text");
-        QTest::newRow("0") << 0 << "System fault";
-        QTest::newRow("4 and 101 alike") << 4 << "Inverter fault";
-        QTest::newRow("101") << 101 << "Inverter fault";
-        QTest::newRow("reserved 28") << 28 << "Alarmreserved0";
-        QTest::newRow("reserved 63") << 63 << "Alarmreserved17";
-        QTest::newRow("reserved 199") << 199 << "Alarmreserved26";
-        QTest::newRow("32") << 32 << "System standby";
-        QTest::newRow("isulate") << 33 << "System isulate detect";
-        QTest::newRow("electricty") << 49 << "Load electricty is positive flowing";
-        QTest::newRow("appear") << 64 << "AD aisle error appear";
-        QTest::newRow("percent") << 78 << "110%load overload appear";
-        QTest::newRow("owevolt") << 89 << "PowergirdC owevolt appear";
-        QTest::newRow("no appear from 90") << 90 << "PowergirdC overcurr";
-        QTest::newRow("trailing blank 94") << 94 << "PV1 input reverse ";
-        QTest::newRow("trailing blank 143") << 143 << "Positive and negative bus hardware overvolt ";
-        QTest::newRow("trailing blank 147") << 147 << "Negative bus hardware overvolt ";
-        QTest::newRow("graph") << 166 << "Inverter to land leakcurrent overweight(graph 4)";
-        QTest::newRow("190") << 190 << "Inverter phaseC zhu bo-limiting fault";
-        QTest::newRow("200") << 200 << "System fault disappear";
-        QTest::newRow("228 reserved kept") << 228 << "Alarmreserved0";
-        QTest::newRow("232") << 232 << "System standby disappear";
-        QTest::newRow("264 appear replaced") << 264 << "AD aisle error disappear";
-        QTest::newRow("278 percent") << 278 << "110%load overload disappear";
-        QTest::newRow("294 blank dropped") << 294 << "PV1 input reverse disappear";
-        QTest::newRow("339 two blanks") << 339 << "The second road boost software fast overvolt  disappear";
-        QTest::newRow("343") << 343 << "Positive and negative bus hardware overvolt disappear";
-        QTest::newRow("370") << 370 << "Inverter phaseAB shortcircuit disappear";
-        QTest::newRow("390") << 390 << "Inverter phaseC zhu bo-limiting fault disappear";
-        QTest::newRow("399") << 399 << "Alarmreserved26";
-        QTest::newRow("400") << 400 << "Communication successful!";
-        QTest::newRow("401") << 401 << "Communication failed!";
+        QFile file(QStringLiteral(PELMAROVISTO_SOURCE_DIR "/tests/data/eventtexts.txt"));
+        QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+        static const QRegularExpression line(QStringLiteral("^(\\d+) \"([^\"]*)\"$"));
+        int expectedRow = 0;
+        while (!file.atEnd()) {
+            // The quotes keep the blanks that belong to a text out of reach of the trimming.
+            const QString text = QString::fromUtf8(file.readLine()).trimmed();
+            if (text.isEmpty() || text.startsWith(QLatin1Char('#')))
+                continue;
+            const QRegularExpressionMatch match = line.match(text);
+            QVERIFY2(match.hasMatch(), qPrintable(text));
+            const int row = match.captured(1).toInt();
+            QCOMPARE(row, expectedRow++);
+            QTest::addRow("%d", row) << row << match.captured(2);
+        }
+        QCOMPARE(expectedRow, eventTextRowCount);
     }
 
-    void goldenRows()
+    void everyRowAsDocumented()
     {
         QFETCH(int, row);
         QFETCH(QString, text);
         QCOMPARE(EventTextTable.at(row), text);
-    }
-
-    void everyClearingRowFollowsTheRule()
-    {
-        for (int i = 0; i < 200; ++i) {
-            const QString set = EventTextTable.at(i);
-            const QString clear = EventTextTable.at(200 + i);
-            if (set.startsWith("Alarmreserved")) {
-                QCOMPARE(clear, set);
-                continue;
-            }
-            QVERIFY2(clear.endsWith(" disappear"), qPrintable(clear));
-            QVERIFY2(!clear.contains("appear disappear"), qPrintable(clear));
-            if (i != 139)
-                QVERIFY2(!clear.contains("  "), qPrintable(clear));
-        }
     }
 
     void rowOfEveryId()

@@ -217,6 +217,15 @@ private Q_SLOTS:
         QCOMPARE(fileBytes(path), QByteArray("new"));
         QCOMPARE(mode(path), QFile::ReadOwner | QFile::WriteOwner);
 
+        // A link at the path is replaced; the file it points at stays as it was.
+        const QString linked = secretsDir() + "/linked";
+        writeBytes(path + ".target", "target");
+        QVERIFY(QFile::link(path + ".target", linked));
+        QVERIFY(writeOwnerOnlyFile(linked, "new"));
+        QVERIFY(!QFileInfo(linked).isSymLink());
+        QCOMPARE(fileBytes(linked), QByteArray("new"));
+        QCOMPARE(fileBytes(path + ".target"), QByteArray("target"));
+
         QVERIFY(QDir().mkdir(secretsDir() + "/blocked"));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Cannot write"));
         QVERIFY(!writeOwnerOnlyFile(secretsDir() + "/blocked", "x"));

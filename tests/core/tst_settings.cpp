@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <map>
+
 #include "folders.h"
 #include "settings.h"
 
@@ -106,6 +108,100 @@ private Q_SLOTS:
         QCOMPARE(smsSetParam.parity, 2);
         QCOMPARE(smsSetParam.numberList,
                  QStringList({"none", "13800000000", "none", "none", "none", "none", "none"}));
+    }
+
+    // A hand-edited or imported file may hold a text with a comma and no quotes; every text key
+    // keeps it as written.
+    void textsWithCommas_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("text");
+        QStringList keys{"CommunicationSet/Port",       "CommunicationSet/Baudrate",
+                         "EmailSet/EmailSever",         "EmailSet/SenderAddress",
+                         "EmailSet/SenderAccount",      "EmailSet/SenderPassword",
+                         "EmailSet/SendDayReportTime",  "EmailSet/SendMonthReportTime",
+                         "EmailSet/SendYearReportTime", "SMSSet/SMSPort",
+                         "SMSSet/SMSBaudRate"};
+        for (int i = 1; i <= 8; ++i)
+            keys << QString("EmailSet/Account%1").arg(i);
+        for (int i = 1; i <= 7; ++i)
+            keys << QString("SMSSet/Number%1").arg(i);
+        const struct
+        {
+            const char *name;
+            QByteArray line;
+            QString text;
+        } values[] = {
+            {"port", "/dev/ttyUSB0,x", "/dev/ttyUSB0,x"},
+            {"two addresses", "a@b.c,d@e.f", "a@b.c,d@e.f"},
+            {"digits", "123,456", "123,456"},
+            {"blanks around the comma", "a , b,  c", "a , b,  c"},
+            {"comma at the ends", ",x,", ",x,"},
+            {"quoted", "\"a, b\"", "a, b"},
+            {"quoted piece", "a,\"b;c\"", "a,b;c"},
+        };
+        for (const QString &key : keys)
+            for (const auto &value : values)
+                QTest::addRow("%s, %s", qPrintable(key), value.name) << key << value.line << value.text;
+    }
+
+    void textsWithCommas()
+    {
+        QFETCH(QString, key);
+        QFETCH(QByteArray, line);
+        QFETCH(QString, text);
+        // The key between two others of its group, so that no neighbour's value is taken for it.
+        writeIni("[" + key.section('/', 0, 0).toUtf8() + "]\nFirst=1,2\n" + key.section('/', 1).toUtf8() +
+                 "=" + line + "\nLast=3,4\n[Other]\n" + key.section('/', 1).toUtf8() + "=other,text\n");
+        loadAll();
+        const std::map<QString, QString> loaded{
+            {"CommunicationSet/Port", communicationSetParam.port},
+            {"CommunicationSet/Baudrate", communicationSetParam.baudrate},
+            {"EmailSet/EmailSever", emailSetParam.emailServer},
+            {"EmailSet/SenderAddress", emailSetParam.senderAddress},
+            {"EmailSet/SenderAccount", emailSetParam.senderAccount},
+            {"EmailSet/SenderPassword", emailSetParam.senderPassword}, // clear text of an older file
+            {"EmailSet/SendDayReportTime", emailSetParam.sendDayReportTime},
+            {"EmailSet/SendMonthReportTime", emailSetParam.sendMonthReportTime},
+            {"EmailSet/SendYearReportTime", emailSetParam.sendYearReportTime},
+            {"SMSSet/SMSPort", smsSetParam.port},
+            {"SMSSet/SMSBaudRate", smsSetParam.baudRate},
+        };
+        const int index = key.right(1).toInt() - 1;
+        if (key.startsWith("EmailSet/Account")) {
+            QCOMPARE(emailSetParam.account[index], text);
+            QCOMPARE(emailSetParam.receiverList[index], text);
+        } else if (key.startsWith("SMSSet/Number")) {
+            QCOMPARE(smsSetParam.number[index], text);
+            QCOMPARE(smsSetParam.numberList[index], text);
+        } else {
+            QCOMPARE(loaded.at(key), text);
+        }
+    }
+
+    // What the writers store comes back unchanged, commas and all.
+    void commasRoundTrip()
+    {
+        {
+            QWriteLocker locker(&settingsLock);
+            communicationSetParam = {0, "/dev/ttyUSB0,x", "9600", 8, 0, 0, 1};
+        }
+        {
+            QWriteLocker locker(&emailSetLock);
+            emailSetParam = {};
+            emailSetParam.account[0] = "a@b.c, d@e.f";
+            emailSetParam.senderPassword = "pa,ss";
+        }
+        smsSetParam.number[0] = "123,456";
+        writeCommunicationSet();
+        writeEmailSet();
+        writeSMSSet();
+        loadAll();
+        QCOMPARE(communicationSetParam.port, QString("/dev/ttyUSB0,x"));
+        QCOMPARE(emailSetParam.account[0], QString("a@b.c, d@e.f"));
+        QCOMPARE(emailSetParam.senderPassword, QString("pa,ss"));
+        QCOMPARE(smsSetParam.number[0], QString("123,456"));
     }
 
     void clamping_data()

@@ -45,6 +45,12 @@ public:
         setRealParam(18, wall.toString("hh:mm:ss.zzz"));
         script(elapsed, *this);
     }
+    // Time that passes while the worker works, between its sleeps.
+    void advance(int milliseconds)
+    {
+        wall = wall.addMSecs(milliseconds);
+        elapsed += milliseconds;
+    }
 
     QDateTime wall;
 
@@ -272,7 +278,58 @@ private Q_SLOTS:
                  QString("2026|5"));
     }
 
-    // A stop request waits for the pass under way; nothing is written afterwards.
+    // One analog row per period over an hour, although every pass takes time besides its sleep: the
+    // rows keep to a fixed schedule. A write that stalls the worker for several periods costs the
+    // rows of those periods, and no burst of catch-up rows follows.
+    void rowsKeepToTheSchedule()
+    {
+        const QDate day(2026, 6, 1);
+        {
+            QWriteLocker locker(&settingsLock);
+            publicParam.dataSaveTime = 1;
+        }
+        tcp.linkStatus = linkSuccessful;
+        std::unique_ptr<thread::DataAndEventThread> worker;
+        bool stalled = false;
+        ScriptedClock clock(QDateTime(day, QTime(10, 0)), [&](qint64 elapsed, ScriptedClock &c) {
+            c.advance(30);
+            // At half past one pass is held up for 3.5 s, as by a slow write.
+            if (!stalled && elapsed >= 1'800'000) {
+                stalled = true;
+                c.advance(3500);
+            }
+            if (elapsed >= 3'600'000)
+                worker->stop();
+        });
+        worker = std::make_unique<thread::DataAndEventThread>(clock);
+        worker->start();
+        QVERIFY(worker->wait(QDeadlineTimer(600000)));
+
+        QStringList expected;
+        for (int second = 1; second <= 3600; ++second) {
+            const QTime t = QTime(10, 0).addSecs(second);
+            if (t < QTime(10, 30) || t >= QTime(10, 30, 3))
+                expected << "20260601 " + t.toString("hh:mm:ss");
+        }
+        const QStringList rows =
+            sqlite3Shell(history::filePath(history::AnalogData, day), "select time from analogdata")
+                .split('\n');
+        QCOMPARE(rows.size(), expected.size());
+        QCOMPARE(rows, expected);
+    }
+
+    // Events queued since the last write are written before the worker ends.
+    void stopWritesTheEventsPending()
+    {
+        const QDate day(2026, 6, 1);
+        runWorker(QDateTime(day, QTime(8, 0)), 1600, {{1500, Step::Event, 9}});
+        QCOMPARE(rowsOf(pathParam.eventDbDir, "event*.db", "select * from event"),
+                 QStringList{"event20260601.db: 2026/06/01 08:00:01|9"});
+        QCOMPARE(eventLogQueue(), QList<EventItem>());
+    }
+
+    // A stop request waits for the pass under way; afterwards only the events still queued are
+    // written.
     void stopEndsRunAfterThePass()
     {
         const QDate day(2026, 6, 1);

@@ -1,3 +1,4 @@
+#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -7,6 +8,7 @@
 #include "clock.h"
 #include "dataandeventthread.h"
 #include "historyfiles.h"
+#include "heldlock.h"
 #include "historytest.h"
 
 namespace {
@@ -14,54 +16,120 @@ namespace {
 const QString monthGenCreate = "create table monthgen(num INTEGER,time varchar,gen varchar)";
 const QString yearGenCreate = "create table yeargen(num INTEGER,time varchar,gen varchar)";
 
-// Things that keep a history file from being opened or written, as root meets them too.
+// Things that keep a history file from being opened or written while nothing is wrong with the file
+// itself, as root meets them too: such a file is never set aside.
 enum class Obstacle {
     FolderInPlaceOfFile,
-    NotADatabase,
     FileInPlaceOfFolder,
+    FolderInPlaceOfJournal,
+    LockedByAnotherProgram,
 };
 
-void lay(Obstacle obstacle, const QString &path)
+// Lays an obstacle in the way of `path`, and takes it away again when it goes.
+class LaidObstacle
 {
-    const QString folder = QFileInfo(path).absolutePath();
-    switch (obstacle) {
-    case Obstacle::FolderInPlaceOfFile:
-        QDir().mkpath(path);
-        break;
-    case Obstacle::NotADatabase: {
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(QByteArray(4096, 'x'));
-        break;
+public:
+    LaidObstacle(Obstacle obstacle, const QString &path)
+        : obstacle(obstacle), path(path), folder(QFileInfo(path).absolutePath())
+    {
+        switch (obstacle) {
+        case Obstacle::FolderInPlaceOfFile:
+            QDir().mkpath(path);
+            break;
+        case Obstacle::FileInPlaceOfFolder: {
+            QDir(folder).removeRecursively();
+            QFile f(folder);
+            f.open(QIODevice::WriteOnly);
+            break;
+        }
+        case Obstacle::FolderInPlaceOfJournal:
+            sqlite3Write(path, "create table other(x)");
+            QDir().mkpath(path + "-journal");
+            break;
+        case Obstacle::LockedByAnotherProgram:
+            sqlite3Write(path, "create table other(x)");
+            lock = std::make_unique<HeldLock>(path, "BEGIN EXCLUSIVE");
+            break;
+        }
+        contents = readBytes(path);
     }
-    case Obstacle::FileInPlaceOfFolder: {
-        QDir(folder).removeRecursively();
-        QFile f(folder);
-        f.open(QIODevice::WriteOnly);
-        break;
-    }
-    }
-}
+    ~LaidObstacle() { clear(); }
 
-void clear(Obstacle obstacle, const QString &path)
-{
-    const QString folder = QFileInfo(path).absolutePath();
-    if (obstacle == Obstacle::FolderInPlaceOfFile)
-        QDir(path).removeRecursively();
-    else if (obstacle == Obstacle::NotADatabase)
-        QFile::remove(path);
-    else {
-        QFile::remove(folder);
-        QDir().mkdir(folder);
+    bool laid() const { return !lock || lock->held(); }
+    // What lay at the path once the obstacle was in place: a file in the way is never touched.
+    bool leftAlone() const { return readBytes(path) == contents && filesIn(folder, "*damaged*").isEmpty(); }
+    void clear()
+    {
+        switch (obstacle) {
+        case Obstacle::FolderInPlaceOfFile:
+            QDir(path).removeRecursively();
+            break;
+        case Obstacle::FileInPlaceOfFolder:
+            if (QFileInfo(folder).isFile()) {
+                QFile::remove(folder);
+                QDir().mkdir(folder);
+            }
+            break;
+        case Obstacle::FolderInPlaceOfJournal:
+            QDir(path + "-journal").removeRecursively();
+            break;
+        case Obstacle::LockedByAnotherProgram:
+            lock.reset();
+            break;
+        }
     }
-}
+
+private:
+    static QByteArray readBytes(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<no file>");
+    }
+
+    Obstacle obstacle;
+    QString path;
+    QString folder;
+    QByteArray contents;
+    std::unique_ptr<HeldLock> lock;
+};
 
 void addObstacleRows()
 {
     QTest::addColumn<Obstacle>("obstacle");
     QTest::newRow("folder where the file goes") << Obstacle::FolderInPlaceOfFile;
-    QTest::newRow("file is not a database") << Obstacle::NotADatabase;
     QTest::newRow("file where the folder goes") << Obstacle::FileInPlaceOfFolder;
+    QTest::newRow("folder where the journal goes") << Obstacle::FolderInPlaceOfJournal;
+    QTest::newRow("locked by another program") << Obstacle::LockedByAnotherProgram;
+}
+
+// Ways a day file is damaged: SQLite tells them from any other failure by their error codes.
+enum class Damage {
+    RandomBytes,
+    TruncatedDatabase,
+};
+
+// Replaces `path` with a damaged file; returns its bytes.
+QByteArray damage(Damage kind, const QString &path)
+{
+    QFile::remove(path);
+    QByteArray bytes;
+    if (kind == Damage::RandomBytes) {
+        QRandomGenerator random(20261214);
+        for (int i = 0; i < 4096; ++i)
+            bytes.append(char(random.bounded(256)));
+    } else {
+        // A database cut off in the middle, as a full disk or a copy broken off leaves it.
+        sqlite3Write(path, "create table filler(x);"
+                           "with recursive n(i) as (select 1 union all select i+1 from n where i<100) "
+                           "insert into filler select randomblob(1000) from n;");
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        bytes = f.readAll().left(20000);
+    }
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return bytes;
 }
 
 QList<EventItem> numberedEvents(int count)
@@ -176,17 +244,17 @@ private Q_SLOTS:
         QFETCH(Obstacle, obstacle);
         const QDate day(2026, 5, 4);
         const QString file = history::filePath(history::Event, day);
-        lay(obstacle, file);
+        LaidObstacle laid(obstacle, file);
+        QVERIFY(laid.laid());
         const QList<EventItem> queued = numberedEvents(10);
         setEventLogQueue(queued);
         QVERIFY(!worker->writeEvents(day));
         QVERIFY(!worker->writeEvents(day));
         QCOMPARE(eventLogQueue(), queued);
-        if (obstacle == Obstacle::NotADatabase)
-            QCOMPARE(QFileInfo(file).size(), 4096);
+        QVERIFY(laid.leftAlone());
 
         // Once the file can be written, the kept events all land, in order.
-        clear(obstacle, file);
+        laid.clear();
         EventItem later{"2026/05/04 10:00:10", 461};
         pushEvent(later);
         QVERIFY(worker->writeEvents(day));
@@ -200,7 +268,7 @@ private Q_SLOTS:
     void keptQueueIsCapped()
     {
         const QDate day(2026, 5, 4);
-        lay(Obstacle::FolderInPlaceOfFile, history::filePath(history::Event, day));
+        LaidObstacle laid(Obstacle::FolderInPlaceOfFile, history::filePath(history::Event, day));
         const QList<EventItem> queued = numberedEvents(thread::DataAndEventThread::keptEventLimit + 5);
         setEventLogQueue(queued);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("could not write .*event20260504.db"));
@@ -353,6 +421,26 @@ private Q_SLOTS:
                              QRegularExpression("could not write .*monthgen202603.db.*refused"));
         QVERIFY(!worker->storeMonthGen(day));
         QCOMPARE(sqlite3Shell(file, "select * from monthgen"), QString("14|20260314|1.5"));
+        // A statement the file refuses is no damage: the file stays where it is.
+        QCOMPARE(filesIn(pathParam.monthGenDbDir, "*damaged*"), QStringList());
+    }
+
+    // A roll-up whose source file cannot be read at the moment keeps its previous row rather than
+    // storing a sum without that file.
+    void unreadableSourceKeepsRollUp()
+    {
+        const QDate day(2026, 3, 14);
+        setRealParam(21, "1.5");
+        QVERIFY(worker->storeMonthGen(day));
+        QVERIFY(worker->storeYearGen(day));
+        {
+            HeldLock lock(history::filePath(history::MonthGen, day), "BEGIN EXCLUSIVE");
+            QVERIFY2(lock.held(), qPrintable(lock.errors()));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("could not read .*monthgen202603.db"));
+            QVERIFY(!worker->storeYearGen(day));
+        }
+        QCOMPARE(sqlite3Shell(history::filePath(history::YearGen, day), "select * from yeargen"),
+                 QString("3|202603|1.5"));
     }
 
     void unusableFilesFail_data() { addObstacleRows(); }
@@ -361,12 +449,84 @@ private Q_SLOTS:
     {
         QFETCH(Obstacle, obstacle);
         const QDateTime tick(QDate(2026, 5, 4), QTime(10, 5));
-        lay(obstacle, history::filePath(history::AnalogData, tick.date()));
-        lay(obstacle, history::filePath(history::DayGen, tick.date()));
+        const QString analogFile = history::filePath(history::AnalogData, tick.date());
+        const QString dayGenFile = history::filePath(history::DayGen, tick.date());
+        LaidObstacle analog(obstacle, analogFile);
+        LaidObstacle dayGen(obstacle, dayGenFile);
+        QVERIFY(analog.laid() && dayGen.laid());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("could not write .*AnalogData20260504.db"));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("could not write .*daygen20260504.db"));
         QVERIFY(!worker->storeAnalogData(tick));
         QVERIFY(!worker->storeDayGen(tick));
+        QVERIFY(analog.leftAlone());
+        QVERIFY(dayGen.leftAlone());
+    }
+
+    void damagedFileSetAside_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<Damage>("damage");
+        const char *names[] = {"analog",           "event",           "day generation",
+                               "month generation", "year generation", "total generation"};
+        for (int kind = history::AnalogData; kind <= history::TotalGen; ++kind) {
+            QTest::addRow("%s, random bytes", names[kind]) << kind << Damage::RandomBytes;
+            QTest::addRow("%s, truncated", names[kind]) << kind << Damage::TruncatedDatabase;
+        }
+    }
+
+    // A damaged file is moved aside, kept as it was, and the write goes on in a fresh file, with one
+    // warning that names both.
+    void damagedFileSetAside()
+    {
+        QFETCH(int, kind);
+        QFETCH(Damage, damage);
+        const QDateTime tick(QDate(2026, 12, 14), QTime(10, 5));
+        const QString path = history::filePath(static_cast<history::Kind>(kind), tick.date());
+        const QString folder = QFileInfo(path).absolutePath();
+        const QString name = QFileInfo(path).fileName();
+        const QByteArray damaged = ::damage(damage, path);
+        setRealParam(18, "1200");
+        setRealParam(21, "4.5");
+        setEventLogQueue({{"2026/12/14 10:04:59", 461}});
+        const auto write = [&] {
+            switch (kind) {
+            case history::AnalogData:
+                return worker->storeAnalogData(tick);
+            case history::Event:
+                return worker->writeEvents(tick.date());
+            case history::DayGen:
+                return worker->storeDayGen(tick);
+            case history::MonthGen:
+                return worker->storeMonthGen(tick.date());
+            case history::YearGen:
+                return worker->storeYearGen(tick.date());
+            default:
+                return worker->storeTotalGen(tick.date());
+            }
+        };
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QString("%1 is damaged .*set it aside as .*%1\\.damaged-"
+                                                        "\\d{8}-\\d{6}.* and started a fresh file")
+                                                    .arg(QRegularExpression::escape(path))));
+        QTest::failOnWarning(QRegularExpression("."));
+        QVERIFY(write());
+
+        const QStringList aside = filesIn(folder, name + ".damaged-*");
+        QCOMPARE(aside.size(), 1);
+        QFile kept(folder + "/" + aside.first());
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), damaged);
+        const QString table = history::createTable(kind).section(' ', 2, 2).section('(', 0, 0);
+        QCOMPARE(sqlite3Shell(path, "select count(*) from " + table), QString("1"));
+        if (kind == history::Event)
+            QCOMPARE(eventLogQueue(), QList<EventItem>());
+
+        // The fresh file takes the next writes without another word.
+        setEventLogQueue({{"2026/12/14 10:05:59", 462}});
+        QVERIFY(write());
+        const bool replacing = kind >= history::MonthGen;
+        QCOMPARE(sqlite3Shell(path, "select count(*) from " + table), QString(replacing ? "1" : "2"));
+        QCOMPARE(filesIn(folder, name + ".damaged-*"), aside);
     }
 };
 

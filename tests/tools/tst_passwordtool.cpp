@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -109,6 +110,36 @@ private Q_SLOTS:
         QVERIFY(run.errors.contains("nothing was changed"));
     }
 
+    // A link put in place of the file must not steer the write elsewhere: the link itself is
+    // replaced by the password file, and the file it pointed at keeps its content and mode.
+    void aLinkAtTheFileIsReplacedNotFollowed()
+    {
+        QTemporaryDir dir, elsewhere;
+        const QString file = accessPasswordPathIn(dir.path());
+        const QString target = elsewhere.filePath("other");
+        QFile other(target);
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write("someone else's file\n");
+        other.close();
+        const QFile::Permissions otherMode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther;
+        QVERIFY(QFile::setPermissions(target, otherMode));
+        QVERIFY(QFile::link(target, file));
+
+        QVERIFY(setPasswordWithTool(dir.path(), "--maintenance", "135790"));
+        QVERIFY(!QFileInfo(file).isSymLink());
+        QVERIFY(QFileInfo(file).isFile());
+        QVERIFY(checkAccessPassword(file, AccessKind::Maintenance, "135790"));
+        QCOMPARE(QFile::permissions(file) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                 QFile::ReadOwner | QFile::WriteOwner);
+        QVERIFY(other.open(QIODevice::ReadOnly));
+        QCOMPARE(other.readAll(), QByteArray("someone else's file\n"));
+        QCOMPARE(QFile::permissions(target) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                 otherMode);
+        // No temporary file is left beside it.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{"access.pw"});
+    }
+
     void wrongUseIsRefused_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -141,7 +172,9 @@ private Q_SLOTS:
         QTest::newRow("short hash") << "factory pbkdf2-sha256 600000 " + salt + " aGFzaA==\n";
         QTest::newRow("no salt") << "factory pbkdf2-sha256 600000  " + hash + "\n";
         QTest::newRow("bad base64") << "factory pbkdf2-sha256 600000 !!! " + hash + "\n";
-        QTest::newRow("binary") << QByteArray("\x00\xff\x01" "factory", 10);
+        QTest::newRow("binary") << QByteArray("\x00\xff\x01"
+                                              "factory",
+                                              10);
     }
 
     void aDamagedFileOpensNothing()

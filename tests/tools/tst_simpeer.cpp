@@ -9,6 +9,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+
+#include "ptypeer.h"
+
 // The simulator on one end of a socat pseudo-terminal pair, two independent Modbus masters on the
 // other: mbpoll (libmodbus, the library the program itself uses) and the pymodbus client.
 
@@ -98,6 +102,12 @@ private:
         for (auto it = valueLine.globalMatch(result.report); it.hasNext();)
             result.values << it.next().captured(2).toInt();
         return result;
+    }
+
+    // One read of an input register by mbpoll through another line than the shared one.
+    static MasterResult mbpollAt(const QString &port)
+    {
+        return runMbpoll({"-a", "1", "-t", "3", "-r", "1", "-c", "1", port}, 2.0);
     }
 
     // mbpoll takes at most 125 values a request: longer reads go in pieces.
@@ -407,6 +417,47 @@ private Q_SLOTS:
         QVERIFY(!d.ok);
         QVERIFY2(d.report.contains("no response", Qt::CaseInsensitive), qPrintable(d.report));
         QVERIFY(lateReply(7).startsWith(reply));
+    }
+
+    // Its own pair: the far end of the line goes away under the simulator, which must notice and end
+    // rather than poll a hung-up port for ever.
+    void endsWhenItsLineGoes()
+    {
+        PtyPeer line;
+        QVERIFY(line.startPair());
+        const QString fifo = line.dir.filePath("control");
+        QVERIFY(line.startPeer(QStringLiteral(INVERTER_SIM), {"--port", line.farEnd, "--control", fifo}));
+        QVERIFY(mbpollAt(line.nearEnd).ok);
+        PtyPeer::end(line.socat);
+        QVERIFY(line.peer.waitForFinished(30000));
+        QCOMPARE(line.peer.exitStatus(), QProcess::NormalExit);
+        QVERIFY(line.peer.exitCode() != 0);
+        const QByteArray said = line.peer.readAllStandardError();
+        QVERIFY2(said.contains("the line is gone"), said.constData());
+        QVERIFY(!QFile::exists(fifo));
+    }
+
+    void endsCleanlyWhenAsked_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+
+    void endsCleanlyWhenAsked()
+    {
+        QFETCH(int, signalNumber);
+        PtyPeer line;
+        QVERIFY(line.startPair());
+        const QString fifo = line.dir.filePath("control");
+        QVERIFY(line.startPeer(QStringLiteral(INVERTER_SIM), {"--port", line.farEnd, "--control", fifo}));
+        QVERIFY(QFile::exists(fifo));
+        QCOMPARE(::kill(pid_t(line.peer.processId()), signalNumber), 0);
+        QVERIFY(line.peer.waitForFinished(30000));
+        QCOMPARE(line.peer.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(line.peer.exitCode(), 0);
+        QVERIFY(!QFile::exists(fifo));
     }
 
     void controlThroughFifo()

@@ -1,6 +1,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
 #include <QProcess>
@@ -21,6 +22,7 @@
 #include "eventtexts.h"
 #include "fixedclock.h"
 #include "folders.h"
+#include "heldlock.h"
 #include "historypage.h"
 #include "modal.h"
 #include "tablewidget.h"
@@ -136,6 +138,23 @@ private Q_SLOTS:
         page.findChild<QDateEdit *>("dateEdit")->setDate(today.addDays(-2));
         QTRY_VERIFY_WITH_TIMEOUT(cells(page, 0).isEmpty(), 10000);
         checkActionButtons(page, false);
+    }
+
+    // Another program holding the day's file locked keeps the page from reading it for a moment; the
+    // window does not wait for the lock to end.
+    void lockedFileDoesNotHoldTheWindow()
+    {
+        QVERIFY(writeEventFile(today, {{"2021/03/15 09:00:00", 461}}));
+        HeldLock lock(QString("%1/event20210315.db").arg(pathParam.eventDbDir), "BEGIN EXCLUSIVE");
+        QVERIFY2(lock.held(), qPrintable(lock.errors()));
+        QElapsedTimer opening;
+        opening.start();
+        EventLogDialog page(clock);
+        const qint64 openMs = opening.elapsed();
+        QVERIFY2(openMs < 2000, qPrintable(QString("the page took %1 ms").arg(openMs)));
+        QVERIFY(cells(page, 0).isEmpty());
+        lock.release();
+        QTRY_COMPARE_WITH_TIMEOUT(cells(page, 0), QStringList{"2021/03/15 09:00:00"}, 10000);
     }
 
     void exportWritesThePageShown_data()

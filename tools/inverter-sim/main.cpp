@@ -19,6 +19,7 @@
 #include "invertersim.h"
 #include "rtuframer.h"
 #include "simclock.h"
+#include "terminationsignals.h"
 #include "toolsupport.h"
 
 namespace {
@@ -87,7 +88,8 @@ int main(int argc, char *argv[])
             "and 0x8000..0x8039, 2 on discrete inputs 0..239, 3 on holding registers 0..371 and\n"
             "6 (write, echoed); exception 01 for other functions, 02 for other addresses.\n"
             "Prints \"ready\" on standard output once the port is open and \"ok\" or \"error: ...\"\n"
-            "for each control command.\n\n"
+            "for each control command. Ends with status 1 when the line goes away (the other end\n"
+            "closed or unplugged), and with status 0 on \"quit\", SIGTERM, SIGINT or SIGHUP.\n\n"
             "On a pseudo-terminal pair:\n"
             "  socat pty,raw,echo=0,link=/tmp/ttySIM pty,raw,echo=0,link=/tmp/ttyAPP &\n"
             "  inverter-sim --port /tmp/ttySIM --address 1\n"
@@ -153,13 +155,19 @@ int main(int argc, char *argv[])
     port.setStopBits(twoStopBits ? QSerialPort::TwoStop : QSerialPort::OneStop);
     port.setFlowControl(QSerialPort::NoFlowControl);
 
-    // The other end gone (socat ended, adapter unplugged): nothing more can be served.
+    // The other end gone (socat ended, adapter unplugged): the port reports end of file or a hang-up
+    // on every poll from then on, so nothing more can be served and waiting would only spin.
     QObject::connect(&port, &QSerialPort::errorOccurred, &app, [&port](QSerialPort::SerialPortError error) {
-        if (error != QSerialPort::ResourceError)
+        if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError &&
+            error != QSerialPort::WriteError)
             return;
-        std::fprintf(stderr, "inverter-sim: port lost: %s\n", qPrintable(port.errorString()));
+        std::fprintf(stderr, "inverter-sim: the line is gone (%s); ending\n", qPrintable(port.errorString()));
+        port.close();
         QCoreApplication::exit(1);
     });
+    // Asked to end (a test or script cleaning up, Ctrl+C): end as "quit" does, the FIFO removed.
+    TerminationSignals endRequests;
+    QObject::connect(&endRequests, &TerminationSignals::received, &app, [] { QCoreApplication::quit(); });
 
     RtuRequestFramer framer;
     // A gap of 3.5 characters ends a frame on a real line; ptys and USB adapters deliver in bursts
