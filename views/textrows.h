@@ -23,7 +23,7 @@ public:
     class const_iterator
     {
     public:
-        using iterator_category = std::forward_iterator_tag;
+        using iterator_category = std::input_iterator_tag;
         using value_type = QVector<QString>;
         using difference_type = qsizetype;
         using pointer = void;
