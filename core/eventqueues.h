@@ -12,11 +12,14 @@ struct EventItem
 {
     QString time;
     int id = 0;
+    /// The SMS test's own recipient, the number typed when it was asked for, so that two tests
+    /// queued one after the other each reach their number; empty for every other event.
+    QString number{};
 };
 
 inline bool operator==(const EventItem &a, const EventItem &b)
 {
-    return a.id == b.id && a.time == b.time;
+    return a.id == b.id && a.time == b.time && a.number == b.number;
 }
 
 /// Events waiting for the logging worker, which takes them out once they are in the event file.

@@ -91,7 +91,8 @@ extern bool deviceShutdownFlag;
 extern QReadWriteLock settingsLock;
 /// Guards every member of emailSetParam.
 extern QReadWriteLock emailSetLock;
-/// Guards smsSetParam.testNumber.
+/// Kept for the shared state's completeness; nothing takes it. SmsEventQueueLock guards all of
+/// smsSetParam, testNumber included.
 extern QReadWriteLock smsTestLock;
 
 /// Loaders, run once at start-up before any worker exists (no locks taken).

@@ -1,35 +1,53 @@
 #pragma once
 
+#include <QDateTime>
 #include <QThread>
 
 #include <atomic>
 
+#include "reportschedule.h"
+
+class Clock;
+class Smtp;
+
 namespace thread {
 
-/// The worker that mails every queued event and the day, month and year reports. Until the SMTP
-/// client is built in, each pass behaves as with no recipient configured: queued events are taken
-/// and dropped without a mail, so EmailEventQueue never grows.
+/// The worker that mails every queued event, one mail and one connection per event, to every
+/// configured recipient, and the day, month and year generation reports at their set times. Its
+/// outcome is not watched: a mail that fails is not tried again (the mail client leaves a warning).
 class Email : public QThread
 {
     Q_OBJECT
 
 public:
+    /// The system clock.
     explicit Email(QObject *parent = nullptr);
+    /// `clock` gives the wall time of the report schedule and of the mails, the monotonic time that
+    /// spaces the passes, and the tick's sleep.
+    explicit Email(Clock &clock, QObject *parent = nullptr);
 
-    /// Asks the loop to end at its next check, after the pass under way.
+    /// Ends the worker soon, whatever it is doing: a mail under way is given up (its connection
+    /// closed), the mails still queued are not sent, and the pass after a sleep does not begin.
     void stop();
 
 protected:
     void run() override;
 
 private:
-    /// Takes every queued event, oldest first, until the queue is empty.
+    /// One pass: the reports whose time came since the previous pass, then the queued events.
+    void pass(const QDateTime &previous, const QDateTime &now);
+    /// Gives a default mail client the account of the e-mail settings.
+    void configureSmtp(Smtp &mailer);
+    /// Sends the report of `kind` ("day", "month" or "year") when there is a recipient.
+    void sendReport(const QString &kind);
+    /// Mails every queued event, oldest first, until the queue is empty or the worker stops.
     void sendAlarms();
 
+    Clock &clock;
     std::atomic<bool> stopFlag{false};
-    bool dayReportSent = false;
-    bool monthReportSent = false;
-    bool yearReportSent = false;
+    ReportSchedule dayReport{ReportSchedule::Day};
+    ReportSchedule monthReport{ReportSchedule::Month};
+    ReportSchedule yearReport{ReportSchedule::Year};
     bool sendingAlarms = false;
 };
 

@@ -1,11 +1,13 @@
 #include "smtp.h"
 
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QHostInfo>
 #include <QMutex>
 #include <QSslSocket>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "clock.h"
 
@@ -30,6 +32,12 @@ bool isFinalLine(const QString &line)
             return false;
     }
     return line.size() == 3 || line.at(3) == QLatin1Char(' ');
+}
+
+// The next slice of a wait: short enough for the stop flag to be looked at, never past the deadline.
+int slice(const QDeadlineTimer &deadline)
+{
+    return int(qBound<qint64>(0, deadline.remainingTime(), qint64(Smtp::stopSliceMs)));
 }
 
 } // namespace
@@ -96,6 +104,22 @@ void Smtp::setClock(const Clock &newClock)
     clock = &newClock;
 }
 
+void Smtp::setStopFlag(const std::atomic<bool> *flag)
+{
+    stopFlag = flag;
+}
+
+bool Smtp::stopped(const char *what)
+{
+    if (!stopFlag || !stopFlag->load())
+        return false;
+    if (!stopReported) {
+        stopReported = true;
+        qWarning("smtp: stopped while %s with %s; the mail is not sent", what, qPrintable(host));
+    }
+    return true;
+}
+
 void Smtp::sendMail(const QStringList &mailRecipients, const QString &subject, const QString &body)
 {
     recipients = mailRecipients;
@@ -151,6 +175,9 @@ bool Smtp::deliver()
         qWarning("smtp: port %d is not a TCP port", port);
         return false;
     }
+    stopReported = false;
+    if (stopped("about to connect"))
+        return false;
     // TLS goes with a login only: without one there is nothing on the line worth hiding, and servers
     // that take anonymous mail commonly speak plain SMTP.
     const bool useTls = authFlag && sslFlag;
@@ -159,12 +186,38 @@ bool Smtp::deliver()
         return false;
     }
     socket = connectSocket(useTls);
-    if (!socket->waitForConnected(limits.connectMs)) {
-        qWarning("smtp: cannot connect to %s:%d: %s", qPrintable(host), port,
-                 qPrintable(socket->errorString()));
-        return false;
+    return waitForConnection() && ReadLiner() && PutSendLine();
+}
+
+bool Smtp::waitForConnection()
+{
+    const QDeadlineTimer deadline(limits.connectMs);
+    auto pending = [this] {
+        return socket->state() == QAbstractSocket::HostLookupState ||
+               socket->state() == QAbstractSocket::ConnectingState;
+    };
+    // The socket's blocking wait drops the connection attempt when it times out, so it cannot be
+    // taken in slices: a loop of our own drives the attempt and looks at the stop flag in between.
+    if (pending()) {
+        QEventLoop loop;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, &loop, [&] {
+            if (deadline.hasExpired() || (stopFlag && stopFlag->load()))
+                loop.quit();
+        });
+        connect(socket, &QAbstractSocket::connected, &loop, &QEventLoop::quit);
+        connect(socket, &QAbstractSocket::errorOccurred, &loop, &QEventLoop::quit);
+        ticker.start(stopSliceMs);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        disconnect(socket, nullptr, &loop, nullptr);
     }
-    return ReadLiner() && PutSendLine();
+    if (socket->state() == QAbstractSocket::ConnectedState)
+        return true;
+    if (!stopped("connecting"))
+        qWarning("smtp: cannot connect to %s:%d: %s", qPrintable(host), port,
+                 pending() ? "no answer within the limit" : qPrintable(socket->errorString()));
+    socket->abort();
+    return false;
 }
 
 QTcpSocket *Smtp::connectSocket(bool tls)
@@ -185,7 +238,12 @@ bool Smtp::ReadLiner()
 {
     const QDeadlineTimer deadline(limits.greetingMs);
     if (auto *tls = qobject_cast<QSslSocket *>(socket)) {
-        if (!tls->waitForEncrypted(int(deadline.remainingTime()))) {
+        while (!tls->isEncrypted() && tls->state() == QAbstractSocket::ConnectedState &&
+               !deadline.hasExpired() && !stopped("waiting for TLS"))
+            tls->waitForEncrypted(slice(deadline));
+        if (stopReported)
+            return false;
+        if (!tls->isEncrypted()) {
             QStringList reasons;
             for (const QSslError &error : tls->sslHandshakeErrors())
                 reasons << error.errorString();
@@ -197,6 +255,8 @@ bool Smtp::ReadLiner()
         }
     }
     const QString greeting = readReply(deadline);
+    if (stopReported)
+        return false;
     if (!lastLine(greeting).startsWith(QLatin1String("220"))) {
         qWarning("smtp: %s greeted with \"%s\"", qPrintable(host),
                  qPrintable(greeting.isEmpty() ? QStringLiteral("nothing") : lastLine(greeting)));
@@ -237,6 +297,8 @@ bool Smtp::command(const QString &line, const char *code, const char *what, bool
     const QString last = lastLine(reply);
     if (last.startsWith(QLatin1String(code)))
         return true;
+    if (stopReported)
+        return false;
     if (reply.isEmpty())
         qWarning("smtp: no reply from %s to %s", qPrintable(host), what);
     else if (loginStep)
@@ -252,8 +314,12 @@ QString Smtp::sendLine(const QString &line)
         return {};
     socket->write(line.toUtf8() + "\r\n");
     if (line == QLatin1String("QUIT")) {
-        // The server's answer to QUIT changes nothing: the message has been taken already.
-        socket->waitForBytesWritten(limits.replyMs);
+        // The server's answer to QUIT changes nothing: the message has been taken already, so a
+        // stop here only cuts the wait short.
+        const QDeadlineTimer deadline(limits.replyMs);
+        while (socket->bytesToWrite() > 0 && socket->state() == QAbstractSocket::ConnectedState &&
+               !deadline.hasExpired() && !(stopFlag && stopFlag->load()))
+            socket->waitForBytesWritten(slice(deadline));
         releaseSocket();
         emit SuccessQuit();
         return {};
@@ -273,10 +339,11 @@ QString Smtp::readReply(QDeadlineTimer deadline)
             if (isFinalLine(line))
                 return reply;
         }
-        if (deadline.hasExpired() || socket->state() != QAbstractSocket::ConnectedState)
+        if (deadline.hasExpired() || socket->state() != QAbstractSocket::ConnectedState ||
+            stopped("waiting for a reply"))
             return {};
-        // A reply may come in pieces; each wait gets only what is left of the limit.
-        socket->waitForReadyRead(int(qMax<qint64>(0, deadline.remainingTime())));
+        // A reply may come in pieces; the waits together get only what is left of the limit.
+        socket->waitForReadyRead(slice(deadline));
     }
 }
 

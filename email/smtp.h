@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 
 class Clock;
@@ -13,6 +14,9 @@ class QSqlQuery;
 class QTcpSocket;
 class QTemporaryDir;
 class QTextStream;
+
+/// The product name that opens the subjects of the alarm and test mails.
+inline const QString mailProductName = QStringLiteral("Pelmarovisto");
 
 /// A mail server that takes mail without a login.
 struct SmtpServerConfig
@@ -50,8 +54,9 @@ struct SmtpLimits
 /// Delivers one e-mail per object: connects (plain TCP, or TLS from the first byte when a login and
 /// SSL are both asked for), reads the greeting, logs in with AUTH LOGIN when asked, names the sender
 /// and every recipient, transfers the message and ends with QUIT. Every send runs to its end inside
-/// the call, with blocking waits, so the object needs no event loop; its outcome comes through
-/// ErrorCloseAll(), once per send. The login is never written to any log.
+/// the call, so the caller needs no event loop of its own; its outcome comes through ErrorCloseAll(),
+/// once per send. Another thread can end a send early through the stop flag. The login is never
+/// written to any log.
 class Smtp : public QObject
 {
     Q_OBJECT
@@ -76,6 +81,14 @@ public:
 
     /// The clock of the Date header and of the report's date; the system clock unless set.
     void setClock(const Clock &clock);
+
+    /// A flag that another thread sets to end the send under way, so that nobody waits on a server
+    /// that is slow or gone: every wait looks at it at least every stopSliceMs, and once it is set the
+    /// connection is closed and the send ends with "error". A send started while it is set never
+    /// connects. The flag must outlive the object; null (the default) means no stop.
+    void setStopFlag(const std::atomic<bool> *flag);
+    /// How long a wait runs at most before it looks at the stop flag again.
+    static constexpr int stopSliceMs = 50;
 
     /// Sends an alarm or test mail with an HTML body to every recipient in one message. Returns when
     /// the dialogue is over; ErrorCloseAll() has then carried "success" or "error".
@@ -126,6 +139,10 @@ protected:
 private:
     /// Connects, reads the greeting and runs the dialogue; true when the message was accepted.
     bool deliver();
+    /// Waits for the connection under way, up to the connection limit or a stop.
+    bool waitForConnection();
+    /// True once the stop flag is set; leaves the warning for the step that gave up the first time.
+    bool stopped(const char *what);
     /// The greeting: TLS handshake first where asked, then a whole reply starting with 220.
     bool ReadLiner();
     /// The commands from EHLO to QUIT.
@@ -158,5 +175,7 @@ private:
     QStringList recipients;
     SmtpLimits limits;
     const Clock *clock;
+    const std::atomic<bool> *stopFlag = nullptr;
+    bool stopReported = false;
     std::unique_ptr<QTemporaryDir> reportDir;
 };

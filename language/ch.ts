@@ -25,6 +25,276 @@
         </message>
     </context>
     <context>
+        <name>BMSDialog</name>
+        <message>
+            <source>Dialog</source>
+            <translation>对话框</translation>
+        </message>
+        <message>
+            <source>SOC</source>
+            <translation>SOC</translation>
+        </message>
+        <message>
+            <source>Voltage of pack</source>
+            <translation>电池组电压</translation>
+        </message>
+        <message>
+            <source>Current</source>
+            <translation>电流</translation>
+        </message>
+        <message>
+            <source>Low cell voltage protection data</source>
+            <translation>单体低压保护值</translation>
+        </message>
+        <message>
+            <source>Low voltage protection data</source>
+            <translation>低压保护值</translation>
+        </message>
+        <message>
+            <source>Over cell voltage protection data</source>
+            <translation>单体过压保护值</translation>
+        </message>
+        <message>
+            <source>Over voltage protection data</source>
+            <translation>过压保护值</translation>
+        </message>
+        <message>
+            <source>The maximum charging current</source>
+            <translation>最大充电电流</translation>
+        </message>
+        <message>
+            <source>The maximum discharging current</source>
+            <translation>最大放电电流</translation>
+        </message>
+        <message>
+            <source>Short circuit protection current</source>
+            <translation>短路保护电流</translation>
+        </message>
+        <message>
+            <source>Protection charging current</source>
+            <translation>充电保护电流</translation>
+        </message>
+        <message>
+            <source>Protection discharging current</source>
+            <translation>放电保护电流</translation>
+        </message>
+    </context>
+    <context>
+        <name>CalibrationDialog</name>
+        <message>
+            <source>Dialog</source>
+            <translation>对话框</translation>
+        </message>
+        <message>
+            <source>Calibrated Param1</source>
+            <translation>校准参数1</translation>
+        </message>
+        <message>
+            <source>Current Value</source>
+            <translation>当前值</translation>
+        </message>
+        <message>
+            <source>Preset Value</source>
+            <translation>预设值</translation>
+        </message>
+        <message>
+            <source>Vpv1_Cali_A</source>
+            <translation>PV1电压增益</translation>
+        </message>
+        <message>
+            <source>(0.9-1.1)</source>
+            <translation>(0.9-1.1)</translation>
+        </message>
+        <message>
+            <source>Set</source>
+            <translation>设置</translation>
+        </message>
+        <message>
+            <source>Vpv1_Cali_B</source>
+            <translation>PV1电压偏移</translation>
+        </message>
+        <message>
+            <source>(-20.0-20.0)</source>
+            <translation>(-20.0-20.0)</translation>
+        </message>
+        <message>
+            <source>Vpv2_Cali_A</source>
+            <translation>PV2电压增益</translation>
+        </message>
+        <message>
+            <source>Vpv2_Cali_B</source>
+            <translation>PV2电压偏移</translation>
+        </message>
+        <message>
+            <source>Ipv1_Cali_A</source>
+            <translation>PV1电流增益</translation>
+        </message>
+        <message>
+            <source>Ipv1_Cali_B</source>
+            <translation>PV1电流偏移</translation>
+        </message>
+        <message>
+            <source>(-2.0-2.0)</source>
+            <translation>(-2.0-2.0)</translation>
+        </message>
+        <message>
+            <source>Ipv2_Cali_A</source>
+            <translation>PV2电流增益</translation>
+        </message>
+        <message>
+            <source>Ipv2_Cali_B</source>
+            <translation>PV2电流偏移</translation>
+        </message>
+        <message>
+            <source>Vload_Cali_A</source>
+            <translation>负载电压增益</translation>
+        </message>
+        <message>
+            <source>Vload_Cali_B</source>
+            <translation>负载电压偏移</translation>
+        </message>
+        <message>
+            <source>Iload_Cali_A</source>
+            <translation>负载电流增益</translation>
+        </message>
+        <message>
+            <source>Iload_Cali_B</source>
+            <translation>负载电流偏移</translation>
+        </message>
+        <message>
+            <source>Calibrated Param2</source>
+            <translation>校准参数2</translation>
+        </message>
+        <message>
+            <source>Iinv_RMS_Cali_A</source>
+            <translation>逆变电流有效值增益</translation>
+        </message>
+        <message>
+            <source>Iinv_RMS_Cali_B</source>
+            <translation>逆变电流有效值偏移</translation>
+        </message>
+        <message>
+            <source>Vgrid_RMS_Cali_A</source>
+            <translation>电网电压有效值增益</translation>
+        </message>
+        <message>
+            <source>Vgrid_RMS_Cali_B</source>
+            <translation>电网电压有效值偏移</translation>
+        </message>
+        <message>
+            <source>Iinv_Cali_B</source>
+            <translation>逆变电流偏移</translation>
+        </message>
+        <message>
+            <source>Iinv_Cali_A</source>
+            <translation>逆变电流增益</translation>
+        </message>
+        <message>
+            <source>Vinv_Cali_B</source>
+            <translation>逆变电压偏移</translation>
+        </message>
+        <message>
+            <source>Vinv_Cali_A</source>
+            <translation>逆变电压增益</translation>
+        </message>
+        <message>
+            <source>Vgrid_Cali_A</source>
+            <translation>电网电压增益</translation>
+        </message>
+        <message>
+            <source>Igrid_Cali_B</source>
+            <translation>电网电流偏移</translation>
+        </message>
+        <message>
+            <source>Igrid_Cali_A</source>
+            <translation>电网电流增益</translation>
+        </message>
+        <message>
+            <source>Vgrid_Cali_B</source>
+            <translation>电网电压偏移</translation>
+        </message>
+        <message>
+            <source>Calibrated Param3</source>
+            <translation>校准参数3</translation>
+        </message>
+        <message>
+            <source>Ileak_Cali_A</source>
+            <translation>漏电流增益</translation>
+        </message>
+        <message>
+            <source>Ileak_Cali_B</source>
+            <translation>漏电流偏移</translation>
+        </message>
+        <message>
+            <source>(-300-300)</source>
+            <translation>(-300-300)</translation>
+        </message>
+        <message>
+            <source>Viso_Cali_A</source>
+            <translation>绝缘检测电压增益</translation>
+        </message>
+        <message>
+            <source>Viso_Cali_B</source>
+            <translation>绝缘检测电压偏移</translation>
+        </message>
+        <message>
+            <source>Vbus_Cali_A</source>
+            <translation>母线电压增益</translation>
+        </message>
+        <message>
+            <source>Vbus_Cali_B</source>
+            <translation>母线电压偏移</translation>
+        </message>
+        <message>
+            <source>Tamb_Cali_A</source>
+            <translation>环境温度增益</translation>
+        </message>
+        <message>
+            <source>Tamb_Cali_B</source>
+            <translation>环境温度偏移</translation>
+        </message>
+        <message>
+            <source>(-5.0-5.0)</source>
+            <translation>(-5.0-5.0)</translation>
+        </message>
+        <message>
+            <source>Idc_comp_Cali_A</source>
+            <translation>逆变电流直流分量增益</translation>
+        </message>
+        <message>
+            <source>Idc_comp_Cali_B</source>
+            <translation>逆变电流直流分量偏移</translation>
+        </message>
+        <message>
+            <source>Vbatt_Cali_A</source>
+            <translation>电池电压增益</translation>
+        </message>
+        <message>
+            <source>Vbatt_Cali_B</source>
+            <translation>电池电压偏移</translation>
+        </message>
+        <message>
+            <source>(-3.0-3.0)</source>
+            <translation>(-3.0-3.0)</translation>
+        </message>
+        <message>
+            <source>Ibatt_Cali_A</source>
+            <translation>电池电流增益</translation>
+        </message>
+        <message>
+            <source>Ibatt_Cali_B</source>
+            <translation>电池电流偏移</translation>
+        </message>
+        <message>
+            <source>Tip</source>
+            <translation>提示</translation>
+        </message>
+        <message>
+            <source>The set value is out of the given range,please input the right data!</source>
+            <translation>设定值超出给定范围，请输入正确的数据！</translation>
+        </message>
+    </context>
+    <context>
         <name>CommunicationDialog</name>
         <message>
             <source>Dialog</source>
@@ -150,6 +420,253 @@
         <message>
             <source>Parameter Set</source>
             <translation>参数设置</translation>
+        </message>
+        <message>
+            <source>RateInfo</source>
+            <translation>额定信息</translation>
+        </message>
+        <message>
+            <source>OnGridParam</source>
+            <translation>并网参数</translation>
+        </message>
+        <message>
+            <source>ControlParam</source>
+            <translation>控制参数</translation>
+        </message>
+        <message>
+            <source>CalibrateParam</source>
+            <translation>校准参数</translation>
+        </message>
+        <message>
+            <source>FaultParam</source>
+            <translation>故障参数</translation>
+        </message>
+        <message>
+            <source>BMSParam</source>
+            <translation>BMS参数</translation>
+        </message>
+        <message>
+            <source>WTParam</source>
+            <translation>WT参数</translation>
+        </message>
+        <message>
+            <source>%1</source>
+            <translation>%1</translation>
+        </message>
+    </context>
+    <context>
+        <name>ControlParamDialog</name>
+        <message>
+            <source>Dialog</source>
+            <translation>对话框</translation>
+        </message>
+        <message>
+            <source>Inv Control Param1</source>
+            <translation>逆变控制参数1</translation>
+        </message>
+        <message>
+            <source>Current Value</source>
+            <translation>当前值</translation>
+        </message>
+        <message>
+            <source>Preset Value</source>
+            <translation>预设值</translation>
+        </message>
+        <message>
+            <source>Power derate</source>
+            <translation>功率降额</translation>
+        </message>
+        <message>
+            <source>Set</source>
+            <translation>设置</translation>
+        </message>
+        <message>
+            <source>(0-110)(%)</source>
+            <translation>(0-110)(%)</translation>
+        </message>
+        <message>
+            <source>PF</source>
+            <translation>功率因数</translation>
+        </message>
+        <message>
+            <source>(100-110)</source>
+            <translation>(100-110)</translation>
+        </message>
+        <message>
+            <source>Q_Percentage</source>
+            <translation>无功百分比</translation>
+        </message>
+        <message>
+            <source>Kp_AVR_INV</source>
+            <translation>Kp_AVR_INV</translation>
+        </message>
+        <message>
+            <source>(1-32767)</source>
+            <translation>(1-32767)</translation>
+        </message>
+        <message>
+            <source>Ki_AVR_INV</source>
+            <translation>Ki_AVR_INV</translation>
+        </message>
+        <message>
+            <source>(0-32767)</source>
+            <translation>(0-32767)</translation>
+        </message>
+        <message>
+            <source>Kp_ACR_INV</source>
+            <translation>Kp_ACR_INV</translation>
+        </message>
+        <message>
+            <source>Ki_ACR_INV</source>
+            <translation>Ki_ACR_INV</translation>
+        </message>
+        <message>
+            <source>Step_time_MPPT(ms)</source>
+            <translation>MPPT步进时间(ms)</translation>
+        </message>
+        <message>
+            <source>(100-1000)(ms)</source>
+            <translation>(100-1000)(ms)</translation>
+        </message>
+        <message>
+            <source>Step_length_MPPT(V)</source>
+            <translation>MPPT步进电压(V)</translation>
+        </message>
+        <message>
+            <source>(1-5)(V)</source>
+            <translation>(1-5)(V)</translation>
+        </message>
+        <message>
+            <source>Inv Control Param2</source>
+            <translation>逆变控制参数2</translation>
+        </message>
+        <message>
+            <source>Kp_AVR_Boost</source>
+            <translation>Kp_AVR_Boost</translation>
+        </message>
+        <message>
+            <source>Ki_AVR_Boost</source>
+            <translation>Ki_AVR_Boost</translation>
+        </message>
+        <message>
+            <source>Kp_ACR_Boost</source>
+            <translation>Kp_ACR_Boost</translation>
+        </message>
+        <message>
+            <source>Ki_ACR_Boost</source>
+            <translation>Ki_ACR_Boost</translation>
+        </message>
+        <message>
+            <source>Kp_AVR_RMS_INV</source>
+            <translation>Kp_AVR_RMS_INV</translation>
+        </message>
+        <message>
+            <source>Ki_AVR_RMS_INV</source>
+            <translation>Ki_AVR_RMS_INV</translation>
+        </message>
+        <message>
+            <source>Kp_AVR_Ins_INV</source>
+            <translation>Kp_AVR_Ins_INV</translation>
+        </message>
+        <message>
+            <source>Ki_AVR_Ins_INV</source>
+            <translation>Ki_AVR_Ins_INV</translation>
+        </message>
+        <message>
+            <source>Kp_ACR_Ins_INV</source>
+            <translation>Kp_ACR_Ins_INV</translation>
+        </message>
+        <message>
+            <source>Ki_ACR_Ins_INV</source>
+            <translation>Ki_ACR_Ins_INV</translation>
+        </message>
+        <message>
+            <source>Batt Param</source>
+            <translation>电池参数</translation>
+        </message>
+        <message>
+            <source>Type</source>
+            <translation>电池类型</translation>
+        </message>
+        <message>
+            <source>(0-1)</source>
+            <translation>(0-1)</translation>
+        </message>
+        <message>
+            <source>Number</source>
+            <translation>电池节数</translation>
+        </message>
+        <message>
+            <source>(1-1000)(cell)</source>
+            <translation>(1-1000)(节)</translation>
+        </message>
+        <message>
+            <source>V_CV(V)</source>
+            <translation>均充电压(V)</translation>
+        </message>
+        <message>
+            <source>(50-60)(V)</source>
+            <translation>(50-60)(V)</translation>
+        </message>
+        <message>
+            <source>V_FV(V)</source>
+            <translation>浮充电压(V)</translation>
+        </message>
+        <message>
+            <source>(50-60(V))</source>
+            <translation>(50-60(V))</translation>
+        </message>
+        <message>
+            <source>Coef_Temp</source>
+            <translation>温度补偿系数</translation>
+        </message>
+        <message>
+            <source>(0-65535)</source>
+            <translation>(0-65535)</translation>
+        </message>
+        <message>
+            <source>I_CC(A)</source>
+            <translation>最大充电电流(A)</translation>
+        </message>
+        <message>
+            <source>(5-25)(A)</source>
+            <translation>(5-25)(A)</translation>
+        </message>
+        <message>
+            <source>V_EOD_OffGrid(V)</source>
+            <translation>离网放电终止电压(V)</translation>
+        </message>
+        <message>
+            <source>(40-60)(V)</source>
+            <translation>(40-60)(V)</translation>
+        </message>
+        <message>
+            <source>V_DOD_OffGrid(V)</source>
+            <translation>离网放电深度电压(V)</translation>
+        </message>
+        <message>
+            <source>V_EOD_OnGrid(V)</source>
+            <translation>并网放电终止电压(V)</translation>
+        </message>
+        <message>
+            <source>V_DOD_OnGrid(V)</source>
+            <translation>并网放电深度电压(V)</translation>
+        </message>
+        <message>
+            <source>I_Charge_AC(A)</source>
+            <translation>市电最大充电电流(A)</translation>
+        </message>
+        <message>
+            <source>(1-20)(A)</source>
+            <translation>(1-20)(A)</translation>
+        </message>
+        <message>
+            <source>Tip</source>
+            <translation>提示</translation>
+        </message>
+        <message>
+            <source>The set value is out of the given range,please input the right data!</source>
+            <translation>设定值超出给定范围，请输入正确的数据！</translation>
         </message>
     </context>
     <context>
@@ -406,6 +923,133 @@
         </message>
     </context>
     <context>
+        <name>EmailSet</name>
+        <message>
+            <source>Email Settings</source>
+            <translation>邮件设置</translation>
+        </message>
+        <message>
+            <source>  Email Settings</source>
+            <translation>邮件设置</translation>
+        </message>
+        <message>
+            <source>Yes</source>
+            <translation>是</translation>
+        </message>
+        <message>
+            <source>No</source>
+            <translation>否</translation>
+        </message>
+        <message>
+            <source>Sender Test Email</source>
+            <translation>发送测试邮件</translation>
+        </message>
+        <message>
+            <source>Recipient Email Address</source>
+            <translation>接收者</translation>
+        </message>
+        <message>
+            <source>Account Settings</source>
+            <translation>用户设置</translation>
+        </message>
+        <message>
+            <source>  Release Report</source>
+            <translation>发电量报表</translation>
+        </message>
+        <message>
+            <source>HH:mm</source>
+            <translation>HH:mm</translation>
+        </message>
+        <message>
+            <source>dd HH:mm</source>
+            <translation>dd HH:mm</translation>
+        </message>
+        <message>
+            <source>MM-dd HH:mm</source>
+            <translation>MM-dd HH:mm</translation>
+        </message>
+        <message>
+            <source>OK</source>
+            <translation>确定</translation>
+        </message>
+        <message>
+            <source>Email Server</source>
+            <translation>邮箱服务器</translation>
+        </message>
+        <message>
+            <source>Email Port</source>
+            <translation>邮箱端口</translation>
+        </message>
+        <message>
+            <source>Email Address Sender</source>
+            <translation>邮件发送者地址</translation>
+        </message>
+        <message>
+            <source>Server Requires Password Authentication</source>
+            <translation>服务器需要密码认证</translation>
+        </message>
+        <message>
+            <source>Email Account</source>
+            <translation>用户名</translation>
+        </message>
+        <message>
+            <source>Email Password</source>
+            <translation>密码</translation>
+        </message>
+        <message>
+            <source>Email Transmission is Encryted Using SSL</source>
+            <translation>邮件采用SLL加密发送</translation>
+        </message>
+        <message>
+            <source>Accout %1</source>
+            <translation>用户%1</translation>
+        </message>
+        <message>
+            <source>Release Report</source>
+            <translation>发电量报表</translation>
+        </message>
+        <message>
+            <source>Daily Report Time</source>
+            <translation>发送日报表时间</translation>
+        </message>
+        <message>
+            <source>Monly Report Time</source>
+            <translation>发送月报表时间</translation>
+        </message>
+        <message>
+            <source>Yearly Report Time</source>
+            <translation>发送年报表时间</translation>
+        </message>
+        <message>
+            <source>Email</source>
+            <translation>邮件</translation>
+        </message>
+        <message>
+            <source>Send email successfully!</source>
+            <translation>发送邮件成功！</translation>
+        </message>
+        <message>
+            <source>Send email failed,network error or configure error!</source>
+            <translation>发送邮件失败，网络故障或配置错误！</translation>
+        </message>
+        <message>
+            <source>TestEmail</source>
+            <translation>测试邮件</translation>
+        </message>
+        <message>
+            <source>Time:</source>
+            <translation>时间：</translation>
+        </message>
+        <message>
+            <source>Event:</source>
+            <translation>事件：</translation>
+        </message>
+        <message>
+            <source>Test email</source>
+            <translation>测试邮件</translation>
+        </message>
+    </context>
+    <context>
         <name>EventLogDialog</name>
         <message>
             <source>Dialog</source>
@@ -477,6 +1121,265 @@
         <message>
             <source>OK</source>
             <translation>确定</translation>
+        </message>
+    </context>
+    <context>
+        <name>FaultParamDialog</name>
+        <message>
+            <source>Dialog</source>
+            <translation>对话框</translation>
+        </message>
+        <message>
+            <source>Vgrid_RM</source>
+            <translation>电网电压</translation>
+        </message>
+        <message>
+            <source>Current</source>
+            <translation>当前值</translation>
+        </message>
+        <message>
+            <source>Preset</source>
+            <translation>预设值</translation>
+        </message>
+        <message>
+            <source>1st OV ID</source>
+            <translation>一级过压ID</translation>
+        </message>
+        <message>
+            <source>Set</source>
+            <translation>设置</translation>
+        </message>
+        <message>
+            <source>1st OV Threshold</source>
+            <translation>一级过压阈值</translation>
+        </message>
+        <message>
+            <source>1st OV delay time</source>
+            <translation>一级过压延时</translation>
+        </message>
+        <message>
+            <source>1st OV enable bit</source>
+            <translation>一级过压使能位</translation>
+        </message>
+        <message>
+            <source>2nd OV ID</source>
+            <translation>二级过压ID</translation>
+        </message>
+        <message>
+            <source>2nd OV Threshold</source>
+            <translation>二级过压阈值</translation>
+        </message>
+        <message>
+            <source>2nd OV delay time</source>
+            <translation>二级过压延时</translation>
+        </message>
+        <message>
+            <source>2nd OV enable bit</source>
+            <translation>二级过压使能位</translation>
+        </message>
+        <message>
+            <source>1st UV ID</source>
+            <translation>一级欠压ID</translation>
+        </message>
+        <message>
+            <source>1st UV Threshold</source>
+            <translation>一级欠压阈值</translation>
+        </message>
+        <message>
+            <source>1st UV delay time</source>
+            <translation>一级欠压延时</translation>
+        </message>
+        <message>
+            <source>1st UV enable bit</source>
+            <translation>一级欠压使能位</translation>
+        </message>
+        <message>
+            <source>2nd UV ID</source>
+            <translation>二级欠压ID</translation>
+        </message>
+        <message>
+            <source>2nd UV Threshold</source>
+            <translation>二级欠压阈值</translation>
+        </message>
+        <message>
+            <source>2nd UV delay time</source>
+            <translation>二级欠压延时</translation>
+        </message>
+        <message>
+            <source>2nd UV enable bit</source>
+            <translation>二级欠压使能位</translation>
+        </message>
+        <message>
+            <source>Idc_comp</source>
+            <translation>直流分量</translation>
+        </message>
+        <message>
+            <source>Current Value</source>
+            <translation>当前值</translation>
+        </message>
+        <message>
+            <source>Preset Value</source>
+            <translation>预设值</translation>
+        </message>
+        <message>
+            <source>Idc_Comp Protection ID</source>
+            <translation>直流分量保护ID</translation>
+        </message>
+        <message>
+            <source>Idc_Comp Protection_Threshold</source>
+            <translation>直流分量保护阈值</translation>
+        </message>
+        <message>
+            <source>Idc_Comp Protection_Time</source>
+            <translation>直流分量保护时间</translation>
+        </message>
+        <message>
+            <source>Idc_Comp Protection Enable Bit</source>
+            <translation>直流分量保护使能位</translation>
+        </message>
+        <message>
+            <source>Fgrid</source>
+            <translation>电网频率</translation>
+        </message>
+        <message>
+            <source>1st OF ID</source>
+            <translation>一级过频ID</translation>
+        </message>
+        <message>
+            <source>1st OF Threshold</source>
+            <translation>一级过频阈值</translation>
+        </message>
+        <message>
+            <source>1st OF delay time</source>
+            <translation>一级过频延时</translation>
+        </message>
+        <message>
+            <source>1st OF enable bit</source>
+            <translation>一级过频使能位</translation>
+        </message>
+        <message>
+            <source>2nd OF ID</source>
+            <translation>二级过频ID</translation>
+        </message>
+        <message>
+            <source>2nd OF Threshold</source>
+            <translation>二级过频阈值</translation>
+        </message>
+        <message>
+            <source>2nd OF delay time</source>
+            <translation>二级过频延时</translation>
+        </message>
+        <message>
+            <source>2nd OF enable bit</source>
+            <translation>二级过频使能位</translation>
+        </message>
+        <message>
+            <source>1st UF ID</source>
+            <translation>一级欠频ID</translation>
+        </message>
+        <message>
+            <source>1st UF Threshold</source>
+            <translation>一级欠频阈值</translation>
+        </message>
+        <message>
+            <source>1st UF delay time</source>
+            <translation>一级欠频延时</translation>
+        </message>
+        <message>
+            <source>1st UF enable bit</source>
+            <translation>一级欠频使能位</translation>
+        </message>
+        <message>
+            <source>2nd UF ID</source>
+            <translation>二级欠频ID</translation>
+        </message>
+        <message>
+            <source>2nd UF Threshold</source>
+            <translation>二级欠频阈值</translation>
+        </message>
+        <message>
+            <source>2nd UF delay time</source>
+            <translation>二级欠频延时</translation>
+        </message>
+        <message>
+            <source>2nd UF enable bit</source>
+            <translation>二级欠频使能位</translation>
+        </message>
+        <message>
+            <source>Ileak</source>
+            <translation>漏电流</translation>
+        </message>
+        <message>
+            <source>30mA Protection_ID</source>
+            <translation>30mA保护ID</translation>
+        </message>
+        <message>
+            <source>30mA Protection_Threshold</source>
+            <translation>30mA保护阈值</translation>
+        </message>
+        <message>
+            <source>30mA Protection_Time</source>
+            <translation>30mA保护时间</translation>
+        </message>
+        <message>
+            <source>30mA Protection_Enable_bit</source>
+            <translation>30mA保护使能位</translation>
+        </message>
+        <message>
+            <source>60mA Protection_ID</source>
+            <translation>60mA保护ID</translation>
+        </message>
+        <message>
+            <source>60mA Protection_Threshold</source>
+            <translation>60mA保护阈值</translation>
+        </message>
+        <message>
+            <source>60mA Protection_Time</source>
+            <translation>60mA保护时间</translation>
+        </message>
+        <message>
+            <source>60mA Protection_Enable_bit</source>
+            <translation>60mA保护使能位</translation>
+        </message>
+        <message>
+            <source>150mA Protection_ID</source>
+            <translation>150mA保护ID</translation>
+        </message>
+        <message>
+            <source>150mA Protection_Threshold</source>
+            <translation>150mA保护阈值</translation>
+        </message>
+        <message>
+            <source>150mA Protection_Time</source>
+            <translation>150mA保护时间</translation>
+        </message>
+        <message>
+            <source>150mA Protection_Enable_bit</source>
+            <translation>150mA保护使能位</translation>
+        </message>
+        <message>
+            <source>300mA Protection_ID</source>
+            <translation>300mA保护ID</translation>
+        </message>
+        <message>
+            <source>300mA Protection_Threshold</source>
+            <translation>300mA保护阈值</translation>
+        </message>
+        <message>
+            <source>300mA Protection_Time</source>
+            <translation>300mA保护时间</translation>
+        </message>
+        <message>
+            <source>300mA Protection_Enable_bit</source>
+            <translation>300mA保护使能位</translation>
+        </message>
+        <message>
+            <source>Tip</source>
+            <translation>提示</translation>
+        </message>
+        <message>
+            <source>The set value is out of the given range,please input the right data!</source>
+            <translation>设定值超出给定范围，请输入正确的数据！</translation>
         </message>
     </context>
     <context>
@@ -840,6 +1743,157 @@
         </message>
     </context>
     <context>
+        <name>OnGridParamDialog</name>
+        <message>
+            <source>Dialog</source>
+            <translation>对话框</translation>
+        </message>
+        <message>
+            <source>Ongrid parameter</source>
+            <translation>并网参数</translation>
+        </message>
+        <message>
+            <source>Current Value</source>
+            <translation>当前值</translation>
+        </message>
+        <message>
+            <source>Preset Value</source>
+            <translation>预设值</translation>
+        </message>
+        <message>
+            <source>AC type</source>
+            <translation>交流类型</translation>
+        </message>
+        <message>
+            <source>Mains</source>
+            <translation>市电</translation>
+        </message>
+        <message>
+            <source>Oil Machine</source>
+            <translation>油机</translation>
+        </message>
+        <message>
+            <source>Set</source>
+            <translation>设置</translation>
+        </message>
+        <message>
+            <source>Max Ongrid Curr</source>
+            <translation>最大并网电流</translation>
+        </message>
+        <message>
+            <source>[10-25]</source>
+            <translation>[10-25]</translation>
+        </message>
+        <message>
+            <source>Ongrid Volt_H</source>
+            <translation>并网电压上限</translation>
+        </message>
+        <message>
+            <source>[220-300]</source>
+            <translation>[220-300]</translation>
+        </message>
+        <message>
+            <source>Ongrid Volt_L</source>
+            <translation>并网电压下限</translation>
+        </message>
+        <message>
+            <source>[160-230]</source>
+            <translation>[160-230]</translation>
+        </message>
+        <message>
+            <source>Ongrid Freq_H</source>
+            <translation>并网频率上限</translation>
+        </message>
+        <message>
+            <source>[50.2-65.0]</source>
+            <translation>[50.2-65.0]</translation>
+        </message>
+        <message>
+            <source>Ongrid Freq_L</source>
+            <translation>并网频率下限</translation>
+        </message>
+        <message>
+            <source>[45.0-59.5]</source>
+            <translation>[45.0-59.5]</translation>
+        </message>
+        <message>
+            <source>Grid Country Code</source>
+            <translation>电网国家代码</translation>
+        </message>
+        <message>
+            <source>China</source>
+            <translation>中国</translation>
+        </message>
+        <message>
+            <source>Europe</source>
+            <translation>欧洲</translation>
+        </message>
+        <message>
+            <source>Model set</source>
+            <translation>模式设置</translation>
+        </message>
+        <message>
+            <source>Current model and priority</source>
+            <translation>当前模式与优先级</translation>
+        </message>
+        <message>
+            <source>Current Model</source>
+            <translation>当前模式</translation>
+        </message>
+        <message>
+            <source>Current Priority</source>
+            <translation>当前优先级</translation>
+        </message>
+        <message>
+            <source>On Grid or OFF</source>
+            <translation>并网/防逆流</translation>
+        </message>
+        <message>
+            <source>Ongrid</source>
+            <translation>并网</translation>
+        </message>
+        <message>
+            <source>BackFlow</source>
+            <translation>防逆流</translation>
+        </message>
+        <message>
+            <source>Power priority</source>
+            <translation>供电优先</translation>
+        </message>
+        <message>
+            <source>Storage priority</source>
+            <translation>储能优先</translation>
+        </message>
+        <message>
+            <source>AC charging off</source>
+            <translation>关闭市电充电</translation>
+        </message>
+        <message>
+            <source>Convenient Set</source>
+            <translation>快捷设置</translation>
+        </message>
+        <message>
+            <source>All Time</source>
+            <translation>全时段</translation>
+        </message>
+        <message>
+            <source>Tip</source>
+            <translation>提示</translation>
+        </message>
+        <message>
+            <source>The set value is out of the given range,please input the right data!</source>
+            <translation>设定值超出给定范围，请输入正确的数据！</translation>
+        </message>
+        <message>
+            <source>Please stop the inveter first,then do this operation!</source>
+            <translation>请先停止逆变器，再进行此操作！</translation>
+        </message>
+        <message>
+            <source>Ok</source>
+            <translation>确定</translation>
+        </message>
+    </context>
+    <context>
         <name>PackZip</name>
         <message>
             <source>no folder or no archive name was given</source>
@@ -1083,6 +2137,10 @@
             <translation>d:</translation>
         </message>
         <message>
+            <source>OK</source>
+            <translation>确定</translation>
+        </message>
+        <message>
             <source>Day Report</source>
             <translation>日报表</translation>
         </message>
@@ -1093,6 +2151,125 @@
         <message>
             <source>Year Report</source>
             <translation>年报表</translation>
+        </message>
+    </context>
+    <context>
+        <name>RateInfoDialog</name>
+        <message>
+            <source>Dialog</source>
+            <translation>对话框</translation>
+        </message>
+        <message>
+            <source>Rate Parameter</source>
+            <translation>额定参数</translation>
+        </message>
+        <message>
+            <source>Current Value</source>
+            <translation>当前值</translation>
+        </message>
+        <message>
+            <source>Preset Value</source>
+            <translation>预设值</translation>
+        </message>
+        <message>
+            <source>Vinv(V)</source>
+            <translation>逆变电压(V)</translation>
+        </message>
+        <message>
+            <source>(208-240)(V)</source>
+            <translation>(208-240)(V)</translation>
+        </message>
+        <message>
+            <source>Set</source>
+            <translation>设置</translation>
+        </message>
+        <message>
+            <source>Iinv(A)</source>
+            <translation>逆变电流(A)</translation>
+        </message>
+        <message>
+            <source>(10-25)(A)</source>
+            <translation>(10-25)(A)</translation>
+        </message>
+        <message>
+            <source>Finv(Hz)</source>
+            <translation>逆变频率(Hz)</translation>
+        </message>
+        <message>
+            <source>(50-60)(Hz)</source>
+            <translation>(50-60)(Hz)</translation>
+        </message>
+        <message>
+            <source>P(W)</source>
+            <translation>功率(W)</translation>
+        </message>
+        <message>
+            <source>(1000-10000)(W)</source>
+            <translation>(1000-10000)(W)</translation>
+        </message>
+        <message>
+            <source>Vbatt(V)</source>
+            <translation>电池电压(V)</translation>
+        </message>
+        <message>
+            <source>(40-60)(V)</source>
+            <translation>(40-60)(V)</translation>
+        </message>
+        <message>
+            <source>Serial number</source>
+            <translation>序列号</translation>
+        </message>
+        <message>
+            <source>[0-99]</source>
+            <translation>[0-99]</translation>
+        </message>
+        <message>
+            <source>[0-999]</source>
+            <translation>[0-999]</translation>
+        </message>
+        <message>
+            <source>[15-99]</source>
+            <translation>[15-99]</translation>
+        </message>
+        <message>
+            <source>[0-1231]</source>
+            <translation>[0-1231]</translation>
+        </message>
+        <message>
+            <source>[0-9999]</source>
+            <translation>[0-9999]</translation>
+        </message>
+        <message>
+            <source>Tip</source>
+            <translation>提示</translation>
+        </message>
+        <message>
+            <source>The set value is out of the given range,please input the right data!</source>
+            <translation>设定值超出给定范围，请输入正确的数据！</translation>
+        </message>
+        <message>
+            <source>The serial number is not complete,please complete it!</source>
+            <translation>序列号不完整，请补充完整！</translation>
+        </message>
+        <message>
+            <source>The serial number1 is out of the given range,please input the right data!</source>
+            <translation>序列号第1段超出给定范围，请输入正确的数据！</translation>
+        </message>
+        <message>
+            <source>The serial number2 is out of the given range,please input the right data!</source>
+            <translation>序列号第2段超出给定范围，请输入正确的数据！</translation>
+        </message>
+        <message>
+            <source>The serial number3 is out of the given range,please input the right data!</source>
+            <translation>序列号第3段超出给定范围，请输入正确的数据！</translation>
+        </message>
+        <message>
+            <source>The serial number4 is out of the given range,please input the right data!</source>
+            <translation>序列号第4段超出给定范围，请输入正确的数据！</translation>
+        </message>
+        <message>
+            <source>The serial number5 is out of the given range,please input the right data!</source>
+            <translation>序列号第5段超出给定范围，请输入正确的数据！</translation>
         </message>
     </context>
     <context>
@@ -1222,6 +2399,157 @@
         </message>
     </context>
     <context>
+        <name>SMSSet</name>
+        <message>
+            <source>Dialog</source>
+            <translation>对话框</translation>
+        </message>
+        <message>
+            <source>SMS Setting</source>
+            <translation>短信设置</translation>
+        </message>
+        <message>
+            <source>SMS Status</source>
+            <translation>短信状态</translation>
+        </message>
+        <message>
+            <source>SMS Settings</source>
+            <translation>短信设置</translation>
+        </message>
+        <message>
+            <source>Phone Number To Receive( Phone Number: Country Code + Phone Number)</source>
+            <translation>接收短信的电话号码（号码格式：国家代码 + 电话号码）</translation>
+        </message>
+        <message>
+            <source>Test Settings</source>
+            <translation>测试设置</translation>
+        </message>
+        <message>
+            <source>Send</source>
+            <translation>发送</translation>
+        </message>
+        <message>
+            <source>OK</source>
+            <translation>确定</translation>
+        </message>
+        <message>
+            <source>Communicate Port</source>
+            <translation>通信端口</translation>
+        </message>
+        <message>
+            <source>Baudrate</source>
+            <translation>波特率</translation>
+        </message>
+        <message>
+            <source>DataBits</source>
+            <translation>数据位</translation>
+        </message>
+        <message>
+            <source>Parity</source>
+            <translation>校验位</translation>
+        </message>
+        <message>
+            <source>StopBits</source>
+            <translation>停止位</translation>
+        </message>
+        <message>
+            <source>None</source>
+            <translation>无</translation>
+        </message>
+        <message>
+            <source>Odd</source>
+            <translation>奇校验</translation>
+        </message>
+        <message>
+            <source>Even</source>
+            <translation>偶校验</translation>
+        </message>
+        <message>
+            <source>Telephone Number 1</source>
+            <translation>电话号码1</translation>
+        </message>
+        <message>
+            <source>Telephone Number 2</source>
+            <translation>电话号码2</translation>
+        </message>
+        <message>
+            <source>Telephone Number 3</source>
+            <translation>电话号码3</translation>
+        </message>
+        <message>
+            <source>Telephone Number 4</source>
+            <translation>电话号码4</translation>
+        </message>
+        <message>
+            <source>Telephone Number 5</source>
+            <translation>电话号码5</translation>
+        </message>
+        <message>
+            <source>Telephone Number 6</source>
+            <translation>电话号码6</translation>
+        </message>
+        <message>
+            <source>Telephone Number 7</source>
+            <translation>电话号码7</translation>
+        </message>
+        <message>
+            <source>Test Telephone Number</source>
+            <translation>测试电话号码</translation>
+        </message>
+        <message>
+            <source>Communicating Status</source>
+            <translation>通信状态</translation>
+        </message>
+        <message>
+            <source>Module Type</source>
+            <translation>模块型号</translation>
+        </message>
+        <message>
+            <source>Operator</source>
+            <translation>运营商</translation>
+        </message>
+        <message>
+            <source>Module Manufacture</source>
+            <translation>模块厂商</translation>
+        </message>
+        <message>
+            <source>Signal Quality</source>
+            <translation>信号质量</translation>
+        </message>
+        <message>
+            <source>Software Version</source>
+            <translation>软件版本</translation>
+        </message>
+        <message>
+            <source>Short Message Center Address</source>
+            <translation>短信中心号码</translation>
+        </message>
+        <message>
+            <source>Open Failed</source>
+            <translation>打开失败</translation>
+        </message>
+        <message>
+            <source>Connect Failed</source>
+            <translation>连接失败</translation>
+        </message>
+        <message>
+            <source>Successful</source>
+            <translation>成功</translation>
+        </message>
+        <message>
+            <source>&lt;font color=red&gt;(SMS and Data communication port can't be same!)&lt;/font&gt;</source>
+            <translation>&lt;font color=red&gt;（短信与数据通信端口不能相同！）&lt;/font&gt;</translation>
+        </message>
+        <message>
+            <source>&lt;font color=red&gt;(The form of phone is error!)&lt;/font&gt;</source>
+            <translation>&lt;font color=red&gt;（电话号码格式错误！）&lt;/font&gt;</translation>
+        </message>
+        <message>
+            <source>&lt;font color=red&gt;Number is empty&lt;/font&gt;</source>
+            <translation>&lt;font color=red&gt;号码为空&lt;/font&gt;</translation>
+        </message>
+    </context>
+    <context>
         <name>Smtp</name>
         <message>
             <source>time</source>
@@ -1272,6 +2600,213 @@
         <message>
             <source>Cancel</source>
             <translation>取消</translation>
+        </message>
+        <message>
+            <source>The set value is out of the given range,please input the right data!</source>
+            <translation>设定值超出给定范围，请输入正确的数据！</translation>
+        </message>
+    </context>
+    <context>
+        <name>WTDialog</name>
+        <message>
+            <source>Dialog</source>
+            <translation>对话框</translation>
+        </message>
+        <message>
+            <source>T1(0-65535)</source>
+            <translation>T1(0-65535)</translation>
+        </message>
+        <message>
+            <source>Set</source>
+            <translation>设置</translation>
+        </message>
+        <message>
+            <source>T2(0-65535)</source>
+            <translation>T2(0-65535)</translation>
+        </message>
+        <message>
+            <source>T3(0-65535)</source>
+            <translation>T3(0-65535)</translation>
+        </message>
+        <message>
+            <source>T4(0-65535)</source>
+            <translation>T4(0-65535)</translation>
+        </message>
+        <message>
+            <source>T5(0-65535)</source>
+            <translation>T5(0-65535)</translation>
+        </message>
+        <message>
+            <source>T6(0-65535)</source>
+            <translation>T6(0-65535)</translation>
+        </message>
+        <message>
+            <source>T7(0-65535)</source>
+            <translation>T7(0-65535)</translation>
+        </message>
+        <message>
+            <source>T8(0-65535)</source>
+            <translation>T8(0-65535)</translation>
+        </message>
+        <message>
+            <source>T9(0-65535)</source>
+            <translation>T9(0-65535)</translation>
+        </message>
+        <message>
+            <source>T10(0-65535)</source>
+            <translation>T10(0-65535)</translation>
+        </message>
+        <message>
+            <source>T11(0-65535)</source>
+            <translation>T11(0-65535)</translation>
+        </message>
+        <message>
+            <source>T12(0-65535)</source>
+            <translation>T12(0-65535)</translation>
+        </message>
+        <message>
+            <source>T13(0-65535)</source>
+            <translation>T13(0-65535)</translation>
+        </message>
+        <message>
+            <source>T14(0-65535)</source>
+            <translation>T14(0-65535)</translation>
+        </message>
+        <message>
+            <source>T15(0-65535)</source>
+            <translation>T15(0-65535)</translation>
+        </message>
+        <message>
+            <source>T16(0-65535)</source>
+            <translation>T16(0-65535)</translation>
+        </message>
+        <message>
+            <source>T17(0-65535)</source>
+            <translation>T17(0-65535)</translation>
+        </message>
+        <message>
+            <source>T18(0-65535)</source>
+            <translation>T18(0-65535)</translation>
+        </message>
+        <message>
+            <source>T19(0-65535)</source>
+            <translation>T19(0-65535)</translation>
+        </message>
+        <message>
+            <source>T20(0-65535)</source>
+            <translation>T20(0-65535)</translation>
+        </message>
+        <message>
+            <source>T</source>
+            <translation>T</translation>
+        </message>
+        <message>
+            <source>W1(0-65535)</source>
+            <translation>W1(0-65535)</translation>
+        </message>
+        <message>
+            <source>W2(0-65535)</source>
+            <translation>W2(0-65535)</translation>
+        </message>
+        <message>
+            <source>W3(0-65535)</source>
+            <translation>W3(0-65535)</translation>
+        </message>
+        <message>
+            <source>W4(0-65535)</source>
+            <translation>W4(0-65535)</translation>
+        </message>
+        <message>
+            <source>W5(0-65535)</source>
+            <translation>W5(0-65535)</translation>
+        </message>
+        <message>
+            <source>W6(0-65535)</source>
+            <translation>W6(0-65535)</translation>
+        </message>
+        <message>
+            <source>W7(0-65535)</source>
+            <translation>W7(0-65535)</translation>
+        </message>
+        <message>
+            <source>W8(0-65535)</source>
+            <translation>W8(0-65535)</translation>
+        </message>
+        <message>
+            <source>W9(0-65535)</source>
+            <translation>W9(0-65535)</translation>
+        </message>
+        <message>
+            <source>W10(0-65535)</source>
+            <translation>W10(0-65535)</translation>
+        </message>
+        <message>
+            <source>W11(0-65535)</source>
+            <translation>W11(0-65535)</translation>
+        </message>
+        <message>
+            <source>W12(0-65535)</source>
+            <translation>W12(0-65535)</translation>
+        </message>
+        <message>
+            <source>W13(0-65535)</source>
+            <translation>W13(0-65535)</translation>
+        </message>
+        <message>
+            <source>W14(0-65535)</source>
+            <translation>W14(0-65535)</translation>
+        </message>
+        <message>
+            <source>W15(0-65535)</source>
+            <translation>W15(0-65535)</translation>
+        </message>
+        <message>
+            <source>W16(0-65535)</source>
+            <translation>W16(0-65535)</translation>
+        </message>
+        <message>
+            <source>W17(0-65535)</source>
+            <translation>W17(0-65535)</translation>
+        </message>
+        <message>
+            <source>W18(0-65535)</source>
+            <translation>W18(0-65535)</translation>
+        </message>
+        <message>
+            <source>W19(0-65535)</source>
+            <translation>W19(0-65535)</translation>
+        </message>
+        <message>
+            <source>W20(0-65535)</source>
+            <translation>W20(0-65535)</translation>
+        </message>
+        <message>
+            <source>W</source>
+            <translation>W</translation>
+        </message>
+        <message>
+            <source>Lead acid battery management enable</source>
+            <translation>铅酸电池管理使能</translation>
+        </message>
+        <message>
+            <source>Disable</source>
+            <translation>禁止</translation>
+        </message>
+        <message>
+            <source>Enable</source>
+            <translation>使能</translation>
+        </message>
+        <message>
+            <source>WT Items(0-20)</source>
+            <translation>WT项数(0-20)</translation>
+        </message>
+        <message>
+            <source>SOC(0-100)(%)</source>
+            <translation>SOC(0-100)(%)</translation>
+        </message>
+        <message>
+            <source>Tip</source>
+            <translation>提示</translation>
         </message>
         <message>
             <source>The set value is out of the given range,please input the right data!</source>
@@ -1339,6 +2874,17 @@
         <message>
             <source>Are you sure to delete all records?</source>
             <translation>确定删除全部记录吗？</translation>
+        </message>
+    </context>
+    <context>
+        <name>thread::Email</name>
+        <message>
+            <source>Time:</source>
+            <translation>时间：</translation>
+        </message>
+        <message>
+            <source>Log Event:</source>
+            <translation>记录事件：</translation>
         </message>
     </context>
     <context>

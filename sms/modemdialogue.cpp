@@ -39,6 +39,8 @@ QString partOf(const QByteArray &reply, char separator)
 class SerialModemPort final : public ModemPort
 {
 public:
+    /// Waits end early once `stop` is set; `sliceMs` is how often they look.
+    SerialModemPort(const StopFlag &stop, int sliceMs) : stop(stop), sliceMs(sliceMs) {}
     /// Opens the port and applies the line settings (see ModemDialogue::openModemPort).
     bool open(const ModemLineSettings &line);
 
@@ -61,8 +63,14 @@ public:
     }
     QByteArray readAvailable(int milliseconds) override
     {
-        if (port.bytesAvailable() == 0)
-            port.waitForReadyRead(milliseconds);
+        const QDeadlineTimer end(milliseconds);
+        // In slices of the port's own time-out, so that a stop is noticed within one of them and
+        // the program's exit never waits for a whole poll.
+        while (port.bytesAvailable() == 0 && !stop.isSet() && !end.hasExpired()) {
+            const int slice = int(qMin<qint64>(sliceMs, end.remainingTime()));
+            if (!port.waitForReadyRead(qMax(1, slice)) && port.error() != QSerialPort::TimeoutError)
+                break;
+        }
         return port.readAll();
     }
     qint64 pendingInput() override
@@ -73,6 +81,8 @@ public:
     }
 
 private:
+    const StopFlag &stop;
+    int sliceMs;
     QSerialPort port;
 };
 
@@ -152,7 +162,7 @@ ModemDialogue::~ModemDialogue() = default;
 bool ModemDialogue::openModemPort(const ModemLineSettings &line)
 {
     closeModemPort();
-    auto serial = std::make_unique<SerialModemPort>();
+    auto serial = std::make_unique<SerialModemPort>(stop, timingsInUse.portTimeoutMs);
     const bool opened = serial->open(line);
     port = std::move(serial);
     return opened;

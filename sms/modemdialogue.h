@@ -41,8 +41,8 @@ public:
     /// Writes the bytes in one write and gives them up to `timeoutMs` to leave; false when the write
     /// failed.
     virtual bool writeBytes(const QByteArray &bytes, int timeoutMs) = 0;
-    /// What has arrived, after waiting up to `milliseconds` when nothing has yet; empty when nothing
-    /// came.
+    /// What has arrived, after waiting up to `milliseconds` (less once the worker is stopped) when
+    /// nothing has yet; empty when nothing came.
     virtual QByteArray readAvailable(int milliseconds) = 0;
     /// Bytes that have arrived and not been read.
     virtual qint64 pendingInput() = 0;

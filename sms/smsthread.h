@@ -5,29 +5,42 @@
 
 #include <atomic>
 
+#include "modemdialogue.h"
+#include "modemtimings.h"
 #include "stopflag.h"
 
+class Clock;
 class QTimer;
+struct EventItem;
 
 namespace thread {
 
-/// The worker that owns the GSM modem and sends every queued event by SMS. Until the modem dialogue
-/// is built in, each pass behaves as with no usable modem port: the modem state reads "open failed"
-/// and the queued events are dropped, so SmsEventQueue never grows.
+/// The worker that owns the GSM modem. Once a second it makes sure the modem port is open with the
+/// settings of smsSetParam (opening it afresh when they changed or after a failure), initialises the
+/// modem and reads the module information, and then sends every queued event as one SMS to each
+/// configured number (the SMS test to its own number alone), logging each number's result in the
+/// month's SMS log. While the modem cannot be used every pass drops the queue. The modem state and
+/// the module information go to smsSetParam, where the status line and the SMS page read them.
+///
+/// stop() is honoured at once: no event is taken from the queue after it, and every wait of the
+/// dialogue under way ends within one poll.
 class SMSThread : public QThread
 {
     Q_OBJECT
 
 public:
-    /// Sets up the port-settings cache and the read timer; starts nothing.
-    SMSThread();
+    /// `timings` are the modem's waits (tests shorten them); `clock` times the log rows.
+    explicit SMSThread(const ModemTimings &timings = ModemTimings());
+    SMSThread(const ModemTimings &timings, const Clock &clock);
     ~SMSThread() override;
 
-    /// Asks the loop to end; every wait under way ends at once.
+    /// Asks the loop to end; every wait under way ends at once. Any thread.
     void stop();
 
 Q_SIGNALS:
-    /// Starts the read time-out timer (milliseconds); the timer lives in the GUI thread.
+    /// A modem reply read begins (its time-out in milliseconds) and ends; emitted in the worker
+    /// thread. They drive readTimer in the GUI thread, which only notes the time-out: the read
+    /// itself ends on its own deadline, so a busy GUI thread never stalls the modem.
     void time_start(int milliseconds);
     void time_stop();
 
@@ -41,16 +54,26 @@ protected:
 private:
     /// Waits up to `milliseconds`; false when stop() ended the wait (or had been called before).
     bool waitWithStop(int milliseconds);
-    /// What every pass does while the modem cannot be used: drop the queue, publish the failure.
+    /// One pass after the wait; false when the loop must end.
+    bool runPass();
+    /// Sends every queued event, one at a time, until the queue is empty or stop() is called.
+    void drainQueue();
+    /// Sends one event's text to its numbers and logs each result.
+    void sendEvent(const EventItem &item);
+    /// Delivers one text to one number: up to the timings' number of attempts, the module
+    /// restarted and initialised again after each failed one. True when the modem confirmed it.
+    bool sendSms(const QString &number, const QString &text);
+    /// Restarts the module after a failed attempt and initialises it again (modem state 3 or 2).
+    void restartAfterFailure();
+    /// The modem cannot be used: drop the queue, publish the failure, forget the module.
     void dropQueueAsModemFailed();
 
-    // stop() wakes the one-second wait instead of letting it run out.
+    // Declared first: the dialogue holds a reference to it.
     StopFlag stopFlag;
-    QString cachedPort;
-    int cachedBaudRate = 0;
-    int cachedDataBit = 0;
-    int cachedParity = -1;
-    int cachedStopBit = 0;
+    const Clock &clock;
+    ModemDialogue modem;
+    // The line settings of the last opening, also of a failed one.
+    ModemLineSettings cached;
     QTimer *readTimer;
     std::atomic<bool> timeoutFlag{false};
 };

@@ -10,6 +10,9 @@
   smtp_peer.py script NAME   a scripted server for the fault cases: prints "ready PORT", takes
                              connections one after the other, prints "connected", then "got LINE"
                              for every line the client sends, and "closed" when it goes away.
+  smtp_peer.py full          a server that never completes a connection: it listens with a backlog
+                             of one and fills it itself, so every further connect hangs unanswered
+                             (Linux drops the SYN). Prints "ready PORT"; runs until stdin closes.
   smtp_peer.py parse FILE    reads a stored mail with the email package and prints it as JSON.
 """
 
@@ -148,7 +151,16 @@ SCENARIOS = {
     "secondrcptrefused": {"rcpt": [["250 first ok\r\n"], ["550 no such user\r\n"], ["250 third ok\r\n"]]},
     # A refusal whose text holds "250" elsewhere than at its start.
     "refusal250": {"mail": ["550 sender refused, not 250 at all\r\n"]},
+    # The first connection is turned away, the later ones are served.
+    "firstrefused": {"greeting": [["554 busy, try later\r\n"], ["220 scripted ready\r\n"]]},
 }
+
+
+def pick(replies, index):
+    """The replies of the index-th use where a list of lists gives one per use."""
+    if replies and isinstance(replies[0], list):
+        return replies[min(index, len(replies) - 1)]
+    return replies
 
 
 def scripted(name):
@@ -168,13 +180,15 @@ def scripted(name):
             else:
                 conn.sendall(chunk.encode())
 
+    connections = 0
     while True:
         conn, _ = server.accept()
         print("connected", flush=True)
         rcpt = 0
         state = "command"
         stream = conn.makefile("rb")
-        play(conn, scenario["greeting"])
+        play(conn, pick(scenario["greeting"], connections))
+        connections += 1
         for raw in stream:
             line = raw.decode("latin-1").rstrip("\r\n")
             print("got " + line.encode("unicode_escape").decode(), flush=True)
@@ -198,11 +212,8 @@ def scripted(name):
             elif verb == "MAIL":
                 play(conn, scenario["mail"])
             elif verb == "RCPT":
-                replies = scenario["rcpt"]
-                if replies and isinstance(replies[0], list):
-                    replies = replies[min(rcpt, len(replies) - 1)]
+                play(conn, pick(scenario["rcpt"], rcpt))
                 rcpt += 1
-                play(conn, replies)
             elif verb == "DATA":
                 state = "data"
                 play(conn, scenario["data"])
@@ -211,6 +222,22 @@ def scripted(name):
                 break
         conn.close()
         print("closed", flush=True)
+
+
+def full():
+    server = socket.socket()
+    server.bind(("127.0.0.1", 0))
+    server.listen(0)
+    port = server.getsockname()[1]
+    # Never accepted: it holds the one place of the backlog.
+    filler = socket.create_connection(("127.0.0.1", port))
+    print("ready %d" % port, flush=True)
+    try:
+        sys.stdin.read()
+    except KeyboardInterrupt:
+        pass
+    filler.close()
+    server.close()
 
 
 def parse(path):
@@ -251,8 +278,10 @@ def parse(path):
 
 
 if __name__ == "__main__":
-    command, argument = sys.argv[1], sys.argv[2]
-    if command == "serve":
+    command, argument = sys.argv[1], sys.argv[2] if len(sys.argv) > 2 else None
+    if command == "full":
+        full()
+    elif command == "serve":
         serve(argument)
     elif command == "script":
         scripted(argument)

@@ -1,38 +1,440 @@
 #include <QtTest>
 
+#include <QHostAddress>
+#include <QJsonArray>
+#include <QTcpSocket>
+#include <QTranslator>
+
+#include <memory>
+
 #include "email.h"
 #include "eventqueues.h"
+#include "eventtexts.h"
+#include "historyfiles.h"
+#include "reportschedule.h"
+#include "settings.h"
+#include "smtp.h"
+#include "smtppeer.h"
+#include "steppingclock.h"
+#include "tempfolders.h"
 
-// With no mail server set up the worker still takes every queued event, so the queue cannot grow,
-// and it ends after the pass under way when asked.
+namespace {
+
+using smtppeer::PeerProcess;
+using smtppeer::toStrings;
+
+// The recipients stand in slots 2 and 5: the blank slots are left out of every mail.
+const QStringList recipients{"one@example.com", "two@example.net"};
+
+QDateTime at(const QString &text)
+{
+    return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+int queued()
+{
+    QReadLocker locker(&EmailEventQueueLock);
+    return int(EmailEventQueue.size());
+}
+
+void queue(const EventItem &item)
+{
+    QWriteLocker locker(&EmailEventQueueLock);
+    EmailEventQueue << item;
+}
+
+void clearQueue()
+{
+    QWriteLocker locker(&EmailEventQueueLock);
+    EmailEventQueue.clear();
+}
+
+// The settings of a server on this machine that takes the test account's login over plain TCP.
+void useServer(int port, const QStringList &addresses = recipients)
+{
+    EmailSettings e;
+    e.emailServer = QStringLiteral("127.0.0.1");
+    e.emailPort = port;
+    e.senderAddress = QStringLiteral("station@example.com");
+    e.passwordAuthFlag = true;
+    e.senderAccount = smtppeer::user;
+    e.senderPassword = smtppeer::password;
+    e.account[1] = addresses.value(0);
+    e.account[4] = addresses.value(1);
+    for (const QString &address : e.account)
+        e.receiverList << address;
+    QWriteLocker locker(&emailSetLock);
+    emailSetParam = e;
+}
+
+void setReports(const QString &day, bool dayOn, const QString &month, bool monthOn, const QString &year,
+                bool yearOn)
+{
+    QWriteLocker locker(&emailSetLock);
+    emailSetParam.sendDayReportTime = day;
+    emailSetParam.sendDayReportFlag = dayOn;
+    emailSetParam.sendMonthReportTime = month;
+    emailSetParam.sendMonthReportFlag = monthOn;
+    emailSetParam.sendYearReportTime = year;
+    emailSetParam.sendYearReportFlag = yearOn;
+}
+
+// A worker on a clock the test steps; stopped and waited for when the test ends.
+struct SteppedWorker
+{
+    explicit SteppedWorker(const QDateTime &start) : clock(start) { worker.start(); }
+    ~SteppedWorker()
+    {
+        worker.stop();
+        clock.release();
+        worker.wait();
+    }
+    SteppingClock clock;
+    thread::Email worker{clock};
+};
+
+QString attachmentName(const QJsonObject &mail)
+{
+    const QJsonArray parts = mail["parts"].toArray();
+    return parts.size() < 2 ? QString() : parts[1]["filename"].toString();
+}
+
+QByteArray attachment(const QJsonObject &mail)
+{
+    const QJsonArray parts = mail["parts"].toArray();
+    return parts.size() < 2 ? QByteArray() : QByteArray::fromBase64(parts[1]["bytes"].toString().toLatin1());
+}
+
+} // namespace
+
+// The worker's report schedule, and its mails at a real SMTP server (aiosmtpd) and at scripted ones.
 class TestEmail : public QObject
 {
     Q_OBJECT
 
-    static int queued()
+    QTemporaryDir folders;
+    QTemporaryDir tmp;
+    smtppeer::MailServer server;
+
+    QStringList temporaryFiles() const
     {
-        QReadLocker locker(&EmailEventQueueLock);
-        return int(EmailEventQueue.size());
+        return QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     }
 
 private Q_SLOTS:
-    void queuedEventsAreTakenWhileItRuns()
+    void initTestCase()
+    {
+        QVERIFY(useTemporaryFolders(folders));
+        // The report files go to the temporary folder: it must be empty again after each report.
+        QVERIFY(tmp.isValid());
+        qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+        initEventTexts();
+        QVERIFY(server.start());
+    }
+
+    void init()
+    {
+        clearQueue();
+        useServer(server.plainPort);
+        setReports({}, false, {}, false, {}, false);
+        Smtp::setDefaultLimits(SmtpLimits{});
+    }
+
+    void cleanup() { clearQueue(); }
+
+    void cleanupTestCase() { server.end(); }
+
+    // Each check lists its time, followed by " due" when the report must be due there; the first
+    // time is the check before them all (the worker's start).
+    void schedule_data()
+    {
+        QTest::addColumn<int>("period");
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QStringList>("checks");
+        const int day = ReportSchedule::Day, month = ReportSchedule::Month, year = ReportSchedule::Year;
+        QTest::newRow("once in its minute, again the next day")
+            << day << "18:30"
+            << QStringList{"2026-12-13 18:29:58", "2026-12-13 18:29:59",    "2026-12-13 18:30:00 due",
+                           "2026-12-13 18:30:01", "2026-12-13 18:30:59",    "2026-12-13 18:31:00",
+                           "2026-12-14 18:29:59", "2026-12-14 18:30:00 due"};
+        QTest::newRow("busy from before the minute to after it")
+            << day << "18:30"
+            << QStringList{"2026-12-13 18:29:59", "2026-12-13 18:31:05 due", "2026-12-13 18:31:06"};
+        QTest::newRow("busy for two days: sent once")
+            << day << "18:30" << QStringList{"2026-12-11 10:00:00", "2026-12-13 19:00:00 due"};
+        QTest::newRow("a start within the minute sends")
+            << day << "18:30" << QStringList{"2026-12-13 18:30:20", "2026-12-13 18:30:21 due"};
+        QTest::newRow("a start after the minute waits for the next day")
+            << day << "18:30"
+            << QStringList{"2026-12-13 18:31:00", "2026-12-13 18:31:01", "2026-12-14 18:30:00 due"};
+        QTest::newRow("over midnight")
+            << day << "00:00" << QStringList{"2026-12-13 23:59:59", "2026-12-14 00:00:00 due"};
+        QTest::newRow("clock set back within the minute: not again")
+            << day << "18:30"
+            << QStringList{"2026-12-13 18:29:59", "2026-12-13 18:30:40 due", "2026-12-13 18:30:10",
+                           "2026-12-13 18:30:20"};
+        QTest::newRow("month: once, again the next month")
+            << month << "13 18:30"
+            << QStringList{"2026-11-13 18:29:59", "2026-11-13 18:30:00 due", "2026-11-13 18:30:30",
+                           "2026-12-13 18:29:59", "2026-12-13 18:30:00 due"};
+        QTest::newRow("month: day 31 skips a 30-day month")
+            << month << "31 08:00"
+            << QStringList{"2027-04-30 07:59:59", "2027-04-30 08:00:00", "2027-05-01 08:00:00",
+                           "2027-05-31 07:59:59", "2027-05-31 08:00:00 due"};
+        QTest::newRow("year: once, again the next year")
+            << year << "12-13 18:30"
+            << QStringList{"2026-12-13 18:29:59", "2026-12-13 18:30:00 due", "2026-12-14 18:30:00",
+                           "2027-12-13 18:30:00 due"};
+        QTest::newRow("year: 29 February only in leap years")
+            << year << "02-29 12:00"
+            << QStringList{"2027-02-28 11:59:59", "2027-02-28 12:00:00",     "2027-03-01 12:00:00",
+                           "2028-02-29 11:59:59", "2028-02-29 12:00:00 due", "2028-02-29 12:00:30"};
+        for (const char *bad : {"", "8:30", "18.30", "24:00", "18:60", "18:30 ", "１８:３０"})
+            QTest::addRow("day setting \"%s\" never", bad)
+                << day << QString::fromUtf8(bad) << QStringList{"2026-12-13 00:00:00", "2026-12-14 23:59:59"};
+        for (const char *bad : {"", "32 08:00", "00 08:00", "1 08:00", "01 25:00", "01-01 08:00"})
+            QTest::addRow("month setting \"%s\" never", bad)
+                << month << QString::fromUtf8(bad)
+                << QStringList{"2026-01-01 00:00:00", "2026-12-31 23:59:59"};
+        for (const char *bad : {"", "13-01 08:00", "02-30 08:00", "00-01 08:00", "01 08:00"})
+            QTest::addRow("year setting \"%s\" never", bad)
+                << year << QString::fromUtf8(bad)
+                << QStringList{"2024-01-01 00:00:00", "2032-12-31 23:59:59"};
+    }
+
+    void schedule()
+    {
+        QFETCH(int, period);
+        QFETCH(QString, setting);
+        QFETCH(QStringList, checks);
+        ReportSchedule schedule(static_cast<ReportSchedule::Period>(period));
+        QDateTime previous = at(checks.first());
+        QVERIFY(previous.isValid());
+        for (const QString &check : checks.mid(1)) {
+            const QDateTime now = at(check.left(19));
+            QVERIFY(now.isValid());
+            QVERIFY2(schedule.take(setting, previous, now) == check.endsWith(" due"), qPrintable(check));
+            previous = now;
+        }
+    }
+
+    // Day and year reports at their minute with their CSV files from the generation files; the
+    // month report's switch is off, so it is not sent although its time comes.
+    void reportsAtTheirTimes()
+    {
+        const QDate day(2026, 12, 13);
+        QVERIFY(history::writeFile(
+            "fixture", history::filePath(history::DayGen, day), history::DayGen, [](QSqlQuery &query) {
+                return history::exec(query, {"insert into daygen values(96,'08:00','120'),"
+                                             "(97,'08:05','260')",
+                                             {}});
+            }));
+        QVERIFY(history::writeFile(
+            "fixture", history::filePath(history::YearGen, day), history::YearGen, [](QSqlQuery &query) {
+                return history::exec(query, {"insert into yeargen values(12,'202612','42.5')", {}});
+            }));
+        setReports("18:30", true, "13 18:30", false, "12-13 18:30", true);
+
+        SteppedWorker stepped(at("2026-12-13 18:29:00"));
+        const int before = server.mailCount();
+        QVERIFY(stepped.clock.step(at("2026-12-13 18:29:59")));
+        QCOMPARE(server.mailCount(), before);
+        QVERIFY(stepped.clock.step(at("2026-12-13 18:30:00")));
+        QCOMPARE(server.mailCount(), before + 2);
+
+        const QJsonObject dayMail = server.mail(before + 1);
+        QCOMPARE(dayMail["subject"].toString(), QStringLiteral("Day Report"));
+        QCOMPARE(toStrings(dayMail["rcpt_tos"]), recipients);
+        QCOMPARE(dayMail["from_name"].toString(), QStringLiteral("station"));
+        QCOMPARE(attachmentName(dayMail), QStringLiteral("DayReport20261213.csv"));
+        QCOMPARE(attachment(dayMail), QByteArray("time,power\n08:00,120\n08:05,260\n"));
+        const QJsonObject yearMail = server.mail(before + 2);
+        QCOMPARE(yearMail["subject"].toString(), QStringLiteral("Year Report"));
+        QCOMPARE(toStrings(yearMail["rcpt_tos"]), recipients);
+        QCOMPARE(attachmentName(yearMail), QStringLiteral("YearReport2026.csv"));
+        QCOMPARE(attachment(yearMail), QByteArray("date,gen\n202612,42.5\n"));
+        QCOMPARE(temporaryFiles(), QStringList());
+
+        // Later passes in the minute, and the first after it, send nothing.
+        QVERIFY(stepped.clock.step(at("2026-12-13 18:30:30")));
+        QVERIFY(stepped.clock.step(at("2026-12-13 18:31:00")));
+        QCOMPARE(server.mailCount(), before + 2);
+        // The next day at the same minute: the day report again.
+        QVERIFY(stepped.clock.step(at("2026-12-14 18:30:00")));
+        QCOMPARE(server.mailCount(), before + 3);
+        QCOMPARE(server.lastMail()["subject"].toString(), QStringLiteral("Day Report"));
+    }
+
+    // A worker that was busy sending alarms through the whole report minute sends the report when
+    // it comes back.
+    void reportAfterABusyMinute()
+    {
+        setReports("18:30", true, {}, false, {}, false);
+        SteppedWorker stepped(at("2026-12-13 18:29:00"));
+        QVERIFY(stepped.clock.step(at("2026-12-13 18:29:59")));
+        const int before = server.mailCount();
+        QVERIFY(stepped.clock.step(at("2026-12-13 18:31:05")));
+        QCOMPARE(server.mailCount(), before + 1);
+        QCOMPARE(server.lastMail()["subject"].toString(), QStringLiteral("Day Report"));
+    }
+
+    void alarmMails_data()
+    {
+        QTest::addColumn<bool>("chinese");
+        QTest::addColumn<QString>("timeLabel");
+        QTest::addColumn<QString>("eventLabel");
+        QTest::newRow("English") << false << "Time:"
+                                 << "Log Event:";
+        QTest::newRow("Chinese") << true << QStringLiteral("时间：") << QStringLiteral("记录事件：");
+    }
+
+    // One mail and one session per event, in queue order, each to both recipients; the event texts
+    // stay English in both languages, and an id without a text is named by its number.
+    void alarmMails()
+    {
+        QFETCH(bool, chinese);
+        QFETCH(QString, timeLabel);
+        QFETCH(QString, eventLabel);
+        QTranslator translator;
+        if (chinese) {
+            QVERIFY(translator.load(":/language/ch.qm"));
+            QCoreApplication::installTranslator(&translator);
+        }
+        const QList<EventItem> events = {
+            {"2026/12/13 18:30:00", 0}, {"2026/12/13 18:30:01", 230}, {"2026/12/13 18:30:02", 470}};
+        const QStringList texts = {"System fault", eventText(230), "Event 470"};
+        for (const EventItem &item : events)
+            queue(item);
+
+        SteppedWorker stepped(at("2026-12-13 18:30:02"));
+        const int mailsBefore = server.mailCount();
+        const int sessionsBefore = server.sessions();
+        QVERIFY(stepped.clock.step(at("2026-12-13 18:30:03")));
+        QCoreApplication::removeTranslator(&translator);
+        QCOMPARE(queued(), 0);
+        QCOMPARE(server.mailCount(), mailsBefore + 3);
+        QCOMPARE(server.sessions(), sessionsBefore + 3);
+        for (int i = 0; i < 3; ++i) {
+            const QJsonObject mail = server.mail(mailsBefore + 1 + i);
+            QCOMPARE(toStrings(mail["rcpt_tos"]), recipients);
+            QCOMPARE(toStrings(mail["to"]), recipients);
+            QVERIFY(mail["authenticated"].toBool());
+            QCOMPARE(mail["subject"].toString(), "Pelmarovisto" + texts[i]);
+            const QJsonArray parts = mail["parts"].toArray();
+            QCOMPARE(parts.size(), 1);
+            QCOMPARE(parts[0]["text"].toString(),
+                     "\r\n\r\n" + timeLabel + events[i].time + "<br/>" + eventLabel + texts[i] + "\r\n");
+        }
+    }
+
+    // With no recipient every queued event is taken without a mail, and a report due is neither
+    // written nor sent.
+    void noRecipient()
+    {
+        useServer(server.plainPort, {});
+        setReports("18:30", true, {}, false, {}, false);
+        for (int id : {0, 1, 2, 3, 4})
+            queue({"2026/12/13 18:29:59", id});
+        SteppedWorker stepped(at("2026-12-13 18:29:59"));
+        const int mailsBefore = server.mailCount();
+        const int sessionsBefore = server.sessions();
+        QVERIFY(stepped.clock.step(at("2026-12-13 18:30:00")));
+        QCOMPARE(queued(), 0);
+        QCOMPARE(server.mailCount(), mailsBefore);
+        QCOMPARE(server.sessions(), sessionsBefore);
+        QCOMPARE(temporaryFiles(), QStringList());
+    }
+
+    // The server turns the first connection away: that event is not mailed again, the next one is.
+    void failedMailNotRetried()
+    {
+        PeerProcess scripted;
+        const QStringList port = scripted.start({QStringLiteral("script"), QStringLiteral("firstrefused")});
+        QCOMPARE(port.size(), 1);
+        useServer(port[0].toInt());
+        queue({"2026/12/13 18:30:00", 0});
+        queue({"2026/12/13 18:30:01", 1});
+        SteppedWorker stepped(at("2026-12-13 18:30:01"));
+        QTest::ignoreMessage(QtWarningMsg, "smtp: 127.0.0.1 greeted with \"554 busy, try later\"");
+        QVERIFY(stepped.clock.step(at("2026-12-13 18:30:02")));
+        QCOMPARE(queued(), 0);
+        QVERIFY(stepped.clock.step(at("2026-12-13 18:30:03")));
+
+        // The server takes connections in turn: a probe after the passes is the third connection.
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, quint16(port[0].toInt()));
+        QVERIFY(probe.waitForConnected(10000));
+        probe.write("PROBE\r\n");
+        QVERIFY(probe.waitForBytesWritten(10000));
+        QVERIFY(!scripted.waitForLine(QStringLiteral("got PROBE")).isEmpty());
+        QCOMPARE(scripted.lines.filter(QRegularExpression("^connected$")).size(), 3);
+        const QStringList commands = smtppeer::dialogue(scripted.lines);
+        QCOMPARE(commands.count(QStringLiteral("<message>")), 1);
+        QCOMPARE(commands.count(QStringLiteral("MAIL FROM: <station@example.com>")), 1);
+    }
+
+    void stopDuringDrain_data()
+    {
+        QTest::addColumn<QString>("peer");
+        QTest::newRow("greeting never comes") << "silentgreeting";
+        QTest::newRow("connection never answered") << "full";
+    }
+
+    // A stop while a mail waits on a server gives that mail up at once and leaves the rest of the
+    // queue unsent; the limits are a minute long, so only the stop can end the wait in time.
+    void stopDuringDrain()
+    {
+        QFETCH(QString, peer);
+        PeerProcess scripted;
+        const QStringList port =
+            scripted.start(peer == "full" ? QStringList{peer} : QStringList{QStringLiteral("script"), peer});
+        QCOMPARE(port.size(), 1);
+        useServer(port[0].toInt());
+        Smtp::setDefaultLimits(SmtpLimits{60000, 60000, 60000});
+        for (int i = 0; i < 50; ++i)
+            queue({"2026/12/13 18:30:00", i});
+
+        auto stepped = std::make_unique<SteppedWorker>(at("2026-12-13 18:30:00"));
+        QVERIFY(stepped->clock.advance(at("2026-12-13 18:30:01")));
+        if (peer == "full")
+            QTRY_VERIFY_WITH_TIMEOUT(smtppeer::synSentTo(port[0].toInt()), 20000);
+        else
+            QVERIFY(!scripted.waitForLine(QStringLiteral("connected")).isEmpty());
+        stepped->worker.stop();
+        QVERIFY(stepped->worker.wait(20000));
+        QCOMPARE(queued(), 49);
+        if (peer != "full") {
+            QVERIFY(!scripted.waitForLine(QStringLiteral("closed")).isEmpty());
+            QCOMPARE(scripted.lines.filter(QRegularExpression("^connected$")).size(), 1);
+        }
+        stepped.reset();
+    }
+
+    // A stop while the worker sleeps ends it without another pass.
+    void stopWhileAsleep()
+    {
+        queue({"2026/12/13 18:30:00", 0});
+        SteppingClock clock(at("2026-12-13 18:30:00"));
+        thread::Email worker(clock);
+        worker.start();
+        worker.stop();
+        clock.release();
+        QVERIFY(worker.wait(20000));
+        QCOMPARE(queued(), 1);
+    }
+
+    // The worker as the program runs it, on the system clock.
+    void onTheSystemClock()
     {
         thread::Email worker;
         worker.start();
-        for (int id : {0, 230, 461})
-            pushEvent({"2026/12/14 08:00:00", id});
-        QTRY_COMPARE_WITH_TIMEOUT(queued(), 0, 10000);
-        pushEvent({"2026/12/14 08:00:03", 5});
-        QTRY_COMPARE_WITH_TIMEOUT(queued(), 0, 10000);
-
+        const int before = server.mailCount();
+        queue({QDateTime::currentDateTime().toString(eventTimeFormat), 5});
+        QTRY_COMPARE_WITH_TIMEOUT(server.mailCount(), before + 1, 30000);
+        QCOMPARE(server.lastMail()["subject"].toString(), "Pelmarovisto" + eventText(5));
+        QCOMPARE(queued(), 0);
         worker.stop();
-        QVERIFY(worker.wait(10000));
-        // Nothing is taken once it has ended.
-        pushEvent({"2026/12/14 08:00:04", 6});
-        QCOMPARE(queued(), 1);
-        QWriteLocker locker(&EmailEventQueueLock);
-        EmailEventQueue.clear();
+        QVERIFY(worker.wait(20000));
     }
 };
 

@@ -12,15 +12,17 @@
 #include "fixedclock.h"
 #include "historyfiles.h"
 #include "smtp.h"
+#include "smtppeer.h"
 #include "tempfolders.h"
 
 namespace {
 
-const QString python = QStringLiteral("/usr/bin/python3");
-const QString peerScript = QStringLiteral(PELMAROVISTO_SOURCE_DIR "/tests/email/smtp_peer.py");
-// The account the real server takes (smtp_peer.py).
-const QString user = QStringLiteral("meter@example.com");
-const QString password = QStringLiteral("s3cret-pw");
+using smtppeer::dialogue;
+using smtppeer::PeerProcess;
+using smtppeer::synSentTo;
+using smtppeer::toStrings;
+const QString user = smtppeer::user;
+const QString password = smtppeer::password;
 
 // Every message the program writes, to show that no login ever reaches a log.
 QMutex logMutex;
@@ -36,83 +38,17 @@ void recordMessage(QtMsgType type, const QMessageLogContext &context, const QStr
     previousHandler(type, context, text);
 }
 
-// A peer process that prints "ready ..." once it listens and then lines of its own.
-class PeerProcess
-{
-public:
-    ~PeerProcess() { end(); }
-
-    /// Starts smtp_peer.py with the arguments; the words after "ready".
-    QStringList start(const QStringList &arguments)
-    {
-        process.start(python, QStringList{peerScript} + arguments);
-        if (!process.waitForStarted(10000))
-            return {};
-        const QString ready = waitForLine(QStringLiteral("ready"), 60000);
-        return ready.split(QLatin1Char(' '), Qt::SkipEmptyParts).mid(1);
-    }
-
-    /// Waits for a line starting with `prefix`; every line up to it is kept in `lines`.
-    QString waitForLine(const QString &prefix, int ms = 30000)
-    {
-        QDeadlineTimer deadline(ms);
-        for (;;) {
-            while (process.canReadLine()) {
-                const QString line = QString::fromUtf8(process.readLine()).trimmed();
-                lines << line;
-                if (line.startsWith(prefix))
-                    return line;
-            }
-            if (deadline.hasExpired() || process.state() == QProcess::NotRunning)
-                return {};
-            process.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
-        }
-    }
-
-    void end()
-    {
-        if (process.state() == QProcess::NotRunning)
-            return;
-        process.closeWriteChannel();
-        process.terminate();
-        if (!process.waitForFinished(10000)) {
-            process.kill();
-            process.waitForFinished(5000);
-        }
-    }
-
-    QProcess process;
-    QStringList lines;
-};
-
-// What a scripted server received on one connection: the command lines, the message collapsed to
-// one entry "<message>".
-QStringList dialogue(const QStringList &lines)
-{
-    QStringList commands;
-    bool inData = false;
-    for (const QString &line : lines) {
-        if (!line.startsWith(QLatin1String("got ")))
-            continue;
-        const QString got = line.mid(4);
-        if (inData) {
-            if (got == QLatin1String(".")) {
-                commands << QStringLiteral("<message>");
-                inData = false;
-            }
-            continue;
-        }
-        commands << got;
-        inData = got == QLatin1String("DATA");
-    }
-    return commands;
-}
-
 struct Outcome
 {
     QStringList emitted; ///< "quit" for SuccessQuit(), the text of ErrorCloseAll() otherwise
     QString result() const { return emitted.isEmpty() ? QString() : emitted.last(); }
 };
+
+bool loggedLine(const QString &text)
+{
+    QMutexLocker locker(&logMutex);
+    return logged.contains(text);
+}
 
 Outcome watch(Smtp &smtp, const std::function<void()> &send)
 {
@@ -131,10 +67,9 @@ class TestSmtpPeer : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir serverDir;
     QTemporaryDir folders;
     QTemporaryDir tmp;
-    PeerProcess server;
+    smtppeer::MailServer server;
     int plainPort = 0;
     int tlsPort = 0;
     int wrongNamePort = 0;
@@ -151,31 +86,22 @@ class TestSmtpPeer : public QObject
         QSslConfiguration::setDefaultConfiguration(configuration);
     }
 
-    int mailCount() const
+    // The server takes connections in the order they came: when the first it sees is this probe,
+    // nothing connected before.
+    static void neverConnected(PeerProcess &scripted, int port)
     {
-        return int(QDir(serverDir.path()).entryList({QStringLiteral("mail-*.json")}, QDir::Files).size());
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, quint16(port));
+        QVERIFY(probe.waitForConnected(10000));
+        probe.write("PROBE\r\n");
+        QVERIFY(probe.waitForBytesWritten(10000));
+        QVERIFY(!scripted.waitForLine(QStringLiteral("got PROBE")).isEmpty());
+        QCOMPARE(scripted.lines.mid(1), QStringList({"connected", "got PROBE"}));
     }
 
-    QStringList events() const
-    {
-        QFile file(serverDir.filePath(QStringLiteral("events.log")));
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-
-    // The last mail the server stored, as Python's email package reads it.
-    QJsonObject lastMail() const
-    {
-        QProcess parser;
-        parser.start(python, {peerScript, QStringLiteral("parse"),
-                              serverDir.filePath(QStringLiteral("mail-%1.json").arg(mailCount()))});
-        if (!parser.waitForFinished(30000) || parser.exitCode() != 0) {
-            qWarning("parse failed: %s", parser.readAllStandardError().constData());
-            return {};
-        }
-        return QJsonDocument::fromJson(parser.readAllStandardOutput()).object();
-    }
+    int mailCount() const { return server.mailCount(); }
+    QStringList events() const { return server.events(); }
+    QJsonObject lastMail() const { return server.lastMail(); }
 
     SmtpAccountConfig account(int port, bool ssl, const QString &host = QStringLiteral("127.0.0.1")) const
     {
@@ -189,31 +115,22 @@ class TestSmtpPeer : public QObject
                                  ssl};
     }
 
-    static QStringList toStrings(const QJsonValue &value)
-    {
-        QStringList list;
-        for (const QJsonValue &item : value.toArray())
-            list << item.toString();
-        return list;
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(QSslSocket::supportsSsl());
-        QVERIFY(serverDir.isValid() && tmp.isValid());
+        QVERIFY(tmp.isValid());
         QVERIFY(useTemporaryFolders(folders));
         qputenv("TMPDIR", QFile::encodeName(tmp.path()));
         previousHandler = qInstallMessageHandler(recordMessage);
         savedSsl = QSslConfiguration::defaultConfiguration();
         Smtp::setDefaultLimits(SmtpLimits{});
 
-        const QStringList ports = server.start({QStringLiteral("serve"), serverDir.path()});
-        QCOMPARE(ports.size(), 3);
-        plainPort = ports[0].toInt();
-        tlsPort = ports[1].toInt();
-        wrongNamePort = ports[2].toInt();
-        testCa = QSslCertificate::fromPath(serverDir.filePath(QStringLiteral("ca.pem")));
+        QVERIFY(server.start());
+        plainPort = server.plainPort;
+        tlsPort = server.tlsPort;
+        wrongNamePort = server.wrongNamePort;
+        testCa = server.testCa();
         QCOMPARE(testCa.size(), 1);
     }
 
@@ -440,6 +357,72 @@ private Q_SLOTS:
         QCOMPARE(dialogue(scripted.lines), commands);
     }
 
+    // The stop flag, set from another thread, ends a send in whichever wait it is, closes the
+    // connection and ends with "error"; set before the send, it keeps the send from connecting. The
+    // limits are a minute long, so only the stop can end these sends within the test's wait.
+    void stopFlagEndsTheSend_data()
+    {
+        QTest::addColumn<QString>("peer");
+        QTest::addColumn<QString>("stopAt"); ///< the peer's line after which the flag is set
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QStringList>("commands");
+        QTest::newRow("connection never answered") << "full"
+                                                   << ""
+                                                   << "connecting" << QStringList();
+        QTest::newRow("greeting never comes") << "silentgreeting"
+                                              << "connected"
+                                              << "waiting for a reply" << QStringList();
+        QTest::newRow("MAIL FROM never answered")
+            << "silentmail"
+            << "got MAIL FROM"
+            << "waiting for a reply"
+            << QStringList{ehlo, "AUTH LOGIN", Smtp::encodeBase64(user), Smtp::encodeBase64(password),
+                           "MAIL FROM: <station@example.com>"};
+        QTest::newRow("set before the send") << "plain"
+                                             << "-"
+                                             << "about to connect" << QStringList();
+    }
+
+    void stopFlagEndsTheSend()
+    {
+        QFETCH(QString, peer);
+        QFETCH(QString, stopAt);
+        QFETCH(QString, step);
+        QFETCH(QStringList, commands);
+        PeerProcess scripted;
+        const QStringList port =
+            scripted.start(peer == "full" ? QStringList{peer} : QStringList{QStringLiteral("script"), peer});
+        QCOMPARE(port.size(), 1);
+
+        std::atomic<bool> stop{stopAt == "-"};
+        QString result;
+        std::unique_ptr<QThread> sender(QThread::create([&] {
+            Smtp smtp(account(port[0].toInt(), false));
+            smtp.setLimits(SmtpLimits{60000, 60000, 60000});
+            smtp.setStopFlag(&stop);
+            result = watch(smtp, [&] { smtp.sendMail({"one@example.com"}, "s", "b"); }).result();
+        }));
+        sender->start();
+        if (peer == "full")
+            QTRY_VERIFY_WITH_TIMEOUT(synSentTo(port[0].toInt()), 20000);
+        else if (stopAt != "-")
+            QVERIFY(!scripted.waitForLine(stopAt).isEmpty());
+        stop = true;
+        QVERIFY(sender->wait(20000));
+        QCOMPARE(result, QStringLiteral("error"));
+        QVERIFY(loggedLine(
+            QStringLiteral("smtp: stopped while %1 with 127.0.0.1; the mail is not sent").arg(step)));
+        if (peer == "full") {
+            QTRY_VERIFY_WITH_TIMEOUT(!synSentTo(port[0].toInt()), 20000);
+        } else if (stopAt == "-") {
+            neverConnected(scripted, port[0].toInt());
+        } else {
+            // The connection is closed at once, not left to the server.
+            QVERIFY(!scripted.waitForLine(QStringLiteral("closed")).isEmpty());
+            QCOMPARE(dialogue(scripted.lines), commands);
+        }
+    }
+
     void unsafeAddressesNeverConnect_data()
     {
         QTest::addColumn<QString>("sender");
@@ -472,16 +455,7 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^smtp: an address holds"));
         const Outcome outcome = watch(smtp, [&] { smtp.sendMail({"ok@example.com", recipient}, "s", "b"); });
         QCOMPARE(outcome.emitted, QStringList({"error"}));
-
-        // The server takes connections in the order they came: when the first it sees is this probe,
-        // the mail never connected.
-        QTcpSocket probe;
-        probe.connectToHost(QHostAddress::LocalHost, quint16(port[0].toInt()));
-        QVERIFY(probe.waitForConnected(10000));
-        probe.write("PROBE\r\n");
-        QVERIFY(probe.waitForBytesWritten(10000));
-        QVERIFY(!scripted.waitForLine(QStringLiteral("got PROBE")).isEmpty());
-        QCOMPARE(scripted.lines.mid(1), QStringList({"connected", "got PROBE"}));
+        neverConnected(scripted, port[0].toInt());
     }
 };
 

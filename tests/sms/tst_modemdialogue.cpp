@@ -6,11 +6,9 @@
 #include <QtTest>
 
 #include <atomic>
-#include <fcntl.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include "eventqueues.h"
+#include "linestate.h"
 #include "modemdialogue.h"
 #include "pdudecoder.h"
 #include "ptypeer.h"
@@ -37,27 +35,6 @@ ModemTimings testTimings()
 ModemLineSettings line(const QString &port)
 {
     return {port, 9600, 8, 0, 1};
-}
-
-// The line settings as the terminal driver holds them, read through a second descriptor.
-struct LineState
-{
-    speed_t speed = 0;
-    tcflag_t cflag = 0;
-};
-
-LineState lineState(const QString &path)
-{
-    LineState state;
-    const int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    termios attributes{};
-    if (fd >= 0 && ::tcgetattr(fd, &attributes) == 0) {
-        state.speed = ::cfgetospeed(&attributes);
-        state.cflag = attributes.c_cflag;
-    }
-    if (fd >= 0)
-        ::close(fd);
-    return state;
 }
 
 } // namespace

@@ -1,81 +1,527 @@
 #include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
+#include <memory>
+
+#include "clock.h"
 #include "eventqueues.h"
+#include "eventtexts.h"
+#include "historytest.h"
+#include "linestate.h"
+#include "pdudecoder.h"
+#include "ptypeer.h"
 #include "settings.h"
 #include "smsthread.h"
+#include "tempfolders.h"
 
-// With no usable modem (the default port "None") the worker must still keep the queue from growing
-// and report the modem as failed, and it must end promptly when asked.
+namespace {
+
+class SetClock : public Clock
+{
+public:
+    QDateTime now() const override { return QDateTime(QDate(2026, 3, 14), QTime(10, 0, 0)); }
+    void sleep(int) override {}
+};
+
+const QString eventTime = "2026/03/14 09:59:58";
+const QString logFile = "smsdatadb202603.db";
+
+// Short pauses, so a test's passes follow each other quickly; reply limits long enough for a loaded
+// machine, since a responsive modem ends each read at its first silent poll anyway.
+ModemTimings testTimings()
+{
+    ModemTimings timings;
+    timings.passWaitMs = 200;
+    timings.noPortPauseMs = 100;
+    timings.initPauseMs = 20;
+    timings.writeRetryMs = 20;
+    timings.initReplyMs = 5000;
+    timings.infoReplyMs = 5000;
+    timings.promptReplyMs = 5000;
+    timings.confirmReplyMs = 5000;
+    timings.restartReplyMs = 5000;
+    return timings;
+}
+
+const QStringList noNumbers{"none", "none", "none", "none", "none", "none", "none"};
+
+void setModem(const QString &port, const QStringList &numbers = noNumbers, const QString &baud = "9600")
+{
+    QWriteLocker locker(&SmsEventQueueLock);
+    smsSetParam.port = port;
+    smsSetParam.baudRate = baud;
+    smsSetParam.dataBit = 8;
+    smsSetParam.parity = 0;
+    smsSetParam.stopBit = 1;
+    smsSetParam.numberList = numbers;
+}
+
+void setLanguage(int language)
+{
+    QWriteLocker locker(&settingsLock);
+    publicParam.language = language;
+}
+
+void queue(const QList<EventItem> &items)
+{
+    QWriteLocker locker(&SmsEventQueueLock);
+    SmsEventQueue += items;
+}
+
+int queued()
+{
+    QReadLocker locker(&SmsEventQueueLock);
+    return int(SmsEventQueue.size());
+}
+
+int modemState()
+{
+    return smsSetParam.modemState.load();
+}
+
+QString moduleType()
+{
+    QReadLocker locker(&SmsEventQueueLock);
+    return smsSetParam.moduleType;
+}
+
+QString logRows()
+{
+    return sqlite3Shell(pathParam.smsDbDir + "/" + logFile, "select time,user,event,flag from data");
+}
+
+} // namespace
+
+// The SMS worker against the modem simulator on a socat pseudo-terminal: what it sends (read back
+// by an independent PDU decoder), what it logs (read back by the sqlite3 shell) and the modem state
+// it publishes.
 class TestSmsThread : public QObject
 {
     Q_OBJECT
 
-private Q_SLOTS:
-    void withoutModemEveryPassDropsTheQueue()
+    QTemporaryDir folders;
+    SetClock clock;
+    std::unique_ptr<PtyPeer> pty;
+    std::unique_ptr<thread::SMSThread> worker;
+    QByteArray modemTrace;
+
+    bool startModem(const QStringList &options = {})
     {
+        pty = std::make_unique<PtyPeer>();
+        return pty->startPair() && pty->startPeer(MODEM_SIM, QStringList{"--port", pty->farEnd,
+                                                                         "--restart-ms", "100", "--verbose"} +
+                                                                 options);
+    }
+
+    void startWorker(const ModemTimings &timings = testTimings())
+    {
+        worker = std::make_unique<thread::SMSThread>(timings, clock);
+        worker->start();
+    }
+
+    // The simulator's trace of the line ("<-" what it received, "->" what it said), gathered so far.
+    QByteArray trace()
+    {
+        if (pty)
+            modemTrace += pty->peer.readAllStandardError();
+        return modemTrace;
+    }
+
+    // The next `count` messages the modem received, decoded.
+    QList<QJsonObject> received(int count, QStringList *pdus = nullptr)
+    {
+        QStringList hex;
+        for (int i = 0; i < count; ++i) {
+            const QString line = pty->peerLine("pdu ", 60000);
+            if (line.isEmpty())
+                break;
+            hex << line.mid(4);
+        }
+        if (pdus)
+            *pdus = hex;
+        if (hex.size() != count)
+            return {};
+        QString failure;
+        const QList<QJsonObject> decoded = decodePdus(hex, &failure);
+        if (!failure.isEmpty())
+            qWarning("%s", qPrintable(failure));
+        return decoded;
+    }
+
+    // Ready: the port open, the modem initialised, one pass's module information stored.
+    bool waitUntilReady()
+    {
+        QDeadlineTimer deadline(60000);
+        while (!(modemState() == 3 && !moduleType().isEmpty()) && !deadline.hasExpired())
+            QTest::qWait(20);
+        return modemState() == 3;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(useTemporaryFolders(folders));
+        initEventTexts();
+    }
+
+    void init()
+    {
+        for (const QString &file : filesIn(pathParam.smsDbDir, "*"))
+            QVERIFY(QFile::remove(pathParam.smsDbDir + "/" + file));
+        smsSetParam.modemState = 0;
         {
             QWriteLocker locker(&SmsEventQueueLock);
-            smsSetParam.port = "None";
+            smsSetParam.manufacturer.clear();
+            smsSetParam.moduleType.clear();
+            smsSetParam.signalQuality = 0;
+        }
+        modemTrace.clear();
+    }
+
+    void cleanup()
+    {
+        if (worker) {
+            worker->stop();
+            QVERIFY(worker->wait(60000));
+            worker.reset();
+        }
+        pty.reset();
+        QWriteLocker locker(&SmsEventQueueLock);
+        SmsEventQueue.clear();
+        smsSetParam.testNumber.clear();
+        setLanguage(0);
+    }
+
+    // With no usable modem, every pass drops what is queued: nothing is sent, nothing logged, and
+    // the module fields are emptied.
+    void withoutUsableModemEveryPassDropsTheQueue_data()
+    {
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QStringList>("modemOptions");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("port None") << "None" << QStringList() << false;
+        QTest::newRow("missing port") << "ttyNoSuchModem" << QStringList() << false;
+        QTest::newRow("unknown model") << "" << QStringList{"--model", "XT900"} << true;
+        QTest::newRow("silent modem") << "" << QStringList() << true;
+    }
+    void withoutUsableModemEveryPassDropsTheQueue()
+    {
+        QFETCH(QString, port);
+        QFETCH(QStringList, modemOptions);
+        QFETCH(bool, opened);
+        if (port.isEmpty()) {
+            QVERIFY(startModem(modemOptions));
+            port = pty->nearEnd;
+            if (QTest::currentDataTag() == QLatin1String("silent modem"))
+                QVERIFY(pty->control("silent"));
+        }
+        setModem(port, {"+8613912345678", "none", "none", "none", "none", "none", "none"});
+        {
+            QWriteLocker locker(&SmsEventQueueLock);
             smsSetParam.moduleType = "MG323";
             smsSetParam.signalQuality = 80;
         }
-        smsSetParam.modemState = 3;
-        thread::SMSThread worker;
-        worker.start();
-        pushEvent({"2026/12/14 08:00:00", 0});
-        pushEvent({"2026/12/14 08:00:01", 230});
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [] {
-                QReadLocker locker(&SmsEventQueueLock);
-                return SmsEventQueue.isEmpty();
-            }(),
-            10000);
-        QTRY_COMPARE_WITH_TIMEOUT(smsSetParam.modemState.load(), 1, 10000);
+        ModemTimings timings = testTimings();
+        timings.initReplyMs = 300;
+        startWorker(timings);
+        queue({{eventTime, 0}, {eventTime, 230}});
+        if (opened)
+            QTRY_COMPARE_WITH_TIMEOUT(modemState(), 2, 30000); // the port opened; the modem is tried
+        QTRY_COMPARE_WITH_TIMEOUT(queued(), 0, 30000);
+        QCOMPARE(modemState(), 1);
         {
             QReadLocker locker(&SmsEventQueueLock);
             QVERIFY(smsSetParam.moduleType.isEmpty());
             QCOMPARE(smsSetParam.signalQuality, 0);
         }
 
-        // A later event goes the same way on a later pass.
-        pushEvent({"2026/12/14 08:00:05", 1});
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [] {
-                QReadLocker locker(&SmsEventQueueLock);
-                return SmsEventQueue.isEmpty();
-            }(),
-            10000);
-        worker.stop();
-        QVERIFY(worker.wait(10000));
+        // A later event goes the same way on a later pass; the port is tried afresh each time.
+        queue({{eventTime, 1}});
+        if (opened)
+            QTRY_COMPARE_WITH_TIMEOUT(modemState(), 2, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(queued(), 0, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(modemState(), 1, 30000);
+        QCOMPARE(filesIn(pathParam.smsDbDir, "*"), QStringList());
+        if (pty)
+            QVERIFY(!trace().contains("AT+CMGS"));
     }
 
-    void stopEndsTheOneSecondWaitAtOnce()
+    // Numbers in three of the seven slots: three messages in slot order, each decoded with its own
+    // number and the event's text, and three log rows.
+    void eventGoesToEveryNumberInSlotOrder()
     {
-        thread::SMSThread worker;
-        worker.start();
-        QTRY_VERIFY_WITH_TIMEOUT(worker.isRunning(), 10000);
+        QVERIFY(startModem({"--manufacturer", "Maker Ltd"}));
+        const QStringList numbers{"none", "+8613912345678", "none", "none", "358401112222", "none", "12345"};
+        setModem(pty->nearEnd, numbers);
+        startWorker();
+        QVERIFY(waitUntilReady());
+        {
+            QReadLocker locker(&SmsEventQueueLock);
+            QCOMPARE(smsSetParam.manufacturer, "Maker Ltd");
+            QCOMPARE(smsSetParam.signalQuality, 74);
+        }
+        pushEvent({eventTime, 0});
+        const QList<QJsonObject> messages = received(3);
+        QCOMPARE(messages.size(), 3);
+        const QStringList expected{"+8613912345678", "+358401112222", "+12345"};
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(messages.at(i).value("number").toString(), expected.at(i));
+            QCOMPARE(messages.at(i).value("text").toString(), eventTime + ",System fault");
+            QCOMPARE(messages.at(i).value("coding").toString(), "Default_No_Compression");
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(logRows(),
+                                  QString("2026-03-14 10:00:00|+8613912345678|0|1\n"
+                                          "2026-03-14 10:00:00|358401112222|0|1\n"
+                                          "2026-03-14 10:00:00|12345|0|1"),
+                                  30000);
+        QCOMPARE(queued(), 0);
+        QCOMPARE(modemState(), 3);
+        QVERIFY(!trace().contains("^SYSSTART")); // no attempt failed
+        QWriteLocker locker(&EventLogQueueLock);
+        EventLogQueue.clear();
+        QWriteLocker mail(&EmailEventQueueLock);
+        EmailEventQueue.clear();
+    }
+
+    // The SMS test goes to the test number alone, also with no number in the slots, and leaves no
+    // log row; the next event goes to the slots again.
+    void testMessageGoesToTheTestNumberOnly()
+    {
+        QVERIFY(startModem());
+        setModem(pty->nearEnd);
+        startWorker();
+        QVERIFY(waitUntilReady());
+        {
+            QWriteLocker locker(&SmsEventQueueLock);
+            smsSetParam.testNumber = "+4915112345678";
+        }
+        queue({{eventTime, eventIdSmsTest}});
+        QList<QJsonObject> messages = received(1);
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.at(0).value("number").toString(), "+4915112345678");
+        QCOMPARE(messages.at(0).value("text").toString(), eventTime + ",SMS test message");
+
+        setModem(pty->nearEnd, {"4420", "none", "none", "none", "none", "none", "none"});
+        queue({{eventTime, 461}});
+        messages = received(1);
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.at(0).value("number").toString(), "+4420");
+        QCOMPARE(messages.at(0).value("text").toString(), eventTime + ",Communication successful!");
+        QTRY_COMPARE_WITH_TIMEOUT(logRows(), QString("2026-03-14 10:00:00|4420|461|1"), 30000);
+    }
+
+    // Two tests queued before the worker takes the first, each for the number typed when it was
+    // asked for: each reaches its own number, whatever testNumber holds by then.
+    void queuedTestsKeepTheirNumbers()
+    {
+        QVERIFY(startModem());
+        setModem(pty->nearEnd);
+        {
+            QWriteLocker locker(&SmsEventQueueLock);
+            smsSetParam.testNumber = "4420";
+        }
+        startWorker();
+        QVERIFY(waitUntilReady());
+        // Both in one lock section: the worker cannot take the first before the second is there.
+        queue({{eventTime, eventIdSmsTest, "+4915112345678"}, {eventTime, eventIdSmsTest, "4420"}});
+        const QList<QJsonObject> messages = received(2);
+        QCOMPARE(messages.size(), 2);
+        QCOMPARE(messages.at(0).value("number").toString(), "+4915112345678");
+        QCOMPARE(messages.at(1).value("number").toString(), "+4420");
+        QCOMPARE(messages.at(1).value("text").toString(), eventTime + ",SMS test message");
+    }
+
+    // A message that fails is tried three times, the module restarted after each failed attempt
+    // (its start-up notice awaited), and then logged as not delivered; the next event goes out.
+    void failedMessageIsTriedThreeTimes_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("pdusReceived");
+        QTest::newRow("prompt without OK") << "noconfirm" << 3;
+        QTest::newRow("no prompt") << "noprompt" << 0;
+        QTest::newRow("message refused") << "cms 500" << 3;
+    }
+    void failedMessageIsTriedThreeTimes()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, pdusReceived);
+        QVERIFY(startModem());
+        setModem(pty->nearEnd, {"none", "none", "12345", "none", "none", "none", "none"});
+        ModemTimings timings = testTimings();
+        timings.promptReplyMs = 500;
+        timings.confirmReplyMs = 500;
+        startWorker(timings);
+        QVERIFY(waitUntilReady());
+        QVERIFY(pty->control(fault));
+        queue({{eventTime, 2}});
+        QTRY_COMPARE_WITH_TIMEOUT(logRows(), QString("2026-03-14 10:00:00|12345|2|0"), 60000);
+        QCOMPARE(trace().count("^SYSSTART"), 3);
+        QCOMPARE(trace().count("<- AT+CMGS="), 3);
+        QStringList pdus;
+        QCOMPARE(received(pdusReceived, &pdus).size(), pdusReceived);
+        QVERIFY(pdus.size() < 2 || pdus.at(0) == pdus.at(1)); // the same message each time
+        QCOMPARE(modemState(), 3); // the restarted module passed its initialisation
+
+        QVERIFY(pty->control("none"));
+        queue({{eventTime, 3}});
+        QCOMPARE(received(1).size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(logRows(),
+                                  QString("2026-03-14 10:00:00|12345|2|0\n"
+                                          "2026-03-14 10:00:00|12345|3|1"),
+                                  30000);
+    }
+
+    // A number that is no phone number never reaches the modem; it is logged as not delivered and
+    // the event's other numbers still get the message.
+    void badNumberIsLoggedAndSkipped()
+    {
+        QVERIFY(startModem());
+        setModem(pty->nearEnd, {"12 34", "none", "5678", "none", "none", "none", "none"});
+        startWorker();
+        QVERIFY(waitUntilReady());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("SMS not sent: .*no phone number"));
+        queue({{eventTime, 4}});
+        const QList<QJsonObject> messages = received(1);
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.at(0).value("number").toString(), "+5678");
+        QTRY_COMPARE_WITH_TIMEOUT(logRows(),
+                                  QString("2026-03-14 10:00:00|12 34|4|0\n"
+                                          "2026-03-14 10:00:00|5678|4|1"),
+                                  30000);
+        QCOMPARE(trace().count("<- AT+CMGS="), 1);
+        QVERIFY(!trace().contains("^SYSSTART"));
+    }
+
+    // Another baud rate chosen while the modem is ready: the next pass opens the port afresh with
+    // it (state 2) and initialises the modem again (state 3).
+    void baudChangeWhileReadyReopensThePort()
+    {
+        QVERIFY(startModem());
+        setModem(pty->nearEnd);
+        startWorker();
+        QVERIFY(waitUntilReady());
+        QCOMPARE(lineState(pty->nearEnd).speed, speed_t(B9600));
+        // Late answers keep the initialisation, and so state 2, long enough to be seen.
+        QVERIFY(pty->control("delay 400"));
+        setModem(pty->nearEnd, noNumbers, "19200");
+        QTRY_COMPARE_WITH_TIMEOUT(modemState(), 2, 30000);
+        QCOMPARE(lineState(pty->nearEnd).speed, speed_t(B19200));
+        QTRY_COMPARE_WITH_TIMEOUT(modemState(), 3, 30000);
+        QVERIFY(pty->control("delay 0"));
+    }
+
+    // An initialisation that fails after the modem once passed it keeps state 3: the module
+    // information is read and the queue is still sent.
+    void initialisationFailureAfterSuccessKeepsTheState()
+    {
+        QVERIFY(startModem({"--model", "MG301"}));
+        setModem(pty->nearEnd, {"none", "none", "none", "none", "none", "none", "31612345678"});
+        startWorker();
+        QVERIFY(waitUntilReady());
+        QCOMPARE(moduleType(), "MG301");
+        // A model the initialisation does not know; sending still works.
+        QVERIFY(pty->control("model XT900"));
+        QTRY_COMPARE_WITH_TIMEOUT(moduleType(), "XT900", 30000);
+        QCOMPARE(modemState(), 3);
+        queue({{eventTime, 5}});
+        const QList<QJsonObject> messages = received(1);
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.at(0).value("number").toString(), "+31612345678");
+        QTRY_COMPARE_WITH_TIMEOUT(logRows(), QString("2026-03-14 10:00:00|31612345678|5|1"), 30000);
+        QCOMPARE(modemState(), 3);
+    }
+
+    // The language chosen now decides the coding of the next message: UCS-2 for Chinese, also for
+    // a text that is plain ASCII, and 7-bit again for English.
+    void languageChoosesTheCoding()
+    {
+        QTranslator translator;
+        QVERIFY(translator.load(":/language/ch.qm"));
+        QVERIFY(QCoreApplication::installTranslator(&translator));
+        QVERIFY(startModem());
+        setModem(pty->nearEnd, {"8613912345678", "none", "none", "none", "none", "none", "none"});
+        {
+            QWriteLocker locker(&SmsEventQueueLock);
+            smsSetParam.testNumber = "8613912345678";
+        }
+        startWorker();
+        QVERIFY(waitUntilReady());
+        setLanguage(1);
+        queue({{eventTime, eventIdSmsTest}, {eventTime, 0}});
+        QList<QJsonObject> messages = received(2);
+        QCOMPARE(messages.size(), 2);
+        QCOMPARE(messages.at(0).value("coding").toString(), "Unicode_No_Compression");
+        QCOMPARE(messages.at(0).value("text").toString(), eventTime + QString::fromUtf8(",短信测试信息"));
+        QCOMPARE(messages.at(1).value("coding").toString(), "Unicode_No_Compression");
+        // The event texts keep the language they were built in at start.
+        QCOMPARE(messages.at(1).value("text").toString(), eventTime + "," + eventText(0));
+
+        setLanguage(0);
+        QCoreApplication::removeTranslator(&translator);
+        queue({{eventTime, 0}});
+        messages = received(1);
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.at(0).value("coding").toString(), "Default_No_Compression");
+        QCOMPARE(messages.at(0).value("text").toString(), eventTime + ",System fault");
+    }
+
+    // stop() in the middle of a send: the wait under way ends at once, the message is logged as not
+    // delivered, neither the event's other number nor a further event is tried, and the worker ends.
+    // (The program's shutdown time is measured in bench/.)
+    void stopDuringASendEndsPromptly_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QByteArray>("waitingFor");
+        QTest::newRow("waiting for the prompt") << "noprompt" << QByteArray("AT+CMGS=");
+        QTest::newRow("waiting for the confirmation") << "noconfirm" << QByteArray("\\x1a");
+        QTest::newRow("waiting for the restart") << "restart-ms 600000" << QByteArray("AT+CFUN=1,1");
+    }
+    void stopDuringASendEndsPromptly()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QByteArray, waitingFor);
+        QVERIFY(startModem());
+        setModem(pty->nearEnd, {"111", "222", "none", "none", "none", "none", "none"});
+        ModemTimings timings = testTimings();
+        timings.promptReplyMs = 600000;
+        timings.confirmReplyMs = 600000;
+        timings.restartReplyMs = 600000;
+        if (fault.startsWith("restart")) {
+            // The first attempt fails at once (no prompt in time), then the restart waits.
+            timings.promptReplyMs = 300;
+            QVERIFY(pty->control("noprompt"));
+        }
+        startWorker(timings);
+        QVERIFY(waitUntilReady());
+        QVERIFY(pty->control(fault));
+        queue({{eventTime, 6}, {eventTime, 7}, {eventTime, 8}});
+        QTRY_VERIFY_WITH_TIMEOUT(trace().contains(waitingFor), 30000);
+        QTest::qWait(300); // well into the wait
+
         QElapsedTimer stopping;
         stopping.start();
-        worker.stop();
-        QVERIFY(worker.wait(10000));
-        // Well under the one-second pass: the wait was cut short, not run out.
-        QVERIFY2(stopping.elapsed() < 900, qPrintable(QString::number(stopping.elapsed())));
+        worker->stop();
+        QVERIFY(worker->wait(60000));
+        const qint64 elapsed = stopping.elapsed();
+        // Far below every wait the worker was in; the 200 ms figure itself is the benchmark's.
+        QVERIFY2(elapsed < 2000, qPrintable(QString::number(elapsed)));
+        QCOMPARE(queued(), 2);
+        QCOMPARE(logRows(), QString("2026-03-14 10:00:00|111|6|0"));
+        QCOMPARE(trace().count("<- AT+CMGS="), 1); // the second number was not tried
+        QCOMPARE(modemState(), 3);
     }
 
     void stopBeforeStartEndsTheLoopBeforeAnyPass()
     {
-        {
-            QWriteLocker locker(&SmsEventQueueLock);
-            SmsEventQueue.append({"2026/12/14 08:00:00", 2});
-        }
-        thread::SMSThread worker;
-        worker.stop();
-        worker.start();
-        QVERIFY(worker.wait(10000));
-        QReadLocker locker(&SmsEventQueueLock);
-        QCOMPARE(SmsEventQueue.size(), 1);
-        SmsEventQueue.clear();
+        queue({{eventTime, 2}});
+        worker = std::make_unique<thread::SMSThread>(testTimings(), clock);
+        worker->stop();
+        worker->start();
+        QVERIFY(worker->wait(10000));
+        QCOMPARE(queued(), 1);
+        QCOMPARE(modemState(), 0);
     }
 };
 

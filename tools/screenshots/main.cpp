@@ -6,8 +6,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
 #include <QTimer>
 #include <QMenu>
 #include <QMovie>
@@ -16,7 +19,10 @@
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QToolBox>
 #include <QToolButton>
 #include <QTranslator>
 #include <QWidget>
@@ -28,11 +34,13 @@
 #include "cleardialog.h"
 #include "clock.h"
 #include "communicationdialog.h"
+#include "configurationdialog.h"
 #include "dataandeventthread.h"
 #include "datarecorddialog.h"
 #include "devicedata.h"
 #include "deviceinfodialog.h"
 #include "aboutdialog.h"
+#include "emailset.h"
 #include "eventlogdialog.h"
 #include "eventqueues.h"
 #include "eventtexts.h"
@@ -52,6 +60,7 @@
 #include "titlebarbuttons.h"
 #include "settings.h"
 #include "smslogdialog.h"
+#include "smsset.h"
 
 namespace {
 
@@ -363,6 +372,17 @@ template <typename Page> QImage pagePreview(bool chinese)
     });
 }
 
+// Lets a page that reads its rows on another thread (the analog page) show them.
+void waitForRows(QWidget &page)
+{
+    if (auto *analog = qobject_cast<DataRecordDialog *>(&page)) {
+        QElapsedTimer timer;
+        timer.start();
+        while (analog->isReading() && !timer.hasExpired(30000))
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+}
+
 // A history page showing its sample file as of the sample clock's afternoon.
 template <typename Page>
 QImage historyPage(bool chinese, void (*writeSampleFile)(), void (Page::*load)(const QDate &) = nullptr)
@@ -373,6 +393,7 @@ QImage historyPage(bool chinese, void (*writeSampleFile)(), void (Page::*load)(c
         Page page(clock);
         if (load)
             (page.*load)(sampleDay);
+        waitForRows(page);
         return page.grab().toImage();
     });
 }
@@ -388,6 +409,27 @@ QImage generationPage(int view, bool chinese)
         page.findChild<QPushButton *>(buttons[view])->click();
         return page.grab().toImage();
     });
+}
+
+// The total chart of an installation in its first year: one bar, which must carry its year. The
+// total file has no date in its name, so it lies in a folder of its own for this render.
+QImage generationFirstYear(bool chinese)
+{
+    QTemporaryDir folders;
+    QDir(folders.path()).mkdir("program");
+    initDirectoriesIn(folders.path() + "/data", folders.path() + "/program");
+    history::writeFile(
+        "sample", history::filePath(history::TotalGen, sampleDay), history::TotalGen, [](QSqlQuery &query) {
+            return history::exec(query, {"insert into totalgen values(?,?)", {"2026", "762.5"}});
+        });
+    const QImage image = inLanguage(chinese, [] {
+        SampleClock clock;
+        PowerGenerationDialog page(clock);
+        page.findChild<QPushButton *>("totalBtn")->click();
+        return page.grab().toImage();
+    });
+    sampleFolder();
+    return image;
 }
 
 QImage clearDialogPicture(bool chinese)
@@ -426,6 +468,63 @@ QImage communicationPage()
     return image;
 }
 
+// A fixed list of serial ports, so the pictures do not depend on the machine.
+class ListedPorts : public SerialPortSource
+{
+public:
+    explicit ListedPorts(QList<SerialCommEntry> ports) : ports(std::move(ports)) {}
+    bool entries(QList<SerialCommEntry> *entries) const override
+    {
+        *entries = ports;
+        return true;
+    }
+
+private:
+    QList<SerialCommEntry> ports;
+};
+
+// The SMS page on a site whose modem was set on the inverter's port (the clash text shows), with
+// two numbers stored, a tick and an error tip beside two more and Send pressed with no test
+// number; or its status tab with a ready module.
+QImage smsPage(bool chinese, bool statusTab)
+{
+    const ListedPorts ports({{"ttyS0", "/dev/ttyS0"}, {"ttyUSB0", "/dev/ttyUSB0"}});
+    setSerialPortSource(&ports);
+    communicationSetParam = {0, "/dev/ttyS0", "9600", 8, 0, 0, 1};
+    smsSetParam.port = "/dev/ttyS0";
+    smsSetParam.baudRate = "9600";
+    smsSetParam.dataBit = 8;
+    smsSetParam.parity = 0;
+    smsSetParam.stopBit = 1;
+    smsSetParam.numberList = {"8613912345678", "none", "none", "4915112345678", "none", "none", "none"};
+    smsSetParam.modemState = 3;
+    smsSetParam.moduleType = "MG323";
+    smsSetParam.operatorName = "China Mobile";
+    smsSetParam.manufacturer = "Huawei";
+    smsSetParam.signalQuality = 74;
+    smsSetParam.softwareVersion = "11.810.01.00.00";
+    smsSetParam.centerAddress = "+8613800200500";
+    const QImage image = inLanguage(chinese, [statusTab] {
+        SMSSet page;
+        if (statusTab) {
+            page.findChild<QTabWidget *>("tabWidget")->setCurrentIndex(1);
+        } else {
+            const std::pair<const char *, const char *> typed[] = {{"phoneNumer_2", "13812345678"},
+                                                                   {"phoneNumer_6", "+44 7700"}};
+            for (const auto &[edit, number] : typed) {
+                auto *field = page.findChild<QLineEdit *>(edit);
+                field->setText(number);
+                Q_EMIT field->editingFinished();
+            }
+            page.findChild<QPushButton *>("sendTestButton")->click();
+        }
+        return page.grab().toImage();
+    });
+    setSerialPortSource(nullptr);
+    smsSetParam.modemState = 0;
+    return image;
+}
+
 // The main window as it opens. Its workers run while it is shown, so their files go to a folder of
 // their own that goes with the render (the sample folder is set again after it).
 QImage mainWindowPreview(bool chinese)
@@ -438,6 +537,39 @@ QImage mainWindowPreview(bool chinese)
         window.show();
         QCoreApplication::processEvents();
         return window.grab().toImage();
+    });
+    sampleFolder();
+    return image;
+}
+
+// The navigation with each of its five groups open in turn, side by side: the open group's tab and
+// icon on light blue, the others on navy.
+QImage navigationPreview(bool chinese)
+{
+    QTemporaryDir folders;
+    QDir(folders.path()).mkdir("program");
+    initDirectoriesIn(folders.path() + "/data", folders.path() + "/program");
+    const QImage image = inLanguage(chinese, [] {
+        // The device group's first page asks for the maintenance password: declined, it stays locked.
+        QTimer decline;
+        QObject::connect(&decline, &QTimer::timeout, [] {
+            if (auto *login = qobject_cast<LoginDialog *>(QApplication::activeModalWidget()))
+                login->reject();
+        });
+        decline.start(20);
+        MainWindow window;
+        window.show();
+        QCoreApplication::processEvents();
+        const QRect strip(0, 40, 194, 440);
+        QImage sheet(5 * (strip.width() + 10) - 10, strip.height(), QImage::Format_ARGB32);
+        sheet.fill(Qt::white);
+        QPainter p(&sheet);
+        for (int group = 0; group < 5; ++group) {
+            window.navigation()->setCurrentIndex(group);
+            QCoreApplication::processEvents();
+            p.drawImage(group * (strip.width() + 10), 0, window.grab(strip).toImage());
+        }
+        return sheet;
     });
     sampleFolder();
     return image;
@@ -547,6 +679,187 @@ QImage maintenancePage(bool chinese)
     });
 }
 
+// The factory window on its rated values page, with the table of an inverter of 230 V and 5 kW that
+// has been read, and a new current typed but not yet set.
+QImage factoryWindow(bool chinese)
+{
+    {
+        QWriteLocker locker(&tcpLock);
+        tcp.setParam.fill(QString());
+        const QMap<int, QString> entries = {{79, "230"}, {80, "22"}, {81, "50"}, {82, "5000"}, {75, "48"},
+                                            {37, "20"},  {38, "3"},  {39, "21"}, {40, "315"},  {41, "42"}};
+        for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+            tcp.setParam[it.key()] = it.value();
+    }
+    return inLanguage(chinese, [] {
+        ConfigurationDialog window;
+        readParamRequest = false;
+        window.findChild<QLineEdit *>("pre_outputClineEdit")->setText("24");
+        window.show();
+        QCoreApplication::processEvents();
+        return window.grab().toImage();
+    });
+}
+
+// The factory window on its control or on-grid page and one of the page's tabs, with the table of an
+// inverter of 230 V in on-grid mode with a schedule for the day.
+QImage factoryPage(int page, int tab, bool chinese)
+{
+    {
+        QWriteLocker locker(&tcpLock);
+        tcp.setParam.fill(QString());
+        // The schedule: hours 00-07 with AC charging off, 08-15 storage priority, 16-22 power priority,
+        // hour 23 holding a field the page has no priority for.
+        const QMap<int, QString> entries = {
+            {84, "100"},   {85, "100"}, {86, "100"}, {89, "300"},  {90, "20"},     {91, "500"},
+            {92, "40"},    {93, "500"}, {94, "2"},   {95, "800"},  {96, "30"},     {97, "1200"},
+            {98, "60"},    {99, "250"}, {100, "12"}, {101, "900"}, {102, "5"},     {103, "700"},
+            {104, "15"},   {58, "0"},   {60, "24"},  {64, "56"},   {65, "54"},     {59, "3"},
+            {63, "20"},    {61, "42"},  {62, "44"},  {66, "46"},   {67, "48"},     {69, "10"},
+            {79, "230"},   {54, "0"},   {74, "16"},  {70, "264"},  {71, "184"},    {72, "515"},
+            {73, "475"},   {48, "1"},   {56, "0"},   {57, "1"},    {31, "-21846"}, {32, "21845"},
+            {33, "-16384"}};
+        for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+            tcp.setParam[it.key()] = it.value();
+    }
+    return inLanguage(chinese, [page, tab] {
+        ConfigurationDialog window;
+        readParamRequest = false;
+        auto *list = window.findChild<QListWidget *>("listWidget");
+        list->setCurrentRow(page);
+        window.findChild<QStackedWidget *>("stackedWidget")->setCurrentIndex(page);
+        QWidget *shown = window.findChild<QStackedWidget *>("stackedWidget")->widget(page);
+        shown->findChild<QTabWidget *>("tabWidget")->setCurrentIndex(tab);
+        window.show();
+        QCoreApplication::processEvents();
+        return window.grab().toImage();
+    });
+}
+
+// The factory window on its calibration page at tab `tab`, with the coefficients of a unit that
+// has been calibrated once, and one gain typed on each tab but not yet set.
+QImage calibrationPage(bool chinese, int tab)
+{
+    {
+        QWriteLocker locker(&tcpLock);
+        tcp.setParam.fill(QString());
+        const int registers[] = {105, 106, 107, 108, 109, 110, 111, 112, 125, 126, 127, 128, 113,
+                                 114, 119, 120, 129, 130, 135, 136, 141, 142, 147, 148, 153, 154,
+                                 155, 156, 157, 158, 167, 168, 161, 162, 311, 312, 313, 314};
+        const char *const values[] = {"101", "-12", "99",  "8",    "102", "-3",    "98",  "0",  "100", "15",
+                                      "97",  "2",   "103", "-1",   "100", "-25",   "99",  "31", "101", "4",
+                                      "100", "-7",  "98",  "1",    "104", "-2650", "100", "12", "99",  "-180",
+                                      "100", "-5",  "101", "2875", "100", "-30",   "99",  "30"};
+        for (std::size_t i = 0; i < std::size(registers); ++i)
+            tcp.setParam[std::size_t(registers[i])] = QString::fromLatin1(values[i]);
+    }
+    return inLanguage(chinese, [tab] {
+        ConfigurationDialog window;
+        readParamRequest = false;
+        window.findChild<QListWidget *>("listWidget")->setCurrentRow(3);
+        window.findChild<QStackedWidget *>("stackedWidget")->setCurrentIndex(3);
+        window.findChild<QStackedWidget *>("stackedWidget")
+            ->widget(3)
+            ->findChild<QTabWidget *>("tabWidget")
+            ->setCurrentIndex(tab);
+        const char *typed[] = {"pre_lineEdit04", "pre_lineEdit16", "pre_lineEdit52"};
+        window.findChild<QLineEdit *>(typed[tab])->setText("1.05");
+        window.show();
+        QCoreApplication::processEvents();
+        return window.grab().toImage();
+    });
+}
+
+// The factory window on its WT page at tab `tab`, with the tables of a unit whose W table runs
+// above 32767 and whose lead-acid management is on, and one value typed on each tab but not yet set.
+QImage wtPage(bool chinese, int tab)
+{
+    {
+        QWriteLocker locker(&tcpLock);
+        tcp.setParam.fill(QString());
+        tcp.setParam[326] = "85";
+        tcp.setParam[327] = "1";
+        tcp.setParam[328] = "12";
+        for (int n = 0; n < 20; ++n) {
+            tcp.setParam[std::size_t(329 + n)] = n < 12 ? QString::number(300 * (n + 1)) : "0";
+            // W grows past 32767: the table keeps the signed reading, the page shows the word.
+            tcp.setParam[std::size_t(352 + n)] =
+                n < 12 ? QString::number(qint16(uint16_t(4000 * (n + 1)))) : "0";
+        }
+    }
+    return inLanguage(chinese, [tab] {
+        ConfigurationDialog window;
+        readParamRequest = false;
+        window.findChild<QListWidget *>("listWidget")->setCurrentRow(6);
+        window.findChild<QStackedWidget *>("stackedWidget")->setCurrentIndex(6);
+        auto *page = window.findChild<QStackedWidget *>("stackedWidget")->widget(6);
+        page->findChild<QTabWidget *>("tabWidget")->setCurrentIndex(tab);
+        page->findChild<QLineEdit *>(tab == 0 ? "set_T13_edit" : "set_W13_edit")
+            ->setText(tab == 0 ? "3900" : "52000");
+        page->findChild<QLineEdit *>("set_soc_edit")->setText("90");
+        window.show();
+        QCoreApplication::processEvents();
+        return window.grab().toImage();
+    });
+}
+
+// The factory window on its battery-management values page, with the values of a 48 V pack charging.
+QImage bmsPage(bool chinese)
+{
+    {
+        QWriteLocker locker(&tcpLock);
+        const char *const values[] = {"76",    "53.21", "12.500", "2.800",  "44.80", "3.650",
+                                      "58.40", "50.00", "50.00",  "200.00", "55.00", "55.00"};
+        for (std::size_t i = 0; i < std::size(values); ++i)
+            tcp.realParam[33 + i] = QString::fromLatin1(values[i]);
+    }
+    return inLanguage(chinese, [] {
+        ConfigurationDialog window;
+        readParamRequest = false;
+        window.findChild<QListWidget *>("listWidget")->setCurrentRow(5);
+        window.findChild<QStackedWidget *>("stackedWidget")->setCurrentIndex(5);
+        window.show();
+        QCoreApplication::processEvents();
+        return window.grab().toImage();
+    });
+}
+
+// The factory window on its fault-protection page at tab `tab`, with the protection settings of a
+// unit for a 230 V, 50 Hz grid, and one threshold typed on each tab but not yet set.
+QImage faultPage(bool chinese, int tab)
+{
+    {
+        QWriteLocker locker(&tcpLock);
+        tcp.setParam.fill(QString());
+        // ID, threshold, delay time, enable bit of each protection, block by block.
+        const QList<QPair<int, QList<int>>> blocks = {
+            {169, {1, 2640, 3000, 1, 2, 2760, 100, 1, 3, 1840, 3000, 1, 4, 1150, 200, 0}},
+            {217, {5, 250, 1000, 1}},
+            {229, {6, 5050, 2000, 1, 7, 5150, 100, 1, 8, 4950, 2000, 1, 9, 4750, 100, 0}},
+            {281, {10, 30, 300, 1, 11, 60, 150, 1, 12, 150, 40, 1, 13, 300, 300, 1}},
+        };
+        for (const auto &[first, values] : blocks) {
+            for (int i = 0; i < values.size(); ++i)
+                tcp.setParam[std::size_t(first + i)] = QString::number(values[i]);
+        }
+    }
+    return inLanguage(chinese, [tab] {
+        ConfigurationDialog window;
+        readParamRequest = false;
+        window.findChild<QListWidget *>("listWidget")->setCurrentRow(4);
+        auto *stack = window.findChild<QStackedWidget *>("stackedWidget");
+        stack->setCurrentIndex(4);
+        QWidget *page = stack->widget(4);
+        page->findChild<QTabWidget *>("tabWidget")->setCurrentIndex(tab);
+        const char *typed[] = {"pre_lineEdit01", "pre_lineEdit31", "pre_lineEdit45", "pre_lineEdit75"};
+        const char *values[] = {"2650", "300", "5200", "65"};
+        page->findChild<QLineEdit *>(typed[tab])->setText(values[tab]);
+        window.show();
+        QCoreApplication::processEvents();
+        return window.grab().toImage();
+    });
+}
+
 // The RS485 and clock page on the sample afternoon.
 QImage rs485Page(bool chinese)
 {
@@ -554,6 +867,40 @@ QImage rs485Page(bool chinese)
     return inLanguage(chinese, [] {
         SampleClock clock;
         SCISetDialog page(clock);
+        return page.grab().toImage();
+    });
+}
+
+// The e-mail page of a site that mails its alarms through its provider, on the chosen tab; on the
+// recipients' tab one address got the tick and one the red format tip.
+QImage emailPage(int tab, bool chinese)
+{
+    EmailSettings e;
+    e.emailServer = "smtp.example.com";
+    e.emailPort = 465;
+    e.senderAddress = "station@example.com";
+    e.passwordAuthFlag = true;
+    e.senderAccount = "station@example.com";
+    e.senderPassword = "secret";
+    e.sslFlag = true;
+    e.sendDayReportFlag = true;
+    e.sendMonthReportFlag = true;
+    e.sendYearReportFlag = false;
+    e.sendDayReportTime = "18:30";
+    e.sendMonthReportTime = "01 08:00";
+    e.sendYearReportTime = "02-29 10:00";
+    e.account = {
+        "operator@example.com", "service.team@example.net", "site-manager@example", "", "", "", "", ""};
+    for (const QString &address : e.account)
+        e.receiverList << address;
+    emailSetParam = e;
+    return inLanguage(chinese, [tab] {
+        EmailSet page;
+        page.findChild<QTabWidget *>("tabWidget")->setCurrentIndex(tab);
+        if (tab == 1) {
+            for (const char *name : {"accout_1", "accout_2", "accout_3"})
+                emit page.findChild<QLineEdit *>(name)->editingFinished();
+        }
         return page.grab().toImage();
     });
 }
@@ -585,6 +932,8 @@ const std::map<QString, std::function<QImage()>> pages = {
     {"generation-year-zh", [] { return generationPage(2, true); }},
     {"generation-total", [] { return generationPage(3, false); }},
     {"generation-total-zh", [] { return generationPage(3, true); }},
+    {"generation-total-one-year", [] { return generationFirstYear(false); }},
+    {"generation-total-one-year-zh", [] { return generationFirstYear(true); }},
     // 0x195: PV in, battery charging, inverting to the load and the grid.
     {"overview-flowing", [] { return livePage<MainInfoDialog>("195", false); }},
     {"overview-flowing-zh", [] { return livePage<MainInfoDialog>("195", true); }},
@@ -602,8 +951,50 @@ const std::map<QString, std::function<QImage()>> pages = {
     {"settings-maintenance-zh", [] { return maintenancePage(true); }},
     {"settings-rs485", [] { return rs485Page(false); }},
     {"settings-rs485-zh", [] { return rs485Page(true); }},
+    {"settings-email", [] { return emailPage(0, false); }},
+    {"settings-email-zh", [] { return emailPage(0, true); }},
+    {"settings-email-recipients", [] { return emailPage(1, false); }},
+    {"settings-email-recipients-zh", [] { return emailPage(1, true); }},
+    {"settings-sms", [] { return smsPage(false, false); }},
+    {"settings-sms-zh", [] { return smsPage(true, false); }},
+    {"settings-sms-status", [] { return smsPage(false, true); }},
+    {"settings-sms-status-zh", [] { return smsPage(true, true); }},
+    {"navigation", [] { return navigationPreview(false); }},
+    {"navigation-zh", [] { return navigationPreview(true); }},
     {"mainwindow-en", [] { return mainWindowPreview(false); }},
     {"mainwindow-zh", [] { return mainWindowPreview(true); }},
+    {"factory-window", [] { return factoryWindow(false); }},
+    {"factory-window-zh", [] { return factoryWindow(true); }},
+    {"factory-ongrid", [] { return factoryPage(1, 0, false); }},
+    {"factory-ongrid-zh", [] { return factoryPage(1, 0, true); }},
+    {"factory-schedule", [] { return factoryPage(1, 1, false); }},
+    {"factory-schedule-zh", [] { return factoryPage(1, 1, true); }},
+    {"factory-control-1", [] { return factoryPage(2, 0, false); }},
+    {"factory-control-1-zh", [] { return factoryPage(2, 0, true); }},
+    {"factory-control-2", [] { return factoryPage(2, 1, false); }},
+    {"factory-control-2-zh", [] { return factoryPage(2, 1, true); }},
+    {"factory-control-3", [] { return factoryPage(2, 2, false); }},
+    {"factory-control-3-zh", [] { return factoryPage(2, 2, true); }},
+    {"factory-calibration-1", [] { return calibrationPage(false, 0); }},
+    {"factory-calibration-1-zh", [] { return calibrationPage(true, 0); }},
+    {"factory-calibration-2", [] { return calibrationPage(false, 1); }},
+    {"factory-calibration-2-zh", [] { return calibrationPage(true, 1); }},
+    {"factory-calibration-3", [] { return calibrationPage(false, 2); }},
+    {"factory-calibration-3-zh", [] { return calibrationPage(true, 2); }},
+    {"factory-wt-t", [] { return wtPage(false, 0); }},
+    {"factory-wt-t-zh", [] { return wtPage(true, 0); }},
+    {"factory-wt-w", [] { return wtPage(false, 1); }},
+    {"factory-wt-w-zh", [] { return wtPage(true, 1); }},
+    {"factory-bms", [] { return bmsPage(false); }},
+    {"factory-bms-zh", [] { return bmsPage(true); }},
+    {"factory-fault-1", [] { return faultPage(false, 0); }},
+    {"factory-fault-1-zh", [] { return faultPage(true, 0); }},
+    {"factory-fault-2", [] { return faultPage(false, 1); }},
+    {"factory-fault-2-zh", [] { return faultPage(true, 1); }},
+    {"factory-fault-3", [] { return faultPage(false, 2); }},
+    {"factory-fault-3-zh", [] { return faultPage(true, 2); }},
+    {"factory-fault-4", [] { return faultPage(false, 3); }},
+    {"factory-fault-4-zh", [] { return faultPage(true, 3); }},
 };
 
 } // namespace

@@ -1,0 +1,28 @@
+#include "smtpthread.h"
+
+#include "smtp.h"
+
+SmtpThread::SmtpThread(std::function<void(Smtp &)> send, QObject *parent)
+    : QThread(parent), send(std::move(send))
+{
+}
+
+SmtpThread::~SmtpThread()
+{
+    stop();
+    wait();
+}
+
+void SmtpThread::stop()
+{
+    stopFlag = true;
+}
+
+void SmtpThread::run()
+{
+    Smtp mailer;
+    mailer.setStopFlag(&stopFlag);
+    // This object lives in its owner's thread, so the relayed outcome is queued over to it.
+    connect(&mailer, &Smtp::ErrorCloseAll, this, &SmtpThread::ErrorCloseAll);
+    send(mailer);
+}

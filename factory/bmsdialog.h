@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDialog>
+
+class QTimer;
+class Ui_BMSDialog;
+
+/// The battery-management values page of the factory window: twelve live values the inverter reports
+/// about its battery (state of charge, pack voltage and current, protection thresholds and current
+/// limits), shown read-only and followed every second. The page writes nothing to the device.
+class BMSDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit BMSDialog(QWidget *parent = nullptr);
+    ~BMSDialog() override;
+
+public Q_SLOTS:
+    /// A write confirmed on any page: stored into tcp.setParam like every page does, then a refresh.
+    void dealSetSuccess(int address, int value);
+    /// The parameter table has been read: refreshes the page.
+    void dealReadSuccess();
+    /// Refreshes the page from the live values.
+    void refreshDlg();
+
+private:
+    void refreshBMSParam();
+
+    Ui_BMSDialog *ui;
+    QTimer *refreshTimer;
+};

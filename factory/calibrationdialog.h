@@ -1,0 +1,20 @@
+#pragma once
+
+#include "parampage.h"
+
+class Ui_CalibrationDialog;
+
+/// The calibration page of the factory window: a gain and an offset for each of 19 measured
+/// quantities, on three tabs. A gain register holds hundredths (100 is a gain of 1.00), an offset
+/// register tenths of the unit the page shows.
+class CalibrationDialog : public ParamPage
+{
+    Q_OBJECT
+
+public:
+    explicit CalibrationDialog(QWidget *parent = nullptr);
+    ~CalibrationDialog() override;
+
+private:
+    Ui_CalibrationDialog *ui;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "parampage.h"
+
+class Ui_FaultParamDialog;
+
+/// The fault-protection page of the factory window: ID, threshold, delay time and enable bit of
+/// each grid-voltage, DC-component, grid-frequency and leakage-current protection, on four tabs.
+/// The registers hold raw whole numbers; the page neither scales them nor has ranges of its own.
+class FaultParamDialog : public ParamPage
+{
+    Q_OBJECT
+
+public:
+    explicit FaultParamDialog(QWidget *parent = nullptr);
+    ~FaultParamDialog() override;
+
+private:
+    Ui_FaultParamDialog *ui;
+};

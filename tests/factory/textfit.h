@@ -1,0 +1,57 @@
+#pragma once
+
+// Whether a page's texts fit and are translated, in the fonts and the catalogue the program ships:
+// shared by the page tests that check their forms' widths.
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStringList>
+#include <QStyleOptionFrame>
+#include <QTranslator>
+
+#include <memory>
+
+/// The page built as the program builds it, in Chinese when `chinese` (the catalogue is removed
+/// again once the page has set its texts). Null when the catalogue cannot be loaded.
+template <typename Page> std::unique_ptr<Page> pageInLanguage(bool chinese)
+{
+    QTranslator catalogue;
+    if (!catalogue.load(QStringLiteral(":/language/ch.qm")))
+        return nullptr;
+    if (chinese)
+        QCoreApplication::installTranslator(&catalogue);
+    auto page = std::make_unique<Page>();
+    if (chinese)
+        QCoreApplication::removeTranslator(&catalogue);
+    return page;
+}
+
+/// True when the ink of the label's text lies inside the label.
+inline bool labelFits(const QLabel &label)
+{
+    return label.fontMetrics().tightBoundingRect(label.text()).right() < label.contentsRect().width();
+}
+
+/// True when `value` fits the part of the line edit that shows text.
+inline bool editFits(const QLineEdit &edit, const QString &value)
+{
+    QStyleOptionFrame option;
+    option.initFrom(&edit);
+    const QRect text = edit.style()->subElementRect(QStyle::SE_LineEditContents, &option, &edit);
+    return edit.fontMetrics().horizontalAdvance(value) < text.width();
+}
+
+/// The sources that the shipped catalogue does not translate in `context`.
+inline QStringList untranslated(const char *context, const QStringList &sources)
+{
+    QTranslator chinese;
+    if (!chinese.load(QStringLiteral(":/language/ch.qm")))
+        return sources;
+    QStringList missing;
+    for (const QString &source : sources) {
+        if (chinese.translate(context, source.toUtf8().constData()).isEmpty())
+            missing << source;
+    }
+    return missing;
+}
