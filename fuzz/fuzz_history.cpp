@@ -1,13 +1,14 @@
 // Any bytes as a history file: a damaged, truncated or foreign SQLite file under the name of a day,
 // month, year or total file, of an event file, an analog-data file or an SMS log. Every file of the
-// date gets the input; then the readers run (the generation page's charts, the roll-up sums, the
-// mail's report files), and the writers that add to the files, which set a damaged file aside and
-// start a fresh one.
+// date gets the input; then the readers run (the generation page's charts, the data page's table,
+// the roll-up sums, the mail's report files), and the writers that add to the files, which set a
+// damaged file aside and start a fresh one; the data page then reads what was added to its table.
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include "analogdayreader.h"
 #include "clock.h"
 #include "dataandeventthread.h"
 #include "devicedata.h"
@@ -66,7 +67,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     thread::DataAndEventThread worker(fixedClock);
-    // Readers: the generation page's charts, the roll-up sums and the three report files of the mail.
+    // Readers: the generation page's charts, the data page's table (whole, then again with nothing
+    // new), the roll-up sums and the three report files of the mail.
+    const std::atomic_bool notCancelled(false);
+    const QString analogFile = history::filePath(history::AnalogData, day);
+    AnalogDayRead table = readAnalogDay(analogFile, {}, notCancelled);
+    table = readAnalogDay(analogFile, table.snapshot, notCancelled);
     readDayGeneration(day);
     readGenerationBars(history::MonthGen, day, 2);
     readGenerationBars(history::YearGen, day, 2);
@@ -87,6 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     worker.storeYearGen(day);
     worker.storeTotalGen(day);
     logSms(QStringLiteral("+15550001234"), 3, true, fixedClock);
+    // The table takes the row just written, or the file that replaced a damaged one, whole.
+    readAnalogDay(analogFile, table.snapshot, notCancelled);
 
     EventLogQueue.clear();
     EmailEventQueue.clear();
