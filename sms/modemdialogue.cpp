@@ -85,9 +85,13 @@ bool ModemDialogue::openModemPort(const ModemLineSettings &line)
 {
     closeModemPort();
     port = std::make_unique<QSerialPort>();
-    port->setPortName(serialDevicePath(line.port));
-    if (!port->open(QIODevice::ReadWrite))
+    const QString device = serialDevicePath(line.port);
+    port->setPortName(device);
+    if (!port->open(QIODevice::ReadWrite)) {
+        accessWarning.openFailed(device, DeviceKind::SerialPort);
         return false;
+    }
+    accessWarning.opened();
 
     static const QList<int> rates{1200, 2400, 9600, 19200, 38400, 115200};
     if (rates.contains(line.baudRate))
