@@ -45,11 +45,10 @@ private:
         QString messages;
     };
 
-    // Runs the script with TMPDIR in a folder of our own, so its temporary folder can be found;
-    // `tools` replaces the programs it starts (PELMAROVISTO_SIM, PELMAROVISTO_MODEM_SIM, ...).
-    Run run(const QString &command, const QMap<QString, QString> &tools = {})
+    // Starts the script on `command` with TMPDIR in a folder of our own, so its temporary folder
+    // can be found; `tools` replaces the programs it starts (PELMAROVISTO_SIM, ...).
+    void start(QProcess &script, const QString &command, const QMap<QString, QString> &tools = {})
     {
-        QProcess script;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("TMPDIR", tmp.path());
         env.insert("PELMAROVISTO_SIM", INVERTER_SIM);
@@ -59,6 +58,13 @@ private:
             env.insert(it.key(), it.value());
         script.setProcessEnvironment(env);
         script.start(PELMAROVISTO_SOURCE_DIR "/scripts/with-simulator", {"sh", "-c", command});
+    }
+
+    // One whole run of the script.
+    Run run(const QString &command, const QMap<QString, QString> &tools = {})
+    {
+        QProcess script;
+        start(script, command, tools);
         if (!script.waitForFinished(90000)) {
             script.kill();
             script.waitForFinished();
@@ -164,13 +170,7 @@ exit 7
     void interruptedRunCleansUp()
     {
         QProcess script;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("TMPDIR", tmp.path());
-        env.insert("PELMAROVISTO_SIM", INVERTER_SIM);
-        env.insert("PELMAROVISTO_MODEM_SIM", MODEM_SIM);
-        script.setProcessEnvironment(env);
-        script.start(PELMAROVISTO_SOURCE_DIR "/scripts/with-simulator",
-                     {"sh", "-c", "echo $$; exec sleep 600"});
+        start(script, "echo $$; exec sleep 600");
         QVERIFY(script.waitForReadyRead(60000));
         const QByteArray command = script.readAllStandardOutput().trimmed();
         QVERIFY(QFileInfo::exists("/proc/" + command));
