@@ -101,8 +101,32 @@ history::Statement DataAndEventThread::buildEventInsert(const QString &time, int
 
 bool DataAndEventThread::storeAnalogData(const QDateTime &now)
 {
-    return writeStatements(QStringLiteral("analogdata"), history::AnalogData, now.date(),
-                           {buildAnalogInsert(now, liveValues())});
+    pendingAnalogRows.append({now.date(), buildAnalogInsert(now, liveValues())});
+    if (pendingAnalogRows.size() > keptAnalogLimit) {
+        qWarning("history: %lld analog rows could not be written and are dropped",
+                 static_cast<long long>(pendingAnalogRows.size() - keptAnalogLimit));
+        pendingAnalogRows.remove(0, pendingAnalogRows.size() - keptAnalogLimit);
+    }
+    return writePendingAnalogRows();
+}
+
+bool DataAndEventThread::writePendingAnalogRows()
+{
+    // A reader may hold the day file longer than the busy limit (a page reading a whole day): the row
+    // due then is kept rather than lost, and goes in with the next one, in one transaction per day.
+    while (!pendingAnalogRows.isEmpty()) {
+        const QDate day = pendingAnalogRows.first().first;
+        QList<history::Statement> rows;
+        for (const auto &[rowDay, row] : std::as_const(pendingAnalogRows)) {
+            if (rowDay != day)
+                break;
+            rows.append(row);
+        }
+        if (!writeStatements(QStringLiteral("analogdata"), history::AnalogData, day, rows))
+            return false;
+        pendingAnalogRows.remove(0, rows.size());
+    }
+    return true;
 }
 
 bool DataAndEventThread::writeEvents(const QDate &day)
@@ -245,6 +269,9 @@ void DataAndEventThread::run()
             // some on its way out) get one more try before the queue is given up.
             tickTime = clock.now();
             refreshEventThread();
+            if (!writePendingAnalogRows())
+                qWarning("history: stopping with %lld analog rows not written",
+                         static_cast<long long>(pendingAnalogRows.size()));
             QReadLocker locker(&EventLogQueueLock);
             if (!EventLogQueue.isEmpty())
                 qWarning("history: stopping with %lld events not written",
@@ -264,6 +291,8 @@ void DataAndEventThread::run()
         if ((elapsedNow - lastEventCheck) / 1000 >= 1) {
             lastEventCheck = elapsedNow;
             refreshEventThread();
+            if (!pendingAnalogRows.isEmpty())
+                writePendingAnalogRows();
         }
         // The rows keep to a fixed schedule, period after period, however long the ticks and writes
         // take, so a day holds one row per period. A worker that fell behind by more than a period (a

@@ -43,8 +43,13 @@ public:
     /// The insert of one event row: its time text and id.
     static history::Statement buildEventInsert(const QString &time, int id);
 
-    /// Appends one analog row, with the live values as they are now, to the day file of `now`.
+    /// Appends one analog row, with the live values as they are now, to the day file of `now`. A row
+    /// that cannot be written (another program holds the file, say) is kept and written, in its
+    /// place in time, with the next row or at the next second's retry; true when every kept row is
+    /// written.
     bool storeAnalogData(const QDateTime &now);
+    /// Writes the analog rows kept from failed writes, oldest first; true when none is left.
+    bool writePendingAnalogRows();
     /// Writes every queued event that has a text into the event file of `day`, in queue order, in one
     /// transaction, and takes those items out of the queue only once that committed; events queued
     /// meanwhile stay. EventLogQueueLock is held only to copy the batch and to take it out, never
@@ -68,6 +73,9 @@ public:
 
     /// Most events the queue keeps while the event file cannot be written; older ones are dropped.
     static constexpr int keptEventLimit = 10000;
+    /// Most analog rows kept while their day file cannot be written (an hour at the shortest
+    /// period); older ones are dropped.
+    static constexpr int keptAnalogLimit = 3600;
 
 public Q_SLOTS:
     /// Writes the queued events of this tick's day when there are any.
@@ -87,6 +95,8 @@ private:
     // The start of the period of the last analog row on the schedule (not when it was written).
     qint64 analogSlot = 0;
     QDateTime tickTime;
+    // Analog rows whose write failed, oldest first, with the day of the file each belongs to.
+    QList<QPair<QDate, history::Statement>> pendingAnalogRows;
     QDate generationDate;
     bool generationArmed = true;
 };

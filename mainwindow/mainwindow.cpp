@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -9,7 +10,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QReadLocker>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolBox>
@@ -109,14 +112,26 @@ const NavigationGroup navigationGroups[] = {
 };
 constexpr int navigationGroupCount = int(std::size(navigationGroups));
 
+// The groups' pictures are 27 px; the tab sets its title right beside its icon, so each icon carries
+// a margin on its right (the icon size is the picture and that margin).
+constexpr int groupTitleGap = 9;
 const char *const toolBoxStyle =
-    "QToolBox { icon-size: 27px; }"
+    "QToolBox { icon-size: 36px; }"
     "QToolBox::tab { min-height: 60px; color: white; font: bold 16pt \"微软雅黑\";"
     " border: 1px solid black; background: rgb(43, 49, 66); }"
     "QToolBox::tab:selected { background: rgb(65, 180, 225); }"
     "QToolBox::tab:hover:!selected { background: rgb(10, 80, 103); }";
 
 const QString clockFormat = QStringLiteral("yyyy/MM/dd hh:mm:ss");
+
+QIcon groupIcon(const char *path)
+{
+    const QPixmap picture(QString::fromLatin1(path));
+    QPixmap padded(picture.width() + groupTitleGap, picture.height());
+    padded.fill(Qt::transparent);
+    QPainter(&padded).drawPixmap(0, 0, picture);
+    return QIcon(padded);
+}
 
 struct MenuEntry
 {
@@ -273,7 +288,7 @@ void MainWindow::initToolBox()
                 column->addWidget(pageButtons[i]);
         column->addStretch();
         grid->addLayout(column, 0, 0, Qt::AlignHCenter);
-        toolBox->addItem(page, QIcon(navigationGroups[group].icon), tr(navigationGroups[group].title));
+        toolBox->addItem(page, groupIcon(navigationGroups[group].icon), tr(navigationGroups[group].title));
     }
     // Only now, so that filling the tool box runs no navigation.
     connect(toolBox, &QToolBox::currentChanged, this, &MainWindow::currentButtonChanged);
@@ -325,8 +340,22 @@ void MainWindow::deletePage(int index)
     pages[index] = nullptr;
 }
 
+bool MainWindow::navigationHeld()
+{
+    if (!QApplication::activeModalWidget())
+        return false;
+    // Back to what the shown page has: the tab of its group, its entry alone selected.
+    const QSignalBlocker blocker(toolBox);
+    toolBox->setCurrentIndex(navigationTable[currentPageIndex].group);
+    for (int i = 0; i < navigationEntryCount; ++i)
+        pageButtons[i]->setSelected(i == currentPageIndex);
+    return true;
+}
+
 void MainWindow::slot_set(void *button)
 {
+    if (navigationHeld())
+        return;
     for (MToolBtn *other : std::as_const(pageButtons))
         if (other != button)
             other->setSelected(false);
@@ -344,6 +373,8 @@ void MainWindow::slot_set(void *button)
 
 void MainWindow::currentButtonChanged(int group)
 {
+    if (navigationHeld())
+        return;
     for (MToolBtn *button : std::as_const(pageButtons))
         if (button->isSelected())
             button->setSelected(false);
@@ -362,6 +393,8 @@ void MainWindow::selectGroup(int group)
 
 void MainWindow::maininfoButtonChanged(int group, int)
 {
+    if (navigationHeld())
+        return;
     toolBox->setCurrentIndex(group);
     currentButtonChanged(group);
 }

@@ -100,6 +100,11 @@ private:
     void createPage(int index);
     void deletePage(int index);
     void selectGroup(int group);
+    /// True while a modal window is open: a page runs its print, file and message dialogs in event
+    /// loops of their own with the page below them on the stack, so the page must outlive them.
+    /// Their modality keeps the user's clicks off the navigation; this turns away every other
+    /// request for another page (and puts the navigation back to the shown page) until they close.
+    bool navigationHeld();
 
     Ui_MainWindow *ui;
     WindowDrag drag;

@@ -3,12 +3,11 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSqlQuery>
 #include <QTableWidget>
 #include <QTextStream>
 #include <QTimer>
-#include <QVariant>
 
+#include "analogdayreader.h"
 #include "cleardialog.h"
 #include "clock.h"
 #include "exportfile.h"
@@ -26,32 +25,16 @@ constexpr int lookingPeriod = 5000;
 constexpr int afterActionPeriod = 1000;
 constexpr int rowsPerPage = 15;
 
-// The columns of analogdata in the order of the page's columns.
-const char *const columnNames[] = {
-    "time",       "inputvolt",  "inputfreq",       "inputactivepower",  "inputapparentpower",
-    "outputvolt", "outputcurr", "outputfreq",      "outputactive",      "PVvolt",
-    "PVcurr",     "PVpower",    "busvolt",         "PVdaygen",          "PVtotalgen",
-    "loadvolt",   "loadcurr",   "loadactivepower", "loadapparentpower", "loadpowerpercent",
-    "battvolt",   "battcurr",   "entemp"};
-constexpr int columnCount = int(std::size(columnNames));
-
-QString selectAll()
-{
-    QStringList names;
-    for (const char *name : columnNames)
-        names << QString::fromLatin1(name);
-    return "select " + names.join(',') + " from analogdata order by Time desc";
-}
-
 } // namespace
 
 DataRecordDialog::DataRecordDialog(QWidget *parent) : DataRecordDialog(systemClock(), parent) {}
 
 DataRecordDialog::DataRecordDialog(Clock &clock, QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::DataRecordDialog>()), clock(clock),
-      refreshTimer(new QTimer(this))
+      refreshTimer(new QTimer(this)), reader(new AnalogDayReader(this))
 {
     ui->setupUi(this);
+    connect(reader, &AnalogDayReader::finished, this, &DataRecordDialog::showRead);
     columnTitles = {tr("Time"),
                     tr("V_grid(V)"),
                     tr("F_grid(Hz)"),
@@ -114,32 +97,43 @@ void DataRecordDialog::refreshAnalogView()
 
 void DataRecordDialog::loadAnalogData(const QString &file)
 {
-    QVector<QVector<QString>> rows;
-    // No lock: SQLite's own file locking keeps a read from meeting half an insert, and a read that
-    // fails in that moment shows nothing until the next reload.
-    history::readFile("readanalogdata", file, [&rows](QSqlQuery &query) {
-        query.setForwardOnly(true);
-        if (!query.exec(selectAll()))
-            return;
-        while (query.next()) {
-            QVector<QString> row(columnCount);
-            for (int column = 0; column < columnCount; ++column)
-                row[column] = query.value(column).toString();
-            rows.append(std::move(row));
-        }
-    });
-    if (rows.isEmpty()) {
-        showNoRecords();
-        return;
+    // A day at a one-second period is 86,400 rows: they are read on another thread (only those
+    // written since the last reload, when nothing else changed), and the table keeps what it shows
+    // until they are there.
+    reader->read(file);
+}
+
+bool DataRecordDialog::isReading() const
+{
+    return reader->busy();
+}
+
+void DataRecordDialog::showRead(const AnalogDayRead &read)
+{
+    if (read.kind == AnalogDayRead::Whole)
+        ui->widget->updata_data(read.rows);
+    else if (read.kind == AnalogDayRead::Newer)
+        ui->widget->addNewestRows(read.rows);
+    if (ui->widget->rows().isEmpty()) {
+        emptyTable();
+    } else {
+        for (QPushButton *button : {ui->clearButton, ui->printButton, ui->exportButton})
+            button->setEnabled(true);
     }
-    ui->widget->updata_data(std::move(rows));
-    for (QPushButton *button : {ui->clearButton, ui->printButton, ui->exportButton})
-        button->setEnabled(true);
+    emit rowsShown();
 }
 
 void DataRecordDialog::showNoRecords()
 {
-    ui->widget->updata_data({});
+    // A read still running belongs to what was shown before.
+    reader->forget();
+    emptyTable();
+    emit rowsShown();
+}
+
+void DataRecordDialog::emptyTable()
+{
+    ui->widget->updata_data(TextRows());
     ui->clearButton->setEnabled(false);
     ui->printButton->setEnabled(false);
 }
@@ -154,18 +148,14 @@ void DataRecordDialog::on_exportButton_clicked()
     if (!path.isEmpty()) {
         // The whole day, all pages. The tab after the time and the grid voltage keeps a spreadsheet
         // from reading them as a date and a number of its own.
-        const QVector<QVector<QString>> &rows = ui->widget->rows();
+        const TextRows &rows = ui->widget->rows();
         writeExportFile(this, path, [&](QTextStream &out) {
-            out << columnTitles.join(',') << "\n";
+            out << csvRow(columnTitles) << "\n";
             for (const QVector<QString> &row : rows) {
-                for (int column = 0; column < row.size(); ++column) {
-                    if (column > 0)
-                        out << ",";
-                    out << row[column];
-                    if (column < 2)
-                        out << "\t";
-                }
-                out << "\n";
+                QStringList cells(row.begin(), row.end());
+                for (int column = 0; column < 2 && column < cells.size(); ++column)
+                    cells[column] += QLatin1Char('\t');
+                out << csvRow(cells) << "\n";
             }
         });
     }

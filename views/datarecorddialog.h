@@ -6,8 +6,11 @@
 
 #include <memory>
 
+class AnalogDayReader;
+struct AnalogDayRead;
 class Clock;
 class QTimer;
+class TextRows;
 namespace Ui {
 class DataRecordDialog;
 }
@@ -25,15 +28,22 @@ public:
     explicit DataRecordDialog(Clock &clock, QWidget *parent = nullptr);
     ~DataRecordDialog() override;
 
-    /// Fills the table from one day file, newest row first; a file that does not open, a failed
-    /// query or an empty file shows no records.
+    /// Fills the table from one day file, newest row first, once the file is read (on another
+    /// thread; the table keeps what it shows meanwhile); a file that does not open, a failed query
+    /// or an empty file shows no records.
     void loadAnalogData(const QString &file);
+    /// True while a day file is being read for the table.
+    bool isReading() const;
     /// Empties the table and disables Clear and Print; Export keeps its state.
     void showNoRecords();
     /// The HTML the Print button prints: the date line, the column titles and every row of the day.
     QString printedHtml() const;
     /// The 23 column titles, in the order of the table and the export.
     const QStringList &titles() const { return columnTitles; }
+
+Q_SIGNALS:
+    /// The table shows the result of a reload: the rows read, or none.
+    void rowsShown();
 
 private Q_SLOTS:
     void on_clearButton_clicked();
@@ -42,8 +52,12 @@ private Q_SLOTS:
     void on_exportButton_clicked();
 
 private:
+    void showRead(const AnalogDayRead &read);
+    void emptyTable();
+
     std::unique_ptr<Ui::DataRecordDialog> ui;
     Clock &clock;
     QTimer *refreshTimer;
+    AnalogDayReader *reader;
     QStringList columnTitles;
 };

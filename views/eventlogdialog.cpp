@@ -65,20 +65,27 @@ void EventLogDialog::refreshEventView()
 
 void EventLogDialog::loadEventLog(const QDate &day)
 {
-    QVector<QVector<QString>> rows;
+    // Each event's time and the row of its text, in the order the file holds them.
+    QVector<std::pair<QString, int>> events;
     // No lock of the program's own: SQLite never shows a write half done, and a file another program
     // holds locked fails the read within a fraction of a second instead of freezing the window.
-    history::readFile("readevent", history::filePath(history::Event, day), [&rows](QSqlQuery &query) {
+    history::readFile("readevent", history::filePath(history::Event, day), [&events](QSqlQuery &query) {
         if (!query.exec("select * from event"))
             return;
         while (query.next()) {
             const int row = eventTextRow(query.value(1).toInt());
-            // The file holds the events in the order they were written: newest first on screen.
             if (row >= 0 && row < EventTextTable.size())
-                rows.prepend({query.value(0).toString(), EventTextTable.at(row)});
+                events.append({query.value(0).toString(), row});
         }
     });
-    ui->widget->updata_data(rows);
+    // The file holds the events in the order they were written: newest first on screen.
+    TextRows rows;
+    for (auto event = events.crbegin(); event != events.crend(); ++event) {
+        rows.addRow();
+        rows.addCell(event->first);
+        rows.addCell(EventTextTable.at(event->second));
+    }
+    ui->widget->updata_data(std::move(rows));
 }
 
 void EventLogDialog::on_exportButton_clicked()
@@ -89,11 +96,12 @@ void EventLogDialog::on_exportButton_clicked()
     if (!path.isEmpty()) {
         // Only the page shown, in the table's newest-first order.
         const QVector<QVector<QString>> shown = ui->widget->pageRows();
+        // The title texts carry their own separators; only the cells, read from the file, need quoting.
         const QString header = tr("Time:,") + "," + tr("Event:,") + ",\n";
         const bool written = writeExportFile(this, path, [&](QTextStream &out) {
             out << header;
             for (const QVector<QString> &row : shown)
-                out << row.value(0) << "," << row.value(1) << ",\n";
+                out << csvRow({row.value(0), row.value(1), QString()}) << "\n";
         });
         if (written) {
             QMessageBox box(QMessageBox::Information, tr("Tip"), tr("Export File Successfully!"),

@@ -30,7 +30,7 @@ QString printedDayHeader(const QString &dateLine, const QStringList &titles, con
     return html;
 }
 
-QString printedRows(const QVector<QVector<QString>> &rows)
+QString printedRows(const TextRows &rows)
 {
     QString html;
     // The cells come from the history files, which anyone can edit: they must stay text.

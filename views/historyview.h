@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include "textrows.h"
+
 class QDate;
 class QDateEdit;
 
@@ -18,4 +20,4 @@ QString printedTitleCells(const QStringList &titles, const QStringList &widths);
 QString printedDayHeader(const QString &dateLine, const QStringList &titles, const QStringList &widths);
 
 /// The rows of a printed history table, every cell as plain text, and the end of the table.
-QString printedRows(const QVector<QVector<QString>> &rows);
+QString printedRows(const TextRows &rows);

@@ -34,6 +34,18 @@ protected:
     }
 };
 
+// Every year: on the total chart each bar must carry its year, however few bars there are.
+QSharedPointer<QCPAxisTicker> everyYear()
+{
+    auto ticker = QSharedPointer<QCPAxisTickerFixed>::create();
+    ticker->setTickStep(1);
+    ticker->setScaleStrategy(QCPAxisTickerFixed::ssNone);
+    return ticker;
+}
+
+// Years side by side stay readable up to this many; more are written upright.
+constexpr int yearsSideBySide = 16;
+
 // Column texts that are not numbers count 0, as they always have.
 double number(const QVariant &cell)
 {
@@ -78,7 +90,7 @@ PowerGenerationDialog::PowerGenerationDialog(Clock &clock, QWidget *parent)
 {
     ui->setupUi(this);
     labelFont.setPointSize(10);
-    ui->customplot->xAxis->setTicker(QSharedPointer<WholeStepTicker>::create());
+    wholeSteps = QSharedPointer<WholeStepTicker>::create();
 
     dateEdit->setDisplayFormat("yyyy/MM/dd");
     dateEdit->setDate(clock.now().date());
@@ -247,6 +259,8 @@ void PowerGenerationDialog::startChart()
     plot->clearGraphs();
     plot->clearItems();
     plot->clearPlottables();
+    plot->xAxis->setTicker(wholeSteps);
+    plot->xAxis->setTickLabelRotation(0);
 }
 
 void PowerGenerationDialog::setPowerRange()
@@ -287,10 +301,14 @@ void PowerGenerationDialog::drawDayChart()
 }
 
 void PowerGenerationDialog::drawBars(double width, const QString &xLabel, const QCPRange &xRange,
-                                     int xTickCount)
+                                     int xTickCount, const QSharedPointer<QCPAxisTicker> &xTicker,
+                                     double xLabelRotation)
 {
     startChart();
     QCustomPlot *plot = ui->customplot;
+    if (xTicker)
+        plot->xAxis->setTicker(xTicker);
+    plot->xAxis->setTickLabelRotation(xLabelRotation);
     // The plot owns the bars from here on.
     auto *bars = new QCPBars(plot->xAxis, plot->yAxis);
     bars->setPen(chartPen());
@@ -334,5 +352,5 @@ void PowerGenerationDialog::drawTotalChart()
         first = std::min(first, int(std::floor(*low)) - 1);
         last = std::max(last, int(std::ceil(*high)) + 1);
     }
-    drawBars(0.8, tr("Year"), QCPRange(first, last), 4);
+    drawBars(0.8, tr("Year"), QCPRange(first, last), 4, everyYear(), last - first > yearsSideBySide ? 90 : 0);
 }

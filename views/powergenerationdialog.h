@@ -3,11 +3,13 @@
 #include <QDate>
 #include <QDialog>
 #include <QFont>
+#include <QSharedPointer>
 #include <QVector>
 
 #include <memory>
 
 class Clock;
+class QCPAxisTicker;
 class QCPRange;
 class QDateEdit;
 namespace Ui {
@@ -68,7 +70,9 @@ private:
     void readAndDraw();
     void setUpDateEdit();
     void startChart();
-    void drawBars(double width, const QString &xLabel, const QCPRange &xRange, int xTickCount);
+    /// Bars of `values` at `keys`; `xTicker` replaces the whole-step ticks when given.
+    void drawBars(double width, const QString &xLabel, const QCPRange &xRange, int xTickCount,
+                  const QSharedPointer<QCPAxisTicker> &xTicker = {}, double xLabelRotation = 0);
     void setPowerRange();
     void finishChart();
 
@@ -76,6 +80,8 @@ private:
     QVector<double> keys;
     QVector<double> values;
     QFont labelFont;
+    /// The x axis's ticks on the day, month and year charts.
+    QSharedPointer<QCPAxisTicker> wholeSteps;
     QDateEdit *dateEdit;
     int viewMode = DayView;
 };

@@ -12,7 +12,9 @@ public:
     bool choosePrinter(QPrinter &printer, QWidget *parent) override
     {
         QPrintDialog dialog(&printer, parent);
-        dialog.setWindowFlags(Qt::WindowCloseButtonHint);
+        // A title bar with a close button only. The dialog must stay a window of its own: flags
+        // without a window type would make it a child drawn inside the page, with no modality.
+        dialog.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
         dialog.setStyleSheet("background-color: rgb(205, 240, 255);");
         const bool accepted = dialog.exec() == QDialog::Accepted;
         dialog.close();

@@ -109,7 +109,7 @@ void SMSLogDialog::loadSmsLog(const QString &path)
 void SMSLogDialog::clearView()
 {
     // The paging table disables its page buttons itself when it has no rows.
-    ui->widget->updata_data({});
+    ui->widget->updata_data(TextRows());
     setActionsEnabled(false);
 }
 
@@ -120,14 +120,13 @@ void SMSLogDialog::on_exportButton_clicked()
     if (path.isEmpty())
         return;
     // The whole month, in the table's order.
-    const QVector<QVector<QString>> &rows = ui->widget->rows();
+    const TextRows &rows = ui->widget->rows();
     writeExportFile(this, path, [&](QTextStream &out) {
+        // The title texts carry their own separators; only the cells, read from the file, need quoting.
         out << tr("Time:,") << tr("User:,") << tr("Event:,") << tr("Status:,") << "\n";
-        for (const QVector<QString> &row : rows) {
-            for (const QString &cell : row)
-                out << cell << ",";
-            out << ",\n";
-        }
+        // Each row ends in two empty cells, as the title line does in one.
+        for (const QVector<QString> &row : rows)
+            out << csvRow(QStringList(row.begin(), row.end()) << QString() << QString()) << "\n";
     });
 }
 

@@ -1,9 +1,11 @@
 #include "tablewidget.h"
 
+#include <QAbstractListModel>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -12,6 +14,7 @@
 namespace {
 
 constexpr int tableRowCount = 15;
+constexpr int rowHeight = 30;
 
 QToolButton *pageButton(const QString &text, const QString &name, QWidget *parent)
 {
@@ -19,14 +22,55 @@ QToolButton *pageButton(const QString &text, const QString &name, QWidget *paren
     button->setObjectName(name);
     button->setText(text);
     button->setEnabled(false);
+    // Wide enough to hit, and a disabled face that still shows the button is there (the pages' own
+    // gradient alone leaves a faint sliver).
+    button->setFixedSize(40, 26);
     button->setStyleSheet(
         "QToolButton{background:qlineargradient(x1:0,y1:0,x2:0,y2:1,stop:0 #e5effd,stop:1 #accced);"
-        "border:1px solid blue;font-family:\"Microsoft YaHei\";}"
+        "border:1px solid blue;border-radius:2px;color:#0b2a5b;font:bold 10pt \"Microsoft YaHei\";}"
         "QToolButton:hover{background:qlineargradient(x1:0,y1:0,x2:0,y2:1,stop:0 #e5effd,stop:1 #3284fd);}"
         "QToolButton:pressed{background:qlineargradient(x1:0,y1:0,x2:0,y2:1,stop:0 #e5effd,"
-        "stop:1 #accced);}");
+        "stop:1 #accced);}"
+        "QToolButton:disabled{background:#edf0f4;border:1px solid #a9b4c4;color:#a3adbb;}");
     return button;
 }
+
+// The page selector's items, made when shown: a day at a one-second period has thousands of pages,
+// and a list of real items would cost every reload that adds or drops some of them.
+class PageNumbers : public QAbstractListModel
+{
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : count;
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= count || (role != Qt::DisplayRole && role != Qt::EditRole))
+            return {};
+        return QString::number(index.row() + 1);
+    }
+
+    // Adds or drops pages at the end only, so that the item a user is on in the open list stays.
+    void setCount(int pages)
+    {
+        if (pages > count) {
+            beginInsertRows(QModelIndex(), count, pages - 1);
+            count = pages;
+            endInsertRows();
+        } else if (pages < count) {
+            beginRemoveRows(QModelIndex(), pages, count - 1);
+            count = pages;
+            endRemoveRows();
+        }
+    }
+
+private:
+    int count = 0;
+};
 
 } // namespace
 
@@ -34,16 +78,23 @@ TableWidget::TableWidget(QWidget *parent)
     : QWidget(parent), firstButton(pageButton("|<", "firstButton", this)),
       upButton(pageButton("<", "upButton", this)), nextButton(pageButton(">", "nextButton", this)),
       lastButton(pageButton(">|", "lastButton", this)), pageLabel(new QLabel(this)),
-      pageComboBox(new QComboBox(this)), totalLabel(new QLabel(this)), cells(new QTableWidget(this))
+      pageComboBox(new QComboBox(this)), pageNumbers(new PageNumbers(this)), totalLabel(new QLabel(this)),
+      cells(new QTableWidget(this))
 {
     pageLabel->setObjectName("pageLabel");
     pageComboBox->setObjectName("pageComboBox");
+    pageComboBox->setModel(pageNumbers);
+    // Sized from a few digits rather than from every item, which it would measure at every change.
+    pageComboBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    pageComboBox->setMinimumContentsLength(6);
     totalLabel->setObjectName("totalLabel");
     cells->setObjectName("tableWidget");
     for (QLabel *label : {pageLabel, totalLabel})
         label->setStyleSheet("font:10pt Microsoft YaHei");
 
     auto *grid = new QGridLayout(this);
+    // The page around the table gives the room at its edges; every pixel here goes to the rows.
+    grid->setContentsMargins(0, 0, 0, 0);
     grid->addWidget(firstButton, 0, 0);
     grid->addWidget(upButton, 0, 1);
     grid->addWidget(pageLabel, 0, 2);
@@ -56,7 +107,7 @@ TableWidget::TableWidget(QWidget *parent)
         grid->setColumnStretch(column, 1);
 
     cells->setRowCount(tableRowCount);
-    cells->verticalHeader()->setDefaultSectionSize(30);
+    cells->verticalHeader()->setDefaultSectionSize(rowHeight);
     cells->setAlternatingRowColors(true);
     cells->setEditTriggers(QAbstractItemView::NoEditTriggers);
     cells->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -95,29 +146,49 @@ void TableWidget::setHeader(const QStringList &labels)
     cells->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     cells->setSelectionMode(QAbstractItemView::NoSelection);
     cells->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tall enough for all the rows of a page, so that none hides behind a scroll bar.
+    cells->setMinimumHeight(2 * cells->frameWidth() + header->minimumHeight() + tableRowCount * rowHeight +
+                            cells->horizontalScrollBar()->sizeHint().height());
 }
 
 QVector<QVector<QString>> TableWidget::pageRows() const
 {
     if (perPage <= 0)
         return {};
-    const qsizetype first = qsizetype(current) * perPage;
-    return allRows.mid(first, std::max<qsizetype>(0, std::min<qsizetype>(perPage, allRows.size() - first)));
+    return allRows.mid(qsizetype(current) * perPage, perPage);
 }
 
-void TableWidget::updata_data(QVector<QVector<QString>> rows)
+void TableWidget::updata_data(TextRows rows)
 {
     if (busy)
         return;
     allRows = std::move(rows);
-    pageComboBox->clear();
+    rowsChanged();
+}
+
+void TableWidget::addNewestRows(const TextRows &newer)
+{
+    if (busy)
+        return;
+    allRows.prepend(newer);
+    rowsChanged();
+}
+
+void TableWidget::rowsChanged()
+{
     pages = perPage > 0 ? int((allRows.size() + perPage - 1) / perPage) : 0;
     if (current >= pages)
         current = 0;
     showTotal();
-    for (int page = 1; page <= pages; ++page)
-        pageComboBox->addItem(QString::number(page));
+    showPageCount();
     insert_data(current);
+}
+
+void TableWidget::showPageCount()
+{
+    // The pages reload every few seconds; a selector rebuilt each time would lose the page the user
+    // is picking in its open list.
+    static_cast<PageNumbers *>(pageNumbers)->setCount(pages);
 }
 
 void TableWidget::insert_data(int p)

@@ -4,6 +4,9 @@
 #include <QVector>
 #include <QWidget>
 
+#include "textrows.h"
+
+class QAbstractListModel;
 class QComboBox;
 class QLabel;
 class QTableWidget;
@@ -28,7 +31,7 @@ public:
     void setHeader(const QStringList &labels);
 
     /// Every row of the last update, in the caller's order.
-    const QVector<QVector<QString>> &rows() const { return allRows; }
+    const TextRows &rows() const { return allRows; }
     /// The rows of the page shown (at most rowsPerPage), top to bottom.
     QVector<QVector<QString>> pageRows() const;
     int rowsPerPage() const { return perPage; }
@@ -39,8 +42,11 @@ public:
     QTableWidget *table() const { return cells; }
 
 public Q_SLOTS:
-    /// Replaces all rows; keeps the page shown when it still exists, else shows the first page.
-    void updata_data(QVector<QVector<QString>> rows);
+    /// Replaces all rows; keeps the page shown when it still exists, else shows the first page. The
+    /// page selector changes only when the number of pages does.
+    void updata_data(TextRows rows);
+    /// Puts `newer` before the rows there are, as if all of them had come in one update.
+    void addNewestRows(const TextRows &newer);
     /// Shows page p (brought into the range of pages there are).
     void insert_data(int p);
     void firstpage();
@@ -53,11 +59,13 @@ public Q_SLOTS:
 private:
     void initTexts();
     void showTotal();
+    void showPageCount();
+    void rowsChanged();
     // Runs one navigation step with the re-entrance guard set: an update that arrives meanwhile
     // is dropped, and the page's next reload brings the rows again.
     template <typename Step> void navigate(Step step);
 
-    QVector<QVector<QString>> allRows;
+    TextRows allRows;
     int perPage = 10;
     int pages = 0;
     int current = 0;
@@ -70,6 +78,7 @@ private:
     QToolButton *lastButton;
     QLabel *pageLabel;
     QComboBox *pageComboBox;
+    QAbstractListModel *pageNumbers;
     QLabel *totalLabel;
     QTableWidget *cells;
 };

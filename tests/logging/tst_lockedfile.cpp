@@ -66,6 +66,35 @@ private Q_SLOTS:
         SmsEventQueue.clear();
     }
 
+    // A reader holding the day's analog file longer than the busy limit (a page reading a whole day
+    // of rows) does not cost the rows due meanwhile: they go in once the file is free.
+    void lockedAnalogFile()
+    {
+        const QDate day(2026, 6, 2);
+        DayClock clock(QDateTime(day, QTime(10, 0)));
+        const QString analogFile = history::filePath(history::AnalogData, day);
+        thread::DataAndEventThread worker(clock);
+        worker.start();
+        const auto stopWorker = qScopeGuard([&] {
+            worker.stop();
+            worker.wait();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(rowCount(analogFile, "analogdata") >= 1, 30000);
+        const auto timeText = [](const QDateTime &time) { return time.toString("yyyyMMdd hh:mm:ss"); };
+        QString lockedFrom;
+        QString lockedUntil;
+        {
+            HeldLock lock(analogFile, "BEGIN; SELECT count(*) FROM analogdata");
+            QVERIFY2(lock.held(), qPrintable(lock.errors()));
+            lockedFrom = timeText(clock.now());
+            QTest::qWait(3500);
+            lockedUntil = timeText(clock.now());
+        }
+        const QString rowsWhileLocked =
+            QString("select count(*) from analogdata where time > '%1' and time < '%2'").arg(lockedFrom, lockedUntil);
+        QTRY_VERIFY_WITH_TIMEOUT(sqlite3Shell(analogFile, rowsWhileLocked).toInt() >= 2, 30000);
+    }
+
     void lockedEventFile_data()
     {
         QTest::addColumn<QString>("begin");

@@ -19,6 +19,7 @@
 #include "logindialog.h"
 #include "mainwindow.h"
 #include "mtoolbtn.h"
+#include "navigation.h"
 #include "settings.h"
 #include "titlebarbuttons.h"
 
@@ -35,22 +36,9 @@ void dismissModalWindows()
         box->buttons().first()->click();
 }
 
-QList<QAbstractButton *> groupTabs(QToolBox *toolBox)
-{
-    return toolBox->findChildren<QAbstractButton *>("qt_toolbox_toolboxbutton");
-}
-
 QString pageClass(MainWindow &window)
 {
     return window.currentPage() ? window.currentPage()->metaObject()->className() : QString();
-}
-
-// What a user does: open the entry's group by its tab (when it is not open), then press the entry.
-void choose(MainWindow &window, int group, int entry)
-{
-    if (window.navigation()->currentIndex() != group)
-        QTest::mouseClick(groupTabs(window.navigation()).at(group), Qt::LeftButton);
-    QTest::mouseClick(window.navigationButton(entry), Qt::LeftButton);
 }
 
 QList<int> selectedEntries(MainWindow &window)

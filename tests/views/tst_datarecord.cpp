@@ -3,11 +3,15 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
+#include "analogdayreader.h"
 #include "datarecorddialog.h"
 #include "fixedclock.h"
 #include "folders.h"
@@ -94,6 +98,67 @@ QByteArray exportOf(const QDate &day, int count)
     return text;
 }
 
+// Runs statements on a day file as another program might.
+bool runSql(const QString &path, const QStringList &statements)
+{
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "editor");
+        db.setDatabaseName(path);
+        ok = db.open();
+        QSqlQuery query(db);
+        for (const QString &statement : statements)
+            ok = ok && query.exec(statement);
+    }
+    QSqlDatabase::removeDatabase("editor");
+    return ok;
+}
+
+// Every row of a day file as Qt's driver reads it with the page's query, each joined by '|'.
+QStringList driverRows(const QString &path)
+{
+    QStringList rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "reference");
+        db.setDatabaseName(path);
+        QSqlQuery query(db);
+        if (db.open() &&
+            query.exec("select time,inputvolt,inputfreq,inputactivepower,inputapparentpower,"
+                       "outputvolt,outputcurr,outputfreq,outputactive,PVvolt,PVcurr,PVpower,busvolt,"
+                       "PVdaygen,PVtotalgen,loadvolt,loadcurr,loadactivepower,loadapparentpower,"
+                       "loadpowerpercent,battvolt,battcurr,entemp from analogdata order by Time desc")) {
+            while (query.next()) {
+                QStringList row;
+                for (int column = 0; column < 23; ++column)
+                    row << query.value(column).toString();
+                rows << row.join('|');
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase("reference");
+    return rows;
+}
+
+QStringList joined(const TextRows &rows)
+{
+    QStringList texts;
+    for (const QVector<QString> &row : rows)
+        texts << QStringList(row.begin(), row.end()).join('|');
+    return texts;
+}
+
+// The page reads its day on another thread: true once the table shows what the last reload read.
+bool settled(DataRecordDialog &page)
+{
+    return QTest::qWaitFor([&page] { return !page.isReading(); }, 20000);
+}
+
+// One reload, as the page's timer runs it, until its rows are on the table.
+bool reload(DataRecordDialog &page)
+{
+    return QMetaObject::invokeMethod(&page, "refreshAnalogView") && settled(page);
+}
+
 } // namespace
 
 class TestDataRecord : public QObject
@@ -131,6 +196,7 @@ private Q_SLOTS:
     {
         QVERIFY(writeAnalogDay(today, 40));
         DataRecordDialog page(clock);
+        QVERIFY(settled(page));
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         auto *table = page.findChild<TableWidget *>("widget");
@@ -148,16 +214,159 @@ private Q_SLOTS:
 
         // Page 1 and the last page keep their buttons across reloads.
         QVERIFY(!pageButton(page, "upButton")->isEnabled());
-        QVERIFY(QMetaObject::invokeMethod(&page, "refreshAnalogView"));
+        QVERIFY(reload(page));
         QVERIFY(!pageButton(page, "upButton")->isEnabled());
         QVERIFY(pageButton(page, "nextButton")->isEnabled());
         QTest::mouseClick(pageButton(page, "lastButton"), Qt::LeftButton);
-        QVERIFY(QMetaObject::invokeMethod(&page, "refreshAnalogView"));
+        QVERIFY(reload(page));
         QCOMPARE(table->currentPage(), 2);
         QCOMPARE(table->pageRows().size(), 10);
         QCOMPARE(table->pageRows().last(), analogRow(today, 0));
         QVERIFY(!pageButton(page, "nextButton")->isEnabled());
         QVERIFY(pageButton(page, "upButton")->isEnabled());
+    }
+
+    // What the table holds is what Qt's driver reads from the file, value for value and in its
+    // order: stored numbers, empty values, blobs, text beyond Latin-1, rows written at the same time.
+    void sameRowsAsTheDriverReads()
+    {
+        QList<QVariantList> rows;
+        for (int i = 0; i < 40; ++i) {
+            QVariantList row{QString("20210305 08:%1:00").arg(i % 7, 2, 10, QChar('0'))};
+            for (int column = 1; column < 23; ++column)
+                row << QString("%1.%2").arg(i).arg(column);
+            rows << row;
+        }
+        rows[3][1] = 1.0 / 3; // a real number in a text column
+        rows[3][4] = 1.0 / 3; // and in the column without a type, where it stays a number
+        rows[4][4] = 1e20;
+        rows[5][2] = 42;
+        rows[6][3] = QVariant(); // no value
+        rows[7][5] = QByteArray("blob \xe2\x84\x83");
+        rows[8][22] = QString::fromUtf8("光伏 ℃");
+        rows[9][0] = QVariant(); // a row without a time goes last
+        QVERIFY(writeTable(analogPath(today), analogCreate, "analogdata", rows));
+
+        const QStringList expected = driverRows(analogPath(today));
+        QCOMPARE(expected.size(), 40);
+
+        DataRecordDialog page(clock);
+        QVERIFY(settled(page));
+        const QStringList shown = joined(page.findChild<TableWidget *>("widget")->rows());
+        QCOMPARE(shown, expected);
+        QVERIFY(shown.last().startsWith("|9.1|"));
+        QVERIFY(shown.join('\n').contains("0.3333333333333333"));
+    }
+
+    // A reload reads only the rows written since the last one when they simply go first; whatever
+    // happened to the file, the page then shows exactly what the whole file read in order gives.
+    void laterWritesComeOnTop_data()
+    {
+        QTest::addColumn<int>("before"); // rows in the file at the first reload
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("kind"); // of the second read
+        QTest::newRow("nothing written") << 40 << "" << int(AnalogDayRead::Unchanged);
+        QTest::newRow("rows written") << 40 << "append 5" << int(AnalogDayRead::Newer);
+        QTest::newRow("rows written, another page") << 45 << "append 1" << int(AnalogDayRead::Newer);
+        QTest::newRow("rows written to an empty day") << 0 << "append 3" << int(AnalogDayRead::Newer);
+        QTest::newRow("clock set back") << 40 << "append earlier" << int(AnalogDayRead::Whole);
+        QTest::newRow("same time as the newest") << 40 << "append same time" << int(AnalogDayRead::Whole);
+        QTest::newRow("row without a time") << 40 << "append no time" << int(AnalogDayRead::Whole);
+        QTest::newRow("a row deleted, rows written") << 40 << "delete append 5" << int(AnalogDayRead::Whole);
+        QTest::newRow("newest row changed") << 40 << "update newest" << int(AnalogDayRead::Whole);
+        QTest::newRow("file made anew, more rows") << 40 << "replace 50" << int(AnalogDayRead::Whole);
+        QTest::newRow("file made anew, fewer rows") << 40 << "replace 10" << int(AnalogDayRead::Whole);
+    }
+
+    void laterWritesComeOnTop()
+    {
+        QFETCH(int, before);
+        QFETCH(QString, change);
+        QFETCH(int, kind);
+        const QString path = analogPath(today);
+        QVERIFY(writeAnalogDay(today, before));
+        DataRecordDialog page(clock);
+        QVERIFY(settled(page));
+        const std::atomic_bool running{false};
+        const AnalogDayRead first = readAnalogDay(path, {}, running);
+        QCOMPARE(first.kind, AnalogDayRead::Whole);
+
+        const QStringList words = change.split(' ', Qt::SkipEmptyParts);
+        auto laterRow = [&](int i) { return analogRow(today, before + 1000 + i); };
+        if (change.startsWith("append") || change.startsWith("delete")) {
+            if (words[0] == "delete")
+                QVERIFY(runSql(path, {"delete from analogdata where rowid = 7"}));
+            QList<QVector<QString>> rows;
+            const int count = words.last().toInt();
+            for (int i = 0; i < std::max(1, count); ++i)
+                rows << laterRow(i);
+            if (change == "append earlier")
+                rows[0][0] = "20210305 07:00:00";
+            else if (change == "append same time")
+                rows[0][0] = analogRow(today, before - 1)[0];
+            QVERIFY(writeAnalogDay(today, 0, rows));
+            if (change == "append no time")
+                QVERIFY(runSql(
+                    path,
+                    {"update analogdata set time = null where rowid = (select max(rowid) from analogdata)"}));
+        } else if (words.value(0) == "update") {
+            QVERIFY(
+                runSql(path, {QString("update analogdata set time = '20210305 23:00:00' where time = '%1'")
+                                  .arg(analogRow(today, before - 1)[0])}));
+        } else if (words.value(0) == "replace") {
+            QVERIFY(QFile::remove(path));
+            QList<QVector<QString>> rows;
+            for (int i = 0; i < words[1].toInt(); ++i)
+                rows << laterRow(i);
+            QVERIFY(writeAnalogDay(today, 0, rows));
+        }
+
+        const QStringList expected = driverRows(path);
+        const AnalogDayRead second = readAnalogDay(path, first.snapshot, running);
+        QCOMPARE(int(second.kind), kind);
+        TextRows combined = second.kind == AnalogDayRead::Whole ? second.rows : first.rows;
+        if (second.kind == AnalogDayRead::Newer)
+            combined.prepend(second.rows);
+        QCOMPARE(joined(combined), expected);
+        QCOMPARE(second.snapshot.rowCount, expected.size());
+
+        QVERIFY(reload(page));
+        QCOMPARE(joined(page.findChild<TableWidget *>("widget")->rows()), expected);
+        check(page, !expected.isEmpty());
+        // And once more with nothing new.
+        QVERIFY(reload(page));
+        QCOMPARE(joined(page.findChild<TableWidget *>("widget")->rows()), expected);
+    }
+
+    // The day is read on another thread: a page left, or asked for something else, before its read
+    // ends gets no stale rows, and the next page reads as usual.
+    void readsThatEndTooLate_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::newRow("page left") << "delete";
+        QTest::newRow("another day") << "other day";
+        QTest::newRow("a day without a file") << "no file";
+    }
+
+    void readsThatEndTooLate()
+    {
+        QFETCH(QString, then);
+        QTest::failOnWarning(QRegularExpression("connection"));
+        QVERIFY(writeAnalogDay(today, 6000));
+        QVERIFY(writeAnalogDay(today.addDays(-1), 2));
+        auto page = std::make_unique<DataRecordDialog>(clock);
+        QVERIFY(page->isReading());
+        auto *date = page->findChild<QDateEdit *>("dateEdit");
+        if (then == "delete") {
+            page.reset();
+            page = std::make_unique<DataRecordDialog>(clock);
+            QVERIFY(settled(*page));
+            QCOMPARE(cells(*page, 0).size(), 6000);
+            return;
+        }
+        date->setDate(then == "other day" ? today.addDays(-1) : today.addDays(-2));
+        QVERIFY(reload(*page));
+        QCOMPARE(cells(*page, 0).size(), then == "other day" ? 2 : 0);
     }
 
     void dayWithoutRows_data()
@@ -179,6 +388,7 @@ private Q_SLOTS:
             QVERIFY(writeAnalogDay(today, 0));
         }
         DataRecordDialog page(clock);
+        QVERIFY(settled(page));
         QVERIFY(cells(page, 0).isEmpty());
         check(page, false);
         if (kind == "none")
@@ -199,9 +409,10 @@ private Q_SLOTS:
     {
         QVERIFY(writeAnalogDay(today, 3));
         DataRecordDialog page(clock);
+        QVERIFY(settled(page));
         const QString folder = pathParam.dataDbDir;
         pathParam.dataDbDir = tmp.filePath("gone");
-        QVERIFY(QMetaObject::invokeMethod(&page, "refreshAnalogView"));
+        QVERIFY(reload(page));
         pathParam.dataDbDir = folder;
         QCOMPARE(cells(page, 0).size(), 3);
         check(page, true);
@@ -212,6 +423,7 @@ private Q_SLOTS:
     {
         QVERIFY(writeAnalogDay(today.addDays(-1), 2));
         DataRecordDialog page(clock);
+        QVERIFY(settled(page));
         page.show();
         check(page, false);
         page.findChild<QDateEdit *>("dateEdit")->setDate(today.addDays(-1));
@@ -240,6 +452,7 @@ private Q_SLOTS:
 
         QVERIFY(writeAnalogDay(today, 40));
         DataRecordDialog page(clock);
+        QVERIFY(settled(page));
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         if (lastPage)
@@ -264,6 +477,27 @@ private Q_SLOTS:
         QVERIFY(boxes.boxes.isEmpty());
     }
 
+    // Cells that hold the separator, a quote or a line break are quoted; the tab stays inside.
+    void exportQuotesOddCells()
+    {
+        QVector<QString> odd = analogRow(today, 0);
+        odd[1] = "1,5";
+        odd[2] = "say \"hi\"";
+        odd[3] = "two\nlines";
+        QVERIFY(writeAnalogDay(today, 0, {odd}));
+        DataRecordDialog page(clock);
+        QVERIFY(settled(page));
+        chosenFile.path = tmp.filePath("odd.csv");
+        QTest::mouseClick(page.findChild<QPushButton *>("exportButton"), Qt::LeftButton);
+        QStringList rest;
+        for (int column = 4; column < 23; ++column)
+            rest << QString("0.%1").arg(column);
+        QCOMPARE(readAll(chosenFile.path),
+                 englishTitles.join(',').toUtf8() +
+                     "\n20210305 08:00:00\t,\"1,5\t\",\"say \"\"hi\"\"\",\"two\nlines\"," +
+                     rest.join(',').toUtf8() + "\n");
+    }
+
     void exportFailuresAreReported_data() { addExportFailureRows(); }
 
     void exportFailuresAreReported()
@@ -274,6 +508,7 @@ private Q_SLOTS:
         QVERIFY(writeAnalogDay(today, 40));
         QVERIFY(makeExportTarget(tmp, path));
         DataRecordDialog page(clock);
+        QVERIFY(settled(page));
         exportAndCheckReport(page, chosenFile, path, reported);
     }
 
@@ -284,6 +519,7 @@ private Q_SLOTS:
         marked[5] = "<b>230</b> & <td>";
         QVERIFY(writeAnalogDay(today, 20, {marked}));
         DataRecordDialog page(clock);
+        QVERIFY(settled(page));
 
         const QString html = page.printedHtml();
         const QString head = "<table width=\"100%\" style=\"font-weight:bolder; border:0px\"><tr>"
@@ -336,8 +572,9 @@ private Q_SLOTS:
         QVERIFY(writeAnalogDay(QDate(2021, 1, 31), 2));
         QVERIFY(writeAnalogDay(today, 2));
         DataRecordDialog page(clock);
+        QVERIFY(settled(page));
         page.findChild<QDateEdit *>("dateEdit")->setDate(QDate(2021, 1, 31));
-        QVERIFY(QMetaObject::invokeMethod(&page, "refreshAnalogView"));
+        QVERIFY(reload(page));
         QCOMPARE(refreshTimer(page)->interval(), 5000);
         QVERIFY(refreshTimer(page)->isActive());
 

@@ -197,6 +197,19 @@ private Q_SLOTS:
         QCOMPARE(refreshTimer(page)->interval(), 1000);
     }
 
+    // The time comes from the file as it stands: a separator or a quote in it is quoted.
+    void exportQuotesOddCells()
+    {
+        QVERIFY(writeEventFile(today, {{"2021/03/15 08:00:00, \"late\"", 461}}));
+        EventLogDialog page(clock);
+        chosenFile.path = tmp.filePath("odd.csv");
+        BoxRecorder boxes;
+        QTest::mouseClick(page.findChild<QPushButton *>("exportButton"), Qt::LeftButton);
+        QCOMPARE(readAll(chosenFile.path),
+                 QByteArray(
+                     "Time:,,Event:,,\n\"2021/03/15 08:00:00, \"\"late\"\"\",Communication successful!,\n"));
+    }
+
     void exportFailuresAreReported_data() { addExportFailureRows(); }
 
     void exportFailuresAreReported()

@@ -247,6 +247,8 @@ private Q_SLOTS:
         QTest::newRow("total: ten years are labelled in whole years")
             << 3 << Rows{{"2016", "3500"}, {"2023", "4100"}} << Points{{2016, 3500}, {2023, 4100}} << 0.8
             << 2014.0 << 2024.0 << "Year";
+        QTest::newRow("total: a single year")
+            << 3 << Rows{{"2026", "762.5"}} << Points{{2026, 762.5}} << 0.8 << 2014.0 << 2027.0 << "Year";
         QTest::newRow("total: no file") << 3 << Rows{} << Points{} << 0.8 << 2014.0 << 2020.0 << "Year";
     }
 
@@ -279,6 +281,10 @@ private Q_SLOTS:
         QVERIFY(!ticks.isEmpty());
         for (double tick : ticks)
             QVERIFY2(tick == std::floor(tick), qPrintable(QString("tick at %1").arg(tick)));
+        // Every year has its label, a lone one included.
+        if (view == 3)
+            for (const QPointF &bar : bars)
+                QVERIFY2(ticks.contains(bar.x()), qPrintable(QString("no label for %1").arg(bar.x())));
     }
 
     // The four charts of files the logging worker itself wrote over two days.

@@ -241,6 +241,19 @@ private Q_SLOTS:
         QCOMPARE(refreshTimer(page)->interval(), 1000);
     }
 
+    // A number as the file holds it, with a separator, quotes and a line break, stays one cell.
+    void exportQuotesOddCells()
+    {
+        QVERIFY(writeSmsMonth(today, {{"2021-03-02 08:00:00", "+358 40,\"desk\"\n2", 461, 0}}));
+        SMSLogDialog page(clock);
+        page.showMonth(today);
+        chosenFile.path = tmp.filePath("odd.csv");
+        QTest::mouseClick(page.findChild<QPushButton *>("exportButton"), Qt::LeftButton);
+        QCOMPARE(readAll(chosenFile.path),
+                 QByteArray("Time:,User:,Event:,Status:,\n2021-03-02 08:00:00,"
+                            "\"+358 40,\"\"desk\"\"\n2\",Communication successful!,Failed,,\n"));
+    }
+
     void exportFailuresAreReported_data() { addExportFailureRows(); }
 
     void exportFailuresAreReported()

@@ -1,3 +1,4 @@
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QTableWidget>
@@ -163,6 +164,39 @@ private Q_SLOTS:
             table.updata_data(numberedRows(40 + i));
         QCOMPARE(table.currentPage(), 1);
         QCOMPARE(combo->currentIndex(), 1);
+    }
+
+    // The pages reload every few seconds; the user choosing a page with the keyboard in the open list
+    // gets the page chosen, whether the reload kept the number of pages or added one.
+    void openListKeepsTheKeyboardChoice_data()
+    {
+        QTest::addColumn<int>("rowsAfter");
+        QTest::newRow("same rows") << 40;
+        QTest::newRow("new rows, same pages") << 44;
+        QTest::newRow("a page more") << 50;
+    }
+
+    void openListKeepsTheKeyboardChoice()
+    {
+        QFETCH(int, rowsAfter);
+        TableWidget table;
+        table.setHeader({"Time", "Event"});
+        table.setRowsPerPage(15);
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        table.updata_data(numberedRows(40));
+        auto *combo = table.findChild<QComboBox *>("pageComboBox");
+        combo->showPopup();
+        QTRY_VERIFY(combo->view()->isVisible());
+        QTest::keyClick(combo->view(), Qt::Key_Down);
+        QTest::keyClick(combo->view(), Qt::Key_Down);
+
+        table.updata_data(numberedRows(rowsAfter));
+        QVERIFY(combo->view()->isVisible());
+        QTest::keyClick(combo->view(), Qt::Key_Return);
+        QCOMPARE(table.currentPage(), 2);
+        QCOMPARE(combo->currentIndex(), 2);
+        QCOMPARE(table.table()->item(0, 0)->text(), QString("r30"));
     }
 };
 

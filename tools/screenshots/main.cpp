@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -21,6 +22,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QToolBox>
 #include <QToolButton>
 #include <QTranslator>
 #include <QWidget>
@@ -370,6 +372,17 @@ template <typename Page> QImage pagePreview(bool chinese)
     });
 }
 
+// Lets a page that reads its rows on another thread (the analog page) show them.
+void waitForRows(QWidget &page)
+{
+    if (auto *analog = qobject_cast<DataRecordDialog *>(&page)) {
+        QElapsedTimer timer;
+        timer.start();
+        while (analog->isReading() && !timer.hasExpired(30000))
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+}
+
 // A history page showing its sample file as of the sample clock's afternoon.
 template <typename Page>
 QImage historyPage(bool chinese, void (*writeSampleFile)(), void (Page::*load)(const QDate &) = nullptr)
@@ -380,6 +393,7 @@ QImage historyPage(bool chinese, void (*writeSampleFile)(), void (Page::*load)(c
         Page page(clock);
         if (load)
             (page.*load)(sampleDay);
+        waitForRows(page);
         return page.grab().toImage();
     });
 }
@@ -395,6 +409,27 @@ QImage generationPage(int view, bool chinese)
         page.findChild<QPushButton *>(buttons[view])->click();
         return page.grab().toImage();
     });
+}
+
+// The total chart of an installation in its first year: one bar, which must carry its year. The
+// total file has no date in its name, so it lies in a folder of its own for this render.
+QImage generationFirstYear(bool chinese)
+{
+    QTemporaryDir folders;
+    QDir(folders.path()).mkdir("program");
+    initDirectoriesIn(folders.path() + "/data", folders.path() + "/program");
+    history::writeFile(
+        "sample", history::filePath(history::TotalGen, sampleDay), history::TotalGen, [](QSqlQuery &query) {
+            return history::exec(query, {"insert into totalgen values(?,?)", {"2026", "762.5"}});
+        });
+    const QImage image = inLanguage(chinese, [] {
+        SampleClock clock;
+        PowerGenerationDialog page(clock);
+        page.findChild<QPushButton *>("totalBtn")->click();
+        return page.grab().toImage();
+    });
+    sampleFolder();
+    return image;
 }
 
 QImage clearDialogPicture(bool chinese)
@@ -502,6 +537,39 @@ QImage mainWindowPreview(bool chinese)
         window.show();
         QCoreApplication::processEvents();
         return window.grab().toImage();
+    });
+    sampleFolder();
+    return image;
+}
+
+// The navigation with each of its five groups open in turn, side by side: the open group's tab and
+// icon on light blue, the others on navy.
+QImage navigationPreview(bool chinese)
+{
+    QTemporaryDir folders;
+    QDir(folders.path()).mkdir("program");
+    initDirectoriesIn(folders.path() + "/data", folders.path() + "/program");
+    const QImage image = inLanguage(chinese, [] {
+        // The device group's first page asks for the maintenance password: declined, it stays locked.
+        QTimer decline;
+        QObject::connect(&decline, &QTimer::timeout, [] {
+            if (auto *login = qobject_cast<LoginDialog *>(QApplication::activeModalWidget()))
+                login->reject();
+        });
+        decline.start(20);
+        MainWindow window;
+        window.show();
+        QCoreApplication::processEvents();
+        const QRect strip(0, 40, 194, 440);
+        QImage sheet(5 * (strip.width() + 10) - 10, strip.height(), QImage::Format_ARGB32);
+        sheet.fill(Qt::white);
+        QPainter p(&sheet);
+        for (int group = 0; group < 5; ++group) {
+            window.navigation()->setCurrentIndex(group);
+            QCoreApplication::processEvents();
+            p.drawImage(group * (strip.width() + 10), 0, window.grab(strip).toImage());
+        }
+        return sheet;
     });
     sampleFolder();
     return image;
@@ -864,6 +932,8 @@ const std::map<QString, std::function<QImage()>> pages = {
     {"generation-year-zh", [] { return generationPage(2, true); }},
     {"generation-total", [] { return generationPage(3, false); }},
     {"generation-total-zh", [] { return generationPage(3, true); }},
+    {"generation-total-one-year", [] { return generationFirstYear(false); }},
+    {"generation-total-one-year-zh", [] { return generationFirstYear(true); }},
     // 0x195: PV in, battery charging, inverting to the load and the grid.
     {"overview-flowing", [] { return livePage<MainInfoDialog>("195", false); }},
     {"overview-flowing-zh", [] { return livePage<MainInfoDialog>("195", true); }},
@@ -889,6 +959,8 @@ const std::map<QString, std::function<QImage()>> pages = {
     {"settings-sms-zh", [] { return smsPage(true, false); }},
     {"settings-sms-status", [] { return smsPage(false, true); }},
     {"settings-sms-status-zh", [] { return smsPage(true, true); }},
+    {"navigation", [] { return navigationPreview(false); }},
+    {"navigation-zh", [] { return navigationPreview(true); }},
     {"mainwindow-en", [] { return mainWindowPreview(false); }},
     {"mainwindow-zh", [] { return mainWindowPreview(true); }},
     {"factory-window", [] { return factoryWindow(false); }},

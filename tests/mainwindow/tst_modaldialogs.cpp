@@ -1,0 +1,265 @@
+// The print and file dialogs the pages run, as the program runs them (not through the tests' stand-ins
+// for them): each is a window of its own and the active modal one, while it is open the navigation
+// cannot take its page away, and what the user chooses in it reaches the page.
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+#include "dataandeventthread.h"
+#include "eventqueues.h"
+#include "eventtexts.h"
+#include "historyfiles.h"
+#include "historypage.h"
+#include "mainwindow.h"
+#include "navigation.h"
+#include "tempfolders.h"
+
+namespace {
+
+bool writeHistory(history::Kind kind, const history::Statement &row)
+{
+    return history::writeFile("fixture", history::filePath(kind, QDate::currentDate()), kind,
+                              [&](QSqlQuery &query) { return history::exec(query, row); });
+}
+
+// A row for each history page today, so that each has something to print and export.
+bool writeTodaysHistory()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    std::array<QString, realParamCount> values;
+    values.fill("1.5");
+    return writeHistory(history::AnalogData, thread::DataAndEventThread::buildAnalogInsert(now, values)) &&
+           writeHistory(history::Event,
+                        thread::DataAndEventThread::buildEventInsert(now.toString(eventTimeFormat), 461)) &&
+           writeHistory(history::SmsLog, {"insert into data values(?,?,?,?)",
+                                          {now.toString("yyyy-MM-dd hh:mm:ss"), "+358401112222", 461, 1}});
+}
+
+// The first visible widget of type T, window or not: a dialog that has lost its window type is no
+// top-level widget.
+template <typename T> T *visibleWidget()
+{
+    const QList<QWidget *> widgets = QApplication::allWidgets();
+    for (QWidget *widget : widgets)
+        if (auto *typed = qobject_cast<T *>(widget); typed && typed->isVisible())
+            return typed;
+    return nullptr;
+}
+
+// Runs `act` on the dialog of type T once it shows, from inside the dialog's own event loop.
+template <typename T> void whenShown(const std::function<void(T *)> &act, int triesLeft = 1000)
+{
+    QTimer::singleShot(20, [act, triesLeft] {
+        if (T *dialog = visibleWidget<T>())
+            act(dialog);
+        else if (triesLeft > 0)
+            whenShown<T>(act, triesLeft - 1);
+    });
+}
+
+// Answers every message box with its first button.
+void answerMessageBoxes()
+{
+    if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); box && box->isVisible())
+        box->buttons().first()->click();
+}
+
+// What the dialog showed while it ran.
+struct Seen
+{
+    bool shown = false;
+    bool window = false;
+    bool activeModal = false;
+    bool pageKept = false;
+    bool stillOpen = false;
+};
+
+} // namespace
+
+class TestModalDialogs : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir folders;
+    std::unique_ptr<MainWindow> window;
+    QTimer boxAnswerer;
+
+    // While `dialog` runs for the page of `entry`: notes what it is, then tries to leave the page
+    // every way there is, and notes whether the page is still there.
+    void tryToLeave(QDialog *dialog, int group, int entry, Seen &seen)
+    {
+        seen.shown = true;
+        seen.window = dialog->isWindow();
+        seen.activeModal = QApplication::activeModalWidget() == dialog;
+        QPointer<QDialog> page = window->currentPage();
+        QPointer<QDialog> guard = dialog;
+        // The user's clicks: the Main group's tab, another entry of the open group.
+        QTest::mouseClick(groupTabs(window->navigation()).at(0), Qt::LeftButton);
+        if (guard)
+            QTest::mouseClick(window->navigationButton(entry == 4 ? 5 : 4), Qt::LeftButton);
+        // The program's own ways: the overview's node buttons, a group opened by code.
+        window->maininfoButtonChanged(0, 0);
+        window->navigation()->setCurrentIndex(0);
+        // A page that was let go would be deleted here, under the dialog's event loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        seen.pageKept = page && window->currentPage() == page && window->currentPageEntry() == entry &&
+                        window->navigation()->currentIndex() == group;
+        seen.stillOpen = guard && guard->isVisible();
+    }
+
+    static QPushButton *button(QDialog *page, const char *name)
+    {
+        return page ? page->findChild<QPushButton *>(name) : nullptr;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(useTemporaryFolders(folders));
+        initEventTexts();
+        QVERIFY(writeTodaysHistory());
+        // Something for the settings export to pack.
+        QFile settings(pathParam.paramDir + "/param.ini");
+        QVERIFY(QDir().mkpath(pathParam.paramDir) && settings.open(QIODevice::WriteOnly));
+        settings.write("[PublicParam]\nLanguage=0\n");
+        connect(&boxAnswerer, &QTimer::timeout, &answerMessageBoxes);
+        boxAnswerer.start(20);
+    }
+
+    void init()
+    {
+        window = std::make_unique<MainWindow>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    void cleanup() { window.reset(); }
+
+    void printDialogHoldsItsPage_data()
+    {
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("Data") << 4 << "Date/Time:";
+        QTest::newRow("Event") << 5 << "Communication successful!";
+        QTest::newRow("SMS") << 6 << "+358401112222";
+    }
+
+    // Record, the page, Print, then Main while the dialog is open; then the dialog prints to a PDF.
+    void printDialogHoldsItsPage()
+    {
+        QFETCH(int, entry);
+        QFETCH(QString, printed);
+        choose(*window, 2, entry);
+        QCOMPARE(window->currentPageEntry(), entry);
+        QPointer<QDialog> page = window->currentPage();
+        QTRY_VERIFY_WITH_TIMEOUT(button(page, "printButton")->isEnabled(), 10000);
+
+        const QString pdf = folders.filePath(QString("printed%1.pdf").arg(entry));
+        Seen seen;
+        whenShown<QPrintDialog>([&](QPrintDialog *dialog) {
+            QPointer<QPrintDialog> guard = dialog;
+            tryToLeave(dialog, 2, entry, seen);
+            if (!guard)
+                return;
+            // The printer "Print to File (PDF)" is always there; its output file is a field of the dialog.
+            dialog->findChild<QLineEdit *>("filename")->setText(pdf);
+            dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        });
+        QTest::mouseClick(button(page, "printButton"), Qt::LeftButton);
+        QVERIFY(seen.shown);
+        QVERIFY(seen.window);
+        QVERIFY(seen.activeModal);
+        QVERIFY(seen.pageKept);
+        QVERIFY(seen.stillOpen);
+        const QString text = pdfText(pdf);
+        QVERIFY2(text.contains(printed), qPrintable(text));
+
+        // Once the dialog is closed, the page goes when asked.
+        QVERIFY(page);
+        QVERIFY(!QApplication::activeModalWidget());
+        choose(*window, 0, 0);
+        QCOMPARE(window->currentPageEntry(), 0);
+        QTRY_VERIFY(!page);
+    }
+
+    void fileDialogHoldsItsPage_data()
+    {
+        QTest::addColumn<int>("group");
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("typed");   // empty: the dialog is cancelled
+        QTest::addColumn<QString>("written"); // the file the page writes
+        QTest::newRow("Data export, suffix added") << 2 << 4 << "exportButton"
+                                                   << "day"
+                                                   << "day.csv";
+        QTest::newRow("Event export") << 2 << 5 << "exportButton"
+                                      << "events.csv"
+                                      << "events.csv";
+        QTest::newRow("SMS export") << 2 << 6 << "exportButton"
+                                    << "sms.csv"
+                                    << "sms.csv";
+        QTest::newRow("settings export") << 4 << 10 << "saveBtn"
+                                         << "settings.zip"
+                                         << "settings.zip";
+        QTest::newRow("settings import cancelled") << 4 << 10 << "browseBtn"
+                                                   << ""
+                                                   << "";
+    }
+
+    void fileDialogHoldsItsPage()
+    {
+        QFETCH(int, group);
+        QFETCH(int, entry);
+        QFETCH(QString, action);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        choose(*window, group, entry);
+        QCOMPARE(window->currentPageEntry(), entry);
+        QPointer<QDialog> page = window->currentPage();
+        QTRY_VERIFY_WITH_TIMEOUT(button(page, qPrintable(action))->isEnabled(), 10000);
+
+        Seen seen;
+        whenShown<QFileDialog>([&](QFileDialog *dialog) {
+            QPointer<QFileDialog> guard = dialog;
+            tryToLeave(dialog, group, entry, seen);
+            if (!guard)
+                return;
+            if (typed.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            auto *name = dialog->findChild<QLineEdit *>("fileNameEdit");
+            name->setText(folders.filePath(typed));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        QTest::mouseClick(button(page, qPrintable(action)), Qt::LeftButton);
+        QVERIFY(seen.shown);
+        QVERIFY(seen.window);
+        QVERIFY(seen.activeModal);
+        QVERIFY(seen.pageKept);
+        QVERIFY(seen.stillOpen);
+        if (!written.isEmpty())
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(folders.filePath(written)).size() > 0, 10000);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
+        choose(*window, 0, 0);
+        QCOMPARE(window->currentPageEntry(), 0);
+        QTRY_VERIFY(!page);
+    }
+};
+
+QTEST_MAIN(TestModalDialogs)
+#include "tst_modaldialogs.moc"
