@@ -15,6 +15,7 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "configurationdialog.h"
@@ -418,11 +419,25 @@ private Q_SLOTS:
         QVERIFY2(connected, (log += real.readAllStandardError()).constData());
 
         // Alarms for the modem, the mail catcher and the history: the close comes once the first
-        // has reached the modem, with the rest still queued.
+        // of them has reached the modem, with the rest still queued. The bits go to the simulator in
+        // one write, so one poll sees them all; the alarms of the link's start may still be on their
+        // way to the modem and are passed over.
         (void)run.modemMessages();
-        for (int bit : burstBits)
-            QVERIFY(run.control("bit " + QByteArray::number(bit) + " 1"));
-        QVERIFY(!run.waitForMessages(1, [](const QJsonObject &) { return true; }).isEmpty());
+        QByteArrayList raise;
+        QStringList burstTexts;
+        for (int bit : burstBits) {
+            raise << "bit " + QByteArray::number(bit) + " 1";
+            burstTexts << "," + eventText(bit);
+        }
+        QVERIFY(run.control(raise.join('\n')));
+        QVERIFY(!run.waitForMessages(1,
+                                     [&burstTexts](const QJsonObject &message) {
+                                         const QString text = message.value("text").toString();
+                                         return std::any_of(
+                                             burstTexts.cbegin(), burstTexts.cend(),
+                                             [&text](const QString &end) { return text.endsWith(end); });
+                                     })
+                     .isEmpty());
 
         QElapsedTimer closing;
         closing.start();
