@@ -1,5 +1,7 @@
 #include "hiddevice.h"
 
+#include <QString>
+
 #include <hidapi/hidapi.h>
 
 HidapiDevice::~HidapiDevice()
@@ -11,7 +13,15 @@ bool HidapiDevice::open(uint16_t vendorId, uint16_t productId)
 {
     close();
     device = hid_open(vendorId, productId, nullptr);
-    return device != nullptr;
+    if (device) {
+        accessWarning.opened();
+        return true;
+    }
+    // hid_open says nothing of why; a device that is there but refused is the case worth telling.
+    hid_device_info *found = hid_enumerate(vendorId, productId);
+    accessWarning.openFailed(found ? QString::fromLocal8Bit(found->path) : QString(), DeviceKind::UsbHid);
+    hid_free_enumeration(found);
+    return false;
 }
 
 bool HidapiDevice::setNonblocking(bool nonblocking)

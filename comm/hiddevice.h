@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "deviceaccess.h"
+
 struct hid_device_;
 
 /// The one HID device the USB link talks to, reduced to the calls the link makes. The program uses
@@ -43,4 +45,5 @@ public:
 
 private:
     hid_device_ *device = nullptr;
+    AccessWarning accessWarning;
 };

@@ -15,8 +15,10 @@ bool LibmodbusRtu::open(const QByteArray &device, int baud, char parity, int sto
         return false;
     if (modbus_connect(modbusContext) == -1) {
         close();
+        accessWarning.openFailed(QString::fromLocal8Bit(device), DeviceKind::SerialPort);
         return false;
     }
+    accessWarning.opened();
     // A port that was closed after a time-out may still hold the late reply.
     flush();
     return true;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "deviceaccess.h"
+
 /// The few calls the worker makes of a Modbus RTU master, one to one with the library's. The worker
 /// decides what to ask and what the answers mean; an implementation only carries the calls out. The
 /// program uses LibmodbusRtu; tests put a scripted slave in its place.
@@ -60,4 +62,5 @@ public:
 
 private:
     _modbus *modbusContext = nullptr;
+    AccessWarning accessWarning;
 };

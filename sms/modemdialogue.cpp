@@ -41,8 +41,8 @@ class SerialModemPort final : public ModemPort
 public:
     /// Waits end early once `stop` is set; `sliceMs` is how often they look.
     SerialModemPort(const StopFlag &stop, int sliceMs) : stop(stop), sliceMs(sliceMs) {}
-    /// Opens the port and applies the line settings (see ModemDialogue::openModemPort).
-    bool open(const ModemLineSettings &line);
+    /// Opens `device` and applies the line settings (see ModemDialogue::openModemPort).
+    bool open(const QString &device, const ModemLineSettings &line);
 
     bool isOpen() const override { return port.isOpen(); }
     void discardInput() override
@@ -86,9 +86,9 @@ private:
     QSerialPort port;
 };
 
-bool SerialModemPort::open(const ModemLineSettings &line)
+bool SerialModemPort::open(const QString &device, const ModemLineSettings &line)
 {
-    port.setPortName(serialDevicePath(line.port));
+    port.setPortName(device);
     if (!port.open(QIODevice::ReadWrite))
         return false;
 
@@ -162,10 +162,16 @@ ModemDialogue::~ModemDialogue() = default;
 bool ModemDialogue::openModemPort(const ModemLineSettings &line)
 {
     closeModemPort();
+    const QString device = serialDevicePath(line.port);
     auto serial = std::make_unique<SerialModemPort>(stop, timingsInUse.portTimeoutMs);
-    const bool opened = serial->open(line);
+    const bool opened = serial->open(device, line);
     port = std::move(serial);
-    return opened;
+    if (!opened) {
+        accessWarning.openFailed(device, DeviceKind::SerialPort);
+        return false;
+    }
+    accessWarning.opened();
+    return true;
 }
 
 void ModemDialogue::closeModemPort()

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "deviceaccess.h"
 #include "modemtimings.h"
 
 class StopFlag;
@@ -145,6 +146,7 @@ private:
     StopFlag &stop;
     ModemTimings timingsInUse;
     std::unique_ptr<ModemPort> port;
+    AccessWarning accessWarning;
 };
 
 /// The value of a module-information reply (manufacturer, model, software version): the text of

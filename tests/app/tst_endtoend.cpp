@@ -15,23 +15,14 @@
 
 #include <memory>
 
-#include "communicationdialog.h"
-#include "devicedata.h"
 #include "emailset.h"
-#include "eventtexts.h"
-#include "folders.h"
+#include "endtoendrun.h"
 #include "historyfiles.h"
 #include "maininfodialog.h"
-#include "mainwindow.h"
-#include "mtoolbtn.h"
-#include "settings.h"
 #include "smtppeer.h"
 
 namespace {
 
-constexpr int communicationEntry = 9;
-constexpr int emailEntry = 11;
-constexpr int settingsGroup = 4;
 const QStringList recipients{"operator@example.com", "service@example.net"};
 
 // Rows of the analog file of today (or of yesterday, should the run cross midnight), read by the
@@ -75,10 +66,8 @@ class TestEndToEnd : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir home;
-    QString port;
+    EndToEndRun run;
     smtppeer::MailServer mailServer;
-    std::unique_ptr<MainWindow> window;
 
     QList<QJsonObject> parsedMails;
 
@@ -95,89 +84,49 @@ class TestEndToEnd : public QObject
         return {};
     }
 
-    EmailSet *openEmailPage()
-    {
-        const auto tabs = window->navigation()->findChildren<QAbstractButton *>("qt_toolbox_toolboxbutton");
-        if (tabs.size() <= settingsGroup)
-            return nullptr;
-        QTest::mouseClick(tabs.at(settingsGroup), Qt::LeftButton);
-        QTest::mouseClick(window->navigationButton(emailEntry), Qt::LeftButton);
-        return qobject_cast<EmailSet *>(window->currentPage());
-    }
-
-    void writeControl(const QByteArray &command)
-    {
-        QFile control(qEnvironmentVariable("PELMAROVISTO_SIM_CONTROL"));
-        QVERIFY(control.open(QIODevice::WriteOnly | QIODevice::Append));
-        control.write(command);
-        control.close();
-    }
+    EmailSet *openEmailPage() { return qobject_cast<EmailSet *>(run.openPage(settingsGroup, emailEntry)); }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        port = qEnvironmentVariable("PELMAROVISTO_EXTRA_PORTS").section(':', 0, 0);
-        QVERIFY2(!port.isEmpty() && QFile::exists(port),
-                 "run under scripts/with-simulator, which offers the simulator's port");
-        QVERIFY(home.isValid());
-
-        // The start-up's order, on folders of the test's own; rows every 2 s so one lands quickly.
-        QDir().mkpath(home.path() + "/program");
-        initDirectoriesIn(home.path() + "/data", home.path() + "/program");
-        {
-            QSettings ini(pathParam.paramIniPath, QSettings::IniFormat);
-            ini.setValue("PublicParam/DataSaveTime", 2);
-        }
-        initEventTexts();
-        readPublicParam();
-        readCommunicationSet();
-        readEmailSet();
-        readSMSSet();
         QVERIFY(mailServer.start());
+        // Rows every 2 s so one lands quickly; the day's generation so far, as the logging worker
+        // stored it earlier in the day.
+        QString why;
+        QVERIFY2(run.start(&why,
+                           [](QSettings &ini) {
+                               ini.setValue("PublicParam/DataSaveTime", 2);
+                               history::writeFile("fixture",
+                                                  history::filePath(history::DayGen, QDate::currentDate()),
+                                                  history::DayGen, [](QSqlQuery &query) {
+                                                      return history::exec(
+                                                          query, {"insert into daygen values(0,'00:00','0'),"
+                                                                  "(1,'00:05','0')",
+                                                                  {}});
+                                                  });
+                           }),
+                 qPrintable(why));
+        QVERIFY(QFile::exists(history::filePath(history::DayGen, QDate::currentDate())));
         // The report files go to a temporary folder of the test's own.
-        QVERIFY(QDir().mkpath(home.path() + "/tmp"));
-        qputenv("TMPDIR", QFile::encodeName(home.path() + "/tmp"));
-        // The day's generation so far, as the logging worker stored it earlier in the day.
-        QVERIFY(history::writeFile("fixture", history::filePath(history::DayGen, QDate::currentDate()),
-                                   history::DayGen, [](QSqlQuery &query) {
-                                       return history::exec(query,
-                                                            {"insert into daygen values(0,'00:00','0'),"
-                                                             "(1,'00:05','0')",
-                                                             {}});
-                                   }));
-
-        window = std::make_unique<MainWindow>();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(QDir().mkpath(run.home.path() + "/tmp"));
+        qputenv("TMPDIR", QFile::encodeName(run.home.path() + "/tmp"));
     }
 
     void cleanupTestCase()
     {
-        window.reset();
+        run.window.reset();
         mailServer.end();
     }
 
     void connectThroughTheCommunicationPage()
     {
         QCOMPARE(tcp.linkStatus.load(), 0); // nothing is polled before Connect
-
-        const auto tabs = window->navigation()->findChildren<QAbstractButton *>("qt_toolbox_toolboxbutton");
-        QVERIFY(tabs.size() > settingsGroup);
-        QTest::mouseClick(tabs.at(settingsGroup), Qt::LeftButton);
-        QTest::mouseClick(window->navigationButton(communicationEntry), Qt::LeftButton);
-        auto *page = qobject_cast<CommunicationDialog *>(window->currentPage());
+        QString why;
+        QVERIFY2(run.connectInverter(&why), qPrintable(why));
+        auto *page = qobject_cast<CommunicationDialog *>(run.window->currentPage());
         QVERIFY(page);
         QVERIFY(page->isVisible());
-
-        auto *ports = page->findChild<QComboBox *>("portcomboBox");
-        const int item = ports->findData(port);
-        QVERIFY2(item > 0, qPrintable(port + " is not offered"));
-        ports->setCurrentIndex(item);
-        QTest::mouseClick(page->findChild<QPushButton *>("startBtn"), Qt::LeftButton);
-        QVERIFY(!page->isEnabled()); // the loading animation runs
-
-        QTRY_COMPARE_WITH_TIMEOUT(tcp.linkStatus.load(), 1, 30000);
-        QTRY_COMPARE_WITH_TIMEOUT(window->findChild<QLabel *>("connectstatus_2")->text(),
+        QTRY_COMPARE_WITH_TIMEOUT(run.window->findChild<QLabel *>("connectstatus_2")->text(),
                                   QString("Successful"), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(analogRows() > 0, 30000);
         QTRY_VERIFY_WITH_TIMEOUT(page->isEnabled(), 10000);
@@ -185,7 +134,7 @@ private Q_SLOTS:
         // The choice is kept for the next start.
         QCOMPARE(
             QSettings(pathParam.paramIniPath, QSettings::IniFormat).value("CommunicationSet/Port").toString(),
-            port);
+            run.inverterPort);
     }
 
     // The mail server and two recipients, entered on the e-mail page and confirmed with OK; the
@@ -214,12 +163,8 @@ private Q_SLOTS:
     // no clock-driven value would give, and the tile must follow it.
     void overviewShowsTheSimulatorsPvPower()
     {
-        writeControl("input 18 2345\n");
-
-        const auto tabs = window->navigation()->findChildren<QAbstractButton *>("qt_toolbox_toolboxbutton");
-        QTest::mouseClick(tabs.at(0), Qt::LeftButton);
-        QTest::mouseClick(window->navigationButton(0), Qt::LeftButton);
-        auto *overview = qobject_cast<MainInfoDialog *>(window->currentPage());
+        QVERIFY(run.control("input 18 2345"));
+        auto *overview = qobject_cast<MainInfoDialog *>(run.openPage(mainGroup, overviewEntry));
         QVERIFY(overview);
         QTRY_COMPARE_WITH_TIMEOUT(overview->findChild<QLabel *>("pvpower_value")->text(), QString("2345W"),
                                   30000);
@@ -228,7 +173,7 @@ private Q_SLOTS:
     void statusBitArrivesAsAlarmMail()
     {
         const int first = mailServer.mailCount() + 1;
-        writeControl("bit 5 1\n");
+        QVERIFY(run.control("bit 5 1"));
         const QString subject = "Pelmarovisto" + eventText(5);
         QJsonObject mail;
         QTRY_VERIFY_WITH_TIMEOUT(!(mail = mailWithSubject(first, subject)).isEmpty(), 60000);
@@ -268,16 +213,13 @@ private Q_SLOTS:
         // Rows the logging worker may have added since are further down the file.
         QVERIFY2(("time,power\n" + dayGenerationRows()).startsWith(csv), csv.constData());
         // Only the one report in that minute, and its file is gone.
-        QCOMPARE(QDir(home.path() + "/tmp").entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+        QCOMPARE(QDir(run.home.path() + "/tmp").entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
                  QStringList());
     }
 
     void disconnectStopsPolling()
     {
-        const auto tabs = window->navigation()->findChildren<QAbstractButton *>("qt_toolbox_toolboxbutton");
-        QTest::mouseClick(tabs.at(settingsGroup), Qt::LeftButton);
-        QTest::mouseClick(window->navigationButton(communicationEntry), Qt::LeftButton);
-        auto *page = qobject_cast<CommunicationDialog *>(window->currentPage());
+        auto *page = qobject_cast<CommunicationDialog *>(run.openPage(settingsGroup, communicationEntry));
         QVERIFY(page);
         QTest::mouseClick(page->findChild<QPushButton *>("stopBtn"), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(tcp.linkStatus.load(), 2, 30000);

@@ -13,7 +13,9 @@
   smtp_peer.py full          a server that never completes a connection: it listens with a backlog
                              of one and fills it itself, so every further connect hangs unanswered
                              (Linux drops the SYN). Prints "ready PORT"; runs until stdin closes.
-  smtp_peer.py parse FILE    reads a stored mail with the email package and prints it as JSON.
+  smtp_peer.py parse FILE    reads a stored mail with the email package and prints it as JSON: one
+                             this server stored (mail-N.json), or one tools/mail-catcher kept
+                             (mail-NNNN.eml, the envelope in its X-Envelope-From/-To headers).
 """
 
 import asyncio
@@ -244,10 +246,22 @@ def parse(path):
     import email
     import email.policy
 
-    with open(path) as f:
-        stored = json.load(f)
-    raw = base64.b64decode(stored["data"])
-    message = email.message_from_bytes(raw, policy=email.policy.default)
+    if path.endswith(".eml"):
+        import email.utils
+
+        with open(path, "rb") as f:
+            message = email.message_from_binary_file(f, policy=email.policy.default)
+        stored = {
+            "mail_from": email.utils.parseaddr(str(message["x-envelope-from"]))[1],
+            "rcpt_tos": [a for _, a in email.utils.getaddresses([str(message["x-envelope-to"])])],
+            "ehlo": None,
+            "authenticated": None,
+        }
+    else:
+        with open(path) as f:
+            stored = json.load(f)
+        raw = base64.b64decode(stored["data"])
+        message = email.message_from_bytes(raw, policy=email.policy.default)
     sender = message["from"].addresses[0]
     out = {
         "mail_from": stored["mail_from"],

@@ -139,10 +139,10 @@ const QList<Header> headers[] = {
      {"pre_label40", "Preset", {210, 10, 41, 16}},
      {"pre_label41", "Preset", {500, 10, 41, 16}},
      {"curr_label40", "Current", {130, 10, 51, 16}}},
-    {{"curr_label71", "Current", {487, 10, 46, 16}},
-     {"pre_label70", "Preset", {231, 10, 41, 16}},
-     {"pre_label71", "Preset", {533, 10, 41, 16}},
-     {"curr_label70", "Current", {185, 10, 46, 16}}},
+    {{"curr_label71", "Current", {484, 10, 46, 16}},
+     {"pre_label70", "Preset", {235, 10, 41, 16}},
+     {"pre_label71", "Preset", {537, 10, 41, 16}},
+     {"curr_label70", "Current", {182, 10, 46, 16}}},
 };
 
 const char *const tabPages[] = {"tab_1", "tab_4", "tab_5", "tab_8"};

@@ -127,6 +127,19 @@ inline QStringList toStrings(const QJsonValue &value)
     return list;
 }
 
+/// A stored mail (one the real server stored, or one tools/mail-catcher kept), as Python's email
+/// package reads it; empty when it cannot be read.
+inline QJsonObject parseMail(const QString &path)
+{
+    QProcess parser;
+    parser.start(python, {script, QStringLiteral("parse"), path});
+    if (!parser.waitForFinished(30000) || parser.exitCode() != 0) {
+        qWarning("parse failed: %s", parser.readAllStandardError().constData());
+        return {};
+    }
+    return QJsonDocument::fromJson(parser.readAllStandardOutput()).object();
+}
+
 /// The real server, with the mails it stored in a folder of its own.
 class MailServer
 {
@@ -161,14 +174,7 @@ public:
     /// Mail n (1 = the first stored), as Python's email package reads it.
     QJsonObject mail(int n) const
     {
-        QProcess parser;
-        parser.start(python, {script, QStringLiteral("parse"),
-                              folder.filePath(QStringLiteral("mail-%1.json").arg(n))});
-        if (!parser.waitForFinished(30000) || parser.exitCode() != 0) {
-            qWarning("parse failed: %s", parser.readAllStandardError().constData());
-            return {};
-        }
-        return QJsonDocument::fromJson(parser.readAllStandardOutput()).object();
+        return parseMail(folder.filePath(QStringLiteral("mail-%1.json").arg(n)));
     }
 
     QJsonObject lastMail() const { return mail(mailCount()); }

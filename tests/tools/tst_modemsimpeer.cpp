@@ -101,6 +101,7 @@ private Q_SLOTS:
         QCOMPARE(exchange(line, "00110005912143F50000010361f118\x1a", "OK\r\n"),
                  QByteArray("\r\n+CMGS: 1\r\n\r\nOK\r\n"));
         QCOMPARE(pty->peerLine("pdu "), "pdu 00110005912143F50000010361f118");
+        QCOMPARE(pty->peerLine("sms "), "sms to +12345: abc");
 
         QCOMPARE(exchange(line, "AT+CFUN=1,1\r", "^SYSSTART\r\n"), QByteArray("\r\nOK\r\n\r\n^SYSSTART\r\n"));
         pty->peer.write("quit\n");
@@ -125,6 +126,37 @@ private Q_SLOTS:
         QCOMPARE(pdus.readAll(),
                  QByteArray("00110005912143F50000010361f118\n00110005912143F50000010361f118\n"));
         pdus.remove();
+    }
+
+    // Each message is also told as its number and text, decoded by python3-gammu, in the order the
+    // messages came, whether or not the PDUs go to a file.
+    void readableLines_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("printed") << QStringList{};
+        QTest::newRow("PDUs to a file") << QStringList{"--pdu-file", "pdus.txt"};
+    }
+    void readableLines()
+    {
+        QFETCH(QStringList, options);
+        QTemporaryDir files;
+        if (!options.isEmpty())
+            options.last() = files.filePath(options.last());
+        QVERIFY(start(options));
+        QSerialPort line(pty->nearEnd);
+        QVERIFY(line.open(QIODevice::ReadWrite));
+        const QList<QByteArray> pdus = {
+            "00110005912143F50000010361f118",                   // 7-bit "abc" to +12345
+            "0011000D91683119325476F800080108662F544A8B66000A", // UCS-2, a line break in the text
+            "00110005912143F5000001FF61",                       // 255 septets announced, one sent
+        };
+        for (const QByteArray &pdu : pdus) {
+            exchange(line, "AT+CMGS=" + QByteArray::number(pdu.size() / 2 - 1) + "\r", "> ");
+            QVERIFY(exchange(line, pdu + "\x1a", "OK\r\n").contains("+CMGS:"));
+        }
+        QCOMPARE(pty->peerLine("sms ", 30000), "sms to +12345: abc");
+        QCOMPARE(pty->peerLine("sms ", 30000), QString::fromUtf8("sms to +8613912345678: 是告警\\n"));
+        QVERIFY2(pty->peerLine("sms ", 30000).startsWith("sms not decoded: "), "a corrupt PDU");
     }
 
     void endsOnSignals_data()

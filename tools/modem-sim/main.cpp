@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "messagereader.h"
 #include "modemsim.h"
 #include "simsupport.h"
 #include "terminationsignals.h"
@@ -54,9 +55,10 @@ int main(int argc, char *argv[])
             "(\"+CMGS: ref\" and OK; \"+CMS ERROR: 304\" when the PDU's length is not n), and\n"
             "AT+CFUN=1,1 (OK, then \"^SYSSTART\" once restarted). Anything else gets ERROR.\n"
             "Prints \"ready\" once the port is open, \"pdu HEX\" for every message received (or\n"
-            "writes HEX lines to --pdu-file), and \"ok ...\" or \"error: ...\" for each control\n"
-            "command. Ends with status 0 on \"quit\", SIGTERM, SIGINT or SIGHUP, and when its line\n"
-            "goes away; a FIFO it made is removed.\n\n"
+            "writes HEX lines to --pdu-file) followed by \"sms to NUMBER: TEXT\" once python3-gammu\n"
+            "has decoded it, and \"ok ...\" or \"error: ...\" for each control command. Ends\n"
+            "with status 0 on \"quit\", SIGTERM, SIGINT or SIGHUP, and when its line goes away; a\n"
+            "FIFO it made is removed.\n\n"
             "On a pseudo-terminal pair:\n"
             "  socat pty,raw,echo=0,link=/tmp/ttyMODEM pty,raw,echo=0,link=/tmp/ttyAPP &\n"
             "  modem-sim --port /tmp/ttyMODEM --model MG301 --control /tmp/modem.ctl\n"
@@ -167,6 +169,7 @@ int main(int argc, char *argv[])
                      });
     watchForHangUp(int(port.handle()), &app, [lineClosed] { lineClosed(QStringLiteral("hung up")); });
 
+    MessageReader messages(say);
     auto send = [&](const QList<ModemOutput> &output) {
         for (const ModemOutput &piece : output) {
             auto write = [&port, verbose, bytes = piece.bytes] {
@@ -193,6 +196,7 @@ int main(int argc, char *argv[])
             } else {
                 say(QStringLiteral("pdu ") + pdu);
             }
+            messages.read(pdu);
         }
     });
 
@@ -216,5 +220,8 @@ int main(int argc, char *argv[])
         new ControlReader(fifo.fd(), control, &app);
 
     say(QStringLiteral("ready %1 model %2").arg(port.portName(), simulator.profile().model));
-    return app.exec();
+    const int status = app.exec();
+    // The last messages' lines, when the end came right after them.
+    messages.finish(3000);
+    return status;
 }

@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMovie>
 #include <QPainter>
 #include <QPushButton>
@@ -61,6 +62,7 @@
 #include "settings.h"
 #include "smslogdialog.h"
 #include "smsset.h"
+#include "tipbox.h"
 
 namespace {
 
@@ -905,6 +907,57 @@ QImage emailPage(int tab, bool chinese)
     });
 }
 
+// The first message box `open` shows, as it shows; it is closed again so that `open` returns.
+QImage messageBox(bool chinese, const std::function<void()> &open)
+{
+    return inLanguage(chinese, [&open] {
+        QImage image;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&image] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !image.isNull())
+                return;
+            image = box->grab().toImage();
+            box->done(QMessageBox::No);
+        });
+        look.start(20);
+        open();
+        return image;
+    });
+}
+
+// A number out of its range on a device page: the tip, and the field given back its value.
+QImage outOfRangeBox(bool chinese)
+{
+    return messageBox(chinese, [] {
+        QLineEdit field("300");
+        int value = 0;
+        TipBox::takeWholeNumber(&field, 1, 247, "1", value);
+    });
+}
+
+// The question before records are cleared (three months kept).
+QImage clearWarningBox(bool chinese)
+{
+    return messageBox(chinese, [] {
+        clearDialog dialog;
+        dialog.findChild<QComboBox *>("clearComboBox")->setCurrentIndex(clearDialog::ThreeMonths);
+        dialog.findChild<QPushButton *>("pushButton")->click();
+    });
+}
+
+// A factory value set while the inverter runs: the box that stops it.
+QImage factoryGuardBox(bool chinese)
+{
+    return messageBox(chinese, [] {
+        tcp.inverterStateBit = 34;
+        ConfigurationDialog window;
+        readParamRequest = false;
+        window.findChild<QPushButton *>("on_or_offgrid_mode_Button")->click();
+        tcp.inverterStateBit = stateBitStandby;
+    });
+}
+
 const std::map<QString, std::function<QImage()>> pages = {
     {"titlebar", [] { return titleBarPreview(false); }},
     {"titlebar-zh", [] { return titleBarPreview(true); }},
@@ -961,7 +1014,7 @@ const std::map<QString, std::function<QImage()>> pages = {
     {"settings-sms-status-zh", [] { return smsPage(true, true); }},
     {"navigation", [] { return navigationPreview(false); }},
     {"navigation-zh", [] { return navigationPreview(true); }},
-    {"mainwindow-en", [] { return mainWindowPreview(false); }},
+    {"mainwindow", [] { return mainWindowPreview(false); }},
     {"mainwindow-zh", [] { return mainWindowPreview(true); }},
     {"factory-window", [] { return factoryWindow(false); }},
     {"factory-window-zh", [] { return factoryWindow(true); }},
@@ -995,7 +1048,51 @@ const std::map<QString, std::function<QImage()>> pages = {
     {"factory-fault-3-zh", [] { return faultPage(true, 2); }},
     {"factory-fault-4", [] { return faultPage(false, 3); }},
     {"factory-fault-4-zh", [] { return faultPage(true, 3); }},
+    {"dialog-out-of-range", [] { return outOfRangeBox(false); }},
+    {"dialog-out-of-range-zh", [] { return outOfRangeBox(true); }},
+    {"dialog-clear-warning", [] { return clearWarningBox(false); }},
+    {"dialog-clear-warning-zh", [] { return clearWarningBox(true); }},
+    {"dialog-factory-guard", [] { return factoryGuardBox(false); }},
+    {"dialog-factory-guard-zh", [] { return factoryGuardBox(true); }},
 };
+
+// Every page written to `outDir`, English beside Chinese, each pair under its name: one sheet to
+// look over all of the program at once (the single files are there for the details).
+QImage pageSheet(const QString &outDir)
+{
+    const QSize fit(520, 390);
+    const int gap = 10, caption = 22, perRow = 3;
+    const int cellWidth = 2 * fit.width() + 3 * gap, cellHeight = fit.height() + caption + 2 * gap;
+    QStringList names;
+    for (const auto &page : pages)
+        if (page.first != "pictures" && !page.first.endsWith("-zh"))
+            names << page.first;
+    names.sort();
+    const int rows = int(names.size() + perRow - 1) / perRow;
+    QImage sheet(perRow * cellWidth, rows * cellHeight, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    QPainter p(&sheet);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (int i = 0; i < names.size(); ++i) {
+        const QPoint corner((i % perRow) * cellWidth, (i / perRow) * cellHeight);
+        p.setPen(Qt::black);
+        p.drawText(QRect(corner, QSize(cellWidth, caption)), Qt::AlignCenter,
+                   names[i] + "  |  " + names[i] + "-zh");
+        int x = corner.x() + gap;
+        for (const QString &name : {names[i], names[i] + "-zh"}) {
+            const QImage image(outDir + "/" + name + ".png");
+            if (!image.isNull()) {
+                const bool fits = image.width() <= fit.width() && image.height() <= fit.height();
+                const QSize size = fits ? image.size() : image.size().scaled(fit, Qt::KeepAspectRatio);
+                p.drawImage(QRect(QPoint(x, corner.y() + caption), size), image);
+            }
+            x += fit.width() + gap;
+        }
+        p.setPen(QColor(200, 200, 200));
+        p.drawRect(QRect(corner, QSize(cellWidth, cellHeight)).adjusted(0, 0, -1, -1));
+    }
+    return sheet;
+}
 
 } // namespace
 
@@ -1009,9 +1106,12 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QString outDir = args.takeFirst();
-    if (args.isEmpty())
+    // "sheet" is drawn from the files the other pages wrote, so it comes last.
+    if (args.isEmpty()) {
         for (const auto &page : pages)
             args << page.first;
+        args << "sheet";
+    }
     if (!QDir().mkpath(outDir)) {
         qWarning("cannot create %s", qPrintable(outDir));
         return 1;
@@ -1020,10 +1120,10 @@ int main(int argc, char *argv[])
     for (const QString &name : args) {
         const auto page = pages.find(name);
         const QString file = outDir + "/" + name + ".png";
-        if (page == pages.end()) {
+        if (name != "sheet" && page == pages.end()) {
             qWarning("no page named %s", qPrintable(name));
             ++failures;
-        } else if (!page->second().save(file)) {
+        } else if (!(name == "sheet" ? pageSheet(outDir) : page->second()).save(file)) {
             qWarning("cannot write %s", qPrintable(file));
             ++failures;
         } else {
