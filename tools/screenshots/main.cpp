@@ -991,6 +991,7 @@ const std::map<QString, std::function<QImage()>> pages = {
     {"overview-flowing", [] { return livePage<MainInfoDialog>("195", false); }},
     {"overview-flowing-zh", [] { return livePage<MainInfoDialog>("195", true); }},
     {"overview-idle", [] { return livePage<MainInfoDialog>("0", false); }},
+    {"overview-idle-zh", [] { return livePage<MainInfoDialog>("0", true); }},
     {"valuetables", [] { return livePage<InputInfoDialog>("195", false); }},
     {"valuetables-zh", [] { return livePage<InputInfoDialog>("195", true); }},
     {"deviceinfo", [] { return livePage<DeviceInfoDialog>("195", false); }},
@@ -1064,9 +1065,13 @@ QImage pageSheet(const QString &outDir)
     const int gap = 10, caption = 22, perRow = 3;
     const int cellWidth = 2 * fit.width() + 3 * gap, cellHeight = fit.height() + caption + 2 * gap;
     QStringList names;
-    for (const auto &page : pages)
-        if (page.first != "pictures" && !page.first.endsWith("-zh"))
+    QSet<QString> translated;
+    for (const auto &page : pages) {
+        if (page.first.endsWith("-zh"))
+            translated << page.first.chopped(3);
+        else if (page.first != "pictures")
             names << page.first;
+    }
     names.sort();
     const int rows = int(names.size() + perRow - 1) / perRow;
     QImage sheet(perRow * cellWidth, rows * cellHeight, QImage::Format_RGB32);
@@ -1076,10 +1081,12 @@ QImage pageSheet(const QString &outDir)
     for (int i = 0; i < names.size(); ++i) {
         const QPoint corner((i % perRow) * cellWidth, (i / perRow) * cellHeight);
         p.setPen(Qt::black);
-        p.drawText(QRect(corner, QSize(cellWidth, caption)), Qt::AlignCenter,
-                   names[i] + "  |  " + names[i] + "-zh");
+        // A picture without words (the node faces) has no Chinese twin.
+        const QStringList pair =
+            translated.contains(names[i]) ? QStringList{names[i], names[i] + "-zh"} : QStringList{names[i]};
+        p.drawText(QRect(corner, QSize(cellWidth, caption)), Qt::AlignCenter, pair.join("  |  "));
         int x = corner.x() + gap;
-        for (const QString &name : {names[i], names[i] + "-zh"}) {
+        for (const QString &name : pair) {
             const QImage image(outDir + "/" + name + ".png");
             if (!image.isNull()) {
                 const bool fits = image.width() <= fit.width() && image.height() <= fit.height();
