@@ -6,36 +6,9 @@ changing a row here; the .ui files it writes are checked in beside it and are wh
     forms/make-factory-forms.py
 """
 
-import os
-from xml.sax.saxutils import escape
+import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-
-
-def rect(x, y, w, h):
-    return (f'<property name="geometry"><rect><x>{x}</x><y>{y}</y><width>{w}</width>'
-            f'<height>{h}</height></rect></property>')
-
-
-def text(value, name="text", translated=True):
-    notr = "" if translated else ' notr="true"'
-    return f'<property name="{name}"><string{notr}>{escape(value)}</string></property>'
-
-
-def minimum_width(w):
-    return f'<property name="minimumSize"><size><width>{w}</width><height>0</height></size></property>'
-
-
-def fixed_width(w):
-    return (minimum_width(w) +
-            f'<property name="maximumSize"><size><width>{w}</width><height>16777215</height></size></property>')
-
-
-CENTRED = '<property name="alignment"><set>Qt::AlignCenter</set></property>'
-READ_ONLY = '<property name="readOnly"><bool>true</bool></property>'
-RED = '<property name="styleSheet"><string notr="true">color: rgb(255, 0, 0);</string></property>'
-NO_MARGINS = "".join(f'<property name="{side}Margin"><number>0</number></property>'
-                     for side in ("left", "top", "right", "bottom"))
+from uiparts import CENTRED, NO_MARGINS, READ_ONLY, RED, fixed_width, minimum_width, rect, tab_title, text, write_beside
 
 
 def widget(cls, name, *props, indent=0):
@@ -137,7 +110,7 @@ def control_form():
     spacer_number = 0
     for tab_number, (tab, title, headers, holder, spacer_width, tip_width, label_width, rows) in enumerate(CONTROL_TABS):
         out.append(f'   <widget class="QWidget" name="{tab}">')
-        out.append(f'    <attribute name="title"><string>{escape(title)}</string></attribute>')
+        out.append(f'    {tab_title(title)}')
         curr_x, pre_x = CONTROL_HEADERS[tab]
         out.append(widget("QLabel", headers[0], rect(curr_x, 10, 101, 16), text("Current Value"), indent=4))
         out.append(widget("QLabel", headers[1], rect(pre_x, 10, 101, 16), text("Preset Value"), indent=4))
@@ -269,11 +242,5 @@ def ongrid_form():
     return form("OnGridParamDialog", "\n".join(out))
 
 
-def main():
-    for name, body in (("controlparamdialog.ui", control_form()), ("ongridparamdialog.ui", ongrid_form())):
-        with open(os.path.join(HERE, name), "w", encoding="utf-8") as f:
-            f.write(body)
-
-
 if __name__ == "__main__":
-    main()
+    sys.exit(write_beside(__file__, {"controlparamdialog.ui": control_form(), "ongridparamdialog.ui": ongrid_form()}))
