@@ -3,10 +3,11 @@
 // Whether a page's texts fit and are translated, in the fonts and the catalogue the program ships:
 // shared by the page tests that check their forms' widths.
 
+#include "formtexts.h"
+
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStringList>
 #include <QStyleOptionFrame>
 #include <QTranslator>
 
@@ -40,18 +41,4 @@ inline bool editFits(const QLineEdit &edit, const QString &value)
     option.initFrom(&edit);
     const QRect text = edit.style()->subElementRect(QStyle::SE_LineEditContents, &option, &edit);
     return edit.fontMetrics().horizontalAdvance(value) < text.width();
-}
-
-/// The sources that the shipped catalogue does not translate in `context`.
-inline QStringList untranslated(const char *context, const QStringList &sources)
-{
-    QTranslator chinese;
-    if (!chinese.load(QStringLiteral(":/language/ch.qm")))
-        return sources;
-    QStringList missing;
-    for (const QString &source : sources) {
-        if (chinese.translate(context, source.toUtf8().constData()).isEmpty())
-            missing << source;
-    }
-    return missing;
 }

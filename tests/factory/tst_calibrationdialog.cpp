@@ -15,6 +15,7 @@
 #include "configurationdialog.h"
 #include "factorytesting.h"
 #include "modal.h"
+#include "textfit.h"
 #include "ui_calibrationdialog.h"
 
 namespace {
@@ -604,10 +605,7 @@ private Q_SLOTS:
             sources << title;
         for (const Row &row : rows)
             sources << row.name << row.tip;
-        for (const QString &source : sources) {
-            const QByteArray utf8 = source.toUtf8();
-            QVERIFY2(!chinese.translate("CalibrationDialog", utf8.constData()).isEmpty(), utf8.constData());
-        }
+        QCOMPARE(untranslated("CalibrationDialog", sources), QStringList{});
         QCOMPARE(chinese.translate("QObject", "OK"), QString("确定"));
     }
 
@@ -623,13 +621,9 @@ private Q_SLOTS:
     void textsFit()
     {
         QFETCH(bool, chinese);
-        QTranslator catalogue;
-        QVERIFY(catalogue.load(":/language/ch.qm"));
-        if (chinese)
-            QVERIFY(QCoreApplication::installTranslator(&catalogue));
-        CalibrationDialog page;
-        if (chinese)
-            QCoreApplication::removeTranslator(&catalogue);
+        const std::unique_ptr<CalibrationDialog> shown = pageInLanguage<CalibrationDialog>(chinese);
+        QVERIFY(shown);
+        CalibrationDialog &page = *shown;
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         for (int tab = 0; tab < 3; ++tab) {
@@ -638,9 +632,7 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(tabPage->isVisible(), 5000);
             QCoreApplication::processEvents();
             for (QLabel *label : tabPage->findChildren<QLabel *>()) {
-                const QRect ink = label->fontMetrics().tightBoundingRect(label->text());
-                QVERIFY2(ink.right() < label->contentsRect().width(),
-                         qPrintable(label->objectName() + ": " + label->text()));
+                QVERIFY2(labelFits(*label), qPrintable(label->objectName() + ": " + label->text()));
             }
             for (QPushButton *set : tabPage->findChildren<QPushButton *>()) {
                 QVERIFY2(set->width() >= set->sizeHint().width(), qPrintable(set->objectName()));

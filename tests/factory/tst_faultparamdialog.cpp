@@ -17,6 +17,7 @@
 #include "factorytesting.h"
 #include "faultparamdialog.h"
 #include "modal.h"
+#include "textfit.h"
 #include "ui_faultparamdialog.h"
 
 namespace {
@@ -681,10 +682,7 @@ private Q_SLOTS:
     {
         QTranslator chinese;
         QVERIFY(chinese.load(":/language/ch.qm"));
-        for (const QString &source : sourceTexts()) {
-            const QByteArray utf8 = source.toUtf8();
-            QVERIFY2(!chinese.translate("FaultParamDialog", utf8.constData()).isEmpty(), utf8.constData());
-        }
+        QCOMPARE(untranslated("FaultParamDialog", sourceTexts()), QStringList{});
         QCOMPARE(chinese.translate("QObject", "OK"), QString("确定"));
     }
 
@@ -700,13 +698,9 @@ private Q_SLOTS:
     void textsFit()
     {
         QFETCH(bool, chinese);
-        QTranslator catalogue;
-        QVERIFY(catalogue.load(":/language/ch.qm"));
-        if (chinese)
-            QVERIFY(QCoreApplication::installTranslator(&catalogue));
-        FaultParamDialog page;
-        if (chinese)
-            QCoreApplication::removeTranslator(&catalogue);
+        const std::unique_ptr<FaultParamDialog> shown = pageInLanguage<FaultParamDialog>(chinese);
+        QVERIFY(shown);
+        FaultParamDialog &page = *shown;
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         for (int tab = 0; tab < 4; ++tab) {
@@ -715,9 +709,7 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(tabPage->isVisible(), 5000);
             QCoreApplication::processEvents();
             for (QLabel *label : tabPage->findChildren<QLabel *>()) {
-                const QRect ink = label->fontMetrics().tightBoundingRect(label->text());
-                QVERIFY2(ink.right() < label->contentsRect().width(),
-                         qPrintable(label->objectName() + ": " + label->text()));
+                QVERIFY2(labelFits(*label), qPrintable(label->objectName() + ": " + label->text()));
             }
             for (QPushButton *set : tabPage->findChildren<QPushButton *>()) {
                 const QRect ink = set->fontMetrics().tightBoundingRect(set->text());
