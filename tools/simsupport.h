@@ -1,9 +1,10 @@
 #pragma once
 
 // What the simulators share: their control-line words, the control input (standard input and a
-// FIFO), and noticing that their line has gone.
+// FIFO), sending their answers, and noticing that their line has gone.
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QObject>
 #include <QSocketNotifier>
 #include <QString>
@@ -11,6 +12,7 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <functional>
 #include <poll.h>
@@ -132,6 +134,22 @@ private:
     int m_fd = -1;
     bool m_made = false;
 };
+
+/// Sends `bytes` on `port` now, or after `delayMs` (an answer late on purpose); with `show`, each
+/// sending is traced on standard error in the form `show` gives the bytes.
+inline void sendAnswer(QIODevice &port, const QByteArray &bytes, int delayMs,
+                       QString (*show)(const QByteArray &) = nullptr)
+{
+    auto send = [&port, bytes, show] {
+        if (show)
+            std::fprintf(stderr, "-> %s\n", qPrintable(show(bytes)));
+        port.write(bytes);
+    };
+    if (delayMs > 0)
+        QTimer::singleShot(delayMs, &port, send);
+    else
+        send();
+}
 
 /// Calls `onHangUp` once when the line on `fd` hangs up: a pseudo-terminal whose other side went
 /// away then reads as end of file for ever, which the serial port classes never report, so the

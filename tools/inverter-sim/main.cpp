@@ -138,15 +138,7 @@ int main(int argc, char *argv[])
         const SimReply reply = simulator.handleRtuFrame(request);
         if (reply.frame.isEmpty())
             return;
-        auto send = [&port, verbose, frame = reply.frame] {
-            if (verbose)
-                std::fprintf(stderr, "-> %s\n", qPrintable(hex(frame)));
-            port.write(frame);
-        };
-        if (reply.delayMs > 0)
-            QTimer::singleShot(reply.delayMs, &port, send);
-        else
-            send();
+        sendAnswer(port, reply.frame, reply.delayMs, verbose ? hex : nullptr);
     };
     QObject::connect(&port, &QSerialPort::readyRead, &app, [&] {
         for (const QByteArray &frame : framer.feed(port.readAll()))

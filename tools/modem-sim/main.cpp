@@ -171,17 +171,8 @@ int main(int argc, char *argv[])
 
     MessageReader messages(say);
     auto send = [&](const QList<ModemOutput> &output) {
-        for (const ModemOutput &piece : output) {
-            auto write = [&port, verbose, bytes = piece.bytes] {
-                if (verbose)
-                    std::fprintf(stderr, "-> %s\n", qPrintable(printable(bytes)));
-                port.write(bytes);
-            };
-            if (piece.delayMs > 0)
-                QTimer::singleShot(piece.delayMs, &port, write);
-            else
-                write();
-        }
+        for (const ModemOutput &piece : output)
+            sendAnswer(port, piece.bytes, piece.delayMs, verbose ? printable : nullptr);
     };
     QObject::connect(&port, &QSerialPort::readyRead, &app, [&] {
         const QByteArray bytes = port.readAll();
