@@ -2,9 +2,9 @@
 #include <QTranslator>
 #include <QtTest>
 
-#include "clock.h"
 #include "eventqueues.h"
 #include "eventtexts.h"
+#include "fixedclock.h"
 #include "folders.h"
 #include "historytest.h"
 #include "smslog.h"
@@ -12,14 +12,6 @@
 #include "tempfolders.h"
 
 namespace {
-
-class SetClock : public Clock
-{
-public:
-    QDateTime now() const override { return time; }
-    void sleep(int) override {}
-    QDateTime time;
-};
 
 QString monthFile(const QString &month)
 {
@@ -35,7 +27,7 @@ class TestLogSms : public QObject
     Q_OBJECT
 
     QTemporaryDir folders;
-    SetClock clock;
+    FixedClock clock{QDateTime()};
 
 private Q_SLOTS:
     void initTestCase()

@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "clock.h"
 #include "eventqueues.h"
 #include "eventtexts.h"
+#include "fixedclock.h"
 #include "historytest.h"
 #include "linestate.h"
 #include "pdudecoder.h"
@@ -17,13 +17,6 @@
 #include "tempfolders.h"
 
 namespace {
-
-class SetClock : public Clock
-{
-public:
-    QDateTime now() const override { return QDateTime(QDate(2026, 3, 14), QTime(10, 0, 0)); }
-    void sleep(int) override {}
-};
 
 const QString eventTime = "2026/03/14 09:59:58";
 const QString logFile = "smsdatadb202603.db";
@@ -102,7 +95,7 @@ class TestSmsThread : public QObject
     Q_OBJECT
 
     QTemporaryDir folders;
-    SetClock clock;
+    FixedClock clock{QDateTime(QDate(2026, 3, 14), QTime(10, 0, 0))};
     std::unique_ptr<PtyPeer> pty;
     std::unique_ptr<thread::SMSThread> worker;
     QByteArray modemTrace;
