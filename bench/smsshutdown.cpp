@@ -36,6 +36,7 @@
 #include "eventtexts.h"
 #include "folders.h"
 #include "mainwindow.h"
+#include "ptypeer.h"
 #include "settings.h"
 
 namespace {
@@ -51,43 +52,17 @@ constexpr int queuedEvents = 1000;
 }
 
 // The socat pair and the modem simulator on its far end, tracing the line on standard error.
-class Modem
+class Modem : public PtyPeer
 {
 public:
-    ~Modem()
-    {
-        for (QProcess *process : {&simulator, &socat}) {
-            process->terminate();
-            if (!process->waitForFinished(10000))
-                process->kill();
-            process->waitForFinished(5000);
-        }
-    }
-
-    bool start()
-    {
-        farEnd = dir.filePath("ttyMODEM");
-        nearEnd = dir.filePath("ttyAPP");
-        socat.start("socat", {"pty,raw,echo=0,link=" + farEnd, "pty,raw,echo=0,link=" + nearEnd});
-        QDeadlineTimer deadline(10000);
-        while (!(QFile::exists(farEnd) && QFile::exists(nearEnd)) && !deadline.hasExpired())
-            QThread::msleep(20);
-        simulator.start(MODEM_SIM, {"--port", farEnd, "--verbose"});
-        return simulator.waitForStarted(10000) && line("ready", 30000);
-    }
-
-    bool control(const QString &command)
-    {
-        simulator.write(command.toUtf8() + '\n');
-        return line("ok " + command, 10000);
-    }
+    bool start() { return startPair() && startPeer(MODEM_SIM, {"--port", farEnd, "--verbose"}); }
 
     // Waits until the line's trace holds `text` (found once, then forgotten).
     bool traced(const QByteArray &text, int ms)
     {
         QDeadlineTimer deadline(ms);
         for (;;) {
-            trace += simulator.readAllStandardError();
+            trace += peer.readAllStandardError();
             const qsizetype at = trace.indexOf(text);
             if (at >= 0) {
                 trace.remove(0, at + text.size());
@@ -95,36 +70,18 @@ public:
             }
             if (deadline.hasExpired())
                 return false;
-            simulator.waitForReadyRead(50);
+            peer.waitForReadyRead(50);
             QCoreApplication::processEvents();
         }
     }
 
     void forgetTrace()
     {
-        simulator.readAllStandardError();
+        peer.readAllStandardError();
         trace.clear();
     }
 
-    QString nearEnd;
-
 private:
-    bool line(const QString &prefix, int ms)
-    {
-        QDeadlineTimer deadline(ms);
-        while (!deadline.hasExpired()) {
-            while (simulator.canReadLine())
-                if (QString::fromUtf8(simulator.readLine()).trimmed().startsWith(prefix))
-                    return true;
-            simulator.waitForReadyRead(50);
-        }
-        return false;
-    }
-
-    QTemporaryDir dir;
-    QString farEnd;
-    QProcess socat;
-    QProcess simulator;
     QByteArray trace;
 };
 
