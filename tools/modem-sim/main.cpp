@@ -23,20 +23,10 @@ namespace {
     ::die(why, 1);
 }
 
+// The line's bytes as the trace shows them.
 QString printable(const QByteArray &bytes)
 {
-    QString text;
-    for (const char c : bytes) {
-        if (c == '\r')
-            text += QStringLiteral("\\r");
-        else if (c == '\n')
-            text += QStringLiteral("\\n");
-        else if (static_cast<unsigned char>(c) < 0x20)
-            text += QStringLiteral("\\x%1").arg(static_cast<unsigned char>(c), 2, 16, QLatin1Char('0'));
-        else
-            text += QLatin1Char(c);
-    }
-    return text;
+    return oneLine(QString::fromLatin1(bytes));
 }
 
 } // namespace

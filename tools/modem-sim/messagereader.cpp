@@ -16,7 +16,8 @@ except Exception as error:
     print(json.dumps({"error": type(error).__name__ + ": " + str(error)}))
 )";
 
-// The text on one line: control characters as escapes.
+} // namespace
+
 QString oneLine(const QString &text)
 {
     QString line;
@@ -32,8 +33,6 @@ QString oneLine(const QString &text)
     }
     return line;
 }
-
-} // namespace
 
 MessageReader::MessageReader(std::function<void(const QString &)> out, QObject *parent)
     : QObject(parent), m_out(std::move(out))

@@ -31,3 +31,6 @@ private:
     QStringList m_queue;
     QProcess m_decoder;
 };
+
+/// `text` on one line: line ends and other control characters as escapes (\r, \n, \xNN).
+QString oneLine(const QString &text);
