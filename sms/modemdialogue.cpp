@@ -202,15 +202,20 @@ qint64 ModemDialogue::pendingInput()
     return isPortOpen() ? port->pendingInput() : 0;
 }
 
+bool ModemDialogue::writeOnce(const QByteArray &bytes)
+{
+    if (!isPortOpen())
+        return false;
+    discardInput();
+    return port->writeBytes(bytes, timingsInUse.portTimeoutMs * int(bytes.size() + 1));
+}
+
 bool ModemDialogue::writeCommand(const QString &command)
 {
     const QByteArray bytes = command.toLatin1();
     for (int attempt = 1; attempt <= timingsInUse.writeTries; ++attempt) {
-        if (isPortOpen()) {
-            discardInput();
-            if (port->writeBytes(bytes, timingsInUse.portTimeoutMs * int(bytes.size() + 1)))
-                return true;
-        }
+        if (writeOnce(bytes))
+            return true;
         if (attempt == timingsInUse.writeTries || !stop.waitWithStop(timingsInUse.writeRetryMs))
             break;
     }
@@ -321,11 +326,7 @@ SubmitResult ModemDialogue::submitAttempt(const SmsPdu &pdu)
     if (!readReply(timingsInUse.promptReplyMs).contains('>'))
         return SubmitResult::NoPrompt;
     // One write, no second try: a repeated PDU would be taken as the text of a new message.
-    const QByteArray bytes = pdu.bytes();
-    if (!isPortOpen())
-        return SubmitResult::PduNotWritten;
-    discardInput();
-    if (!port->writeBytes(bytes, timingsInUse.portTimeoutMs * int(bytes.size() + 1)))
+    if (!writeOnce(pdu.bytes()))
         return SubmitResult::PduNotWritten;
     return readReply(timingsInUse.confirmReplyMs).contains("OK") ? SubmitResult::Sent
                                                                  : SubmitResult::NotConfirmed;

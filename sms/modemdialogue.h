@@ -141,6 +141,9 @@ private:
     bool sendCommandAndCheck(const QString &command, int timeoutMs, const char *expected);
     QByteArray queryReply(const QString &command);
     void discardInput();
+    /// Discards the waiting input, then writes `bytes` in one write, giving each byte the port's
+    /// time-out to leave; false when the port is not open or the write failed.
+    bool writeOnce(const QByteArray &bytes);
     QByteArray poll(int milliseconds);
 
     StopFlag &stop;
