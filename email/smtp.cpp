@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "clock.h"
+#include "settings.h"
 
 namespace {
 
@@ -80,6 +81,17 @@ void Smtp::setConfiguration(const SmtpAccountConfig &config)
     password = config.password;
     authFlag = config.authFlag;
     sslFlag = config.sslFlag;
+}
+
+void Smtp::setConfiguration(const EmailSettings &e)
+{
+    const QString displayName = e.senderAddress.section(QLatin1Char('@'), 0, 0);
+    if (e.passwordAuthFlag)
+        setConfiguration(SmtpAccountConfig{displayName, e.senderAddress, e.emailServer, e.emailPort,
+                                           e.senderAccount, e.senderPassword, true, e.sslFlag});
+    else
+        setConfiguration(
+            SmtpServerConfig{displayName, e.senderAddress, e.emailServer, e.emailPort, false, e.sslFlag});
 }
 
 void Smtp::setLimits(const SmtpLimits &newLimits)
