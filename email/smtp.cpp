@@ -123,7 +123,7 @@ void Smtp::setStopFlag(const std::atomic<bool> *flag)
 
 bool Smtp::stopped(const char *what)
 {
-    if (!stopFlag || !stopFlag->load())
+    if (!stopRequested())
         return false;
     if (!stopReported) {
         stopReported = true;
@@ -214,7 +214,7 @@ bool Smtp::waitForConnection()
         QEventLoop loop;
         QTimer ticker;
         connect(&ticker, &QTimer::timeout, &loop, [&] {
-            if (deadline.hasExpired() || (stopFlag && stopFlag->load()))
+            if (deadline.hasExpired() || stopRequested())
                 loop.quit();
         });
         connect(socket, &QAbstractSocket::connected, &loop, &QEventLoop::quit);
@@ -330,7 +330,7 @@ QString Smtp::sendLine(const QString &line)
         // stop here only cuts the wait short.
         const QDeadlineTimer deadline(limits.replyMs);
         while (socket->bytesToWrite() > 0 && socket->state() == QAbstractSocket::ConnectedState &&
-               !deadline.hasExpired() && !(stopFlag && stopFlag->load()))
+               !deadline.hasExpired() && !stopRequested())
             socket->waitForBytesWritten(slice(deadline));
         releaseSocket();
         emit SuccessQuit();

@@ -145,7 +145,9 @@ private:
     bool deliver();
     /// Waits for the connection under way, up to the connection limit or a stop.
     bool waitForConnection();
-    /// True once the stop flag is set; leaves the warning for the step that gave up the first time.
+    /// True once the stop flag is set.
+    bool stopRequested() const { return stopFlag && stopFlag->load(); }
+    /// The same, and leaves the warning for the step that gave up the first time.
     bool stopped(const char *what);
     /// The greeting: TLS handshake first where asked, then a whole reply starting with 220.
     bool ReadLiner();
