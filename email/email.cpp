@@ -16,12 +16,18 @@ namespace {
 constexpr int tickMs = 500;
 constexpr int passSpacingMs = 1000;
 
+// The e-mail settings as they stand now; the settings page may change them between two mails.
+EmailSettings currentSettings()
+{
+    QReadLocker locker(&emailSetLock);
+    return emailSetParam;
+}
+
 // The recipients of every mail: the configured addresses in their order, blanks left out.
-QStringList recipients()
+QStringList recipients(const EmailSettings &settings)
 {
     QStringList list;
-    QReadLocker locker(&emailSetLock);
-    for (const QString &address : std::as_const(emailSetParam.receiverList)) {
+    for (const QString &address : settings.receiverList) {
         if (!address.isEmpty())
             list << address;
     }
@@ -66,24 +72,14 @@ void Email::run()
 
 void Email::pass(const QDateTime &previous, const QDateTime &now)
 {
-    QString dayTime, monthTime, yearTime;
-    bool daySwitch, monthSwitch, yearSwitch;
-    {
-        QReadLocker locker(&emailSetLock);
-        dayTime = emailSetParam.sendDayReportTime;
-        monthTime = emailSetParam.sendMonthReportTime;
-        yearTime = emailSetParam.sendYearReportTime;
-        daySwitch = emailSetParam.sendDayReportFlag;
-        monthSwitch = emailSetParam.sendMonthReportFlag;
-        yearSwitch = emailSetParam.sendYearReportFlag;
-    }
+    const EmailSettings e = currentSettings();
     // A report whose switch is off is still taken, so switching it on within its minute does not
     // send it late.
-    if (dayReport.take(dayTime, previous, now) && daySwitch && !stopFlag)
+    if (dayReport.take(e.sendDayReportTime, previous, now) && e.sendDayReportFlag && !stopFlag)
         sendReport(QStringLiteral("day"));
-    if (monthReport.take(monthTime, previous, now) && monthSwitch && !stopFlag)
+    if (monthReport.take(e.sendMonthReportTime, previous, now) && e.sendMonthReportFlag && !stopFlag)
         sendReport(QStringLiteral("month"));
-    if (yearReport.take(yearTime, previous, now) && yearSwitch && !stopFlag)
+    if (yearReport.take(e.sendYearReportTime, previous, now) && e.sendYearReportFlag && !stopFlag)
         sendReport(QStringLiteral("year"));
 
     bool queued;
@@ -95,31 +91,21 @@ void Email::pass(const QDateTime &previous, const QDateTime &now)
         sendAlarms();
 }
 
-void Email::configureSmtp(Smtp &mailer)
+void Email::configureSmtp(Smtp &mailer, const EmailSettings &settings)
 {
-    EmailSettings e;
-    {
-        QReadLocker locker(&emailSetLock);
-        e = emailSetParam;
-    }
-    const QString displayName = e.senderAddress.section(QLatin1Char('@'), 0, 0);
-    if (e.passwordAuthFlag)
-        mailer.setConfiguration(SmtpAccountConfig{displayName, e.senderAddress, e.emailServer, e.emailPort,
-                                                  e.senderAccount, e.senderPassword, true, e.sslFlag});
-    else
-        mailer.setConfiguration(
-            SmtpServerConfig{displayName, e.senderAddress, e.emailServer, e.emailPort, false, e.sslFlag});
+    mailer.setConfiguration(settings);
     mailer.setClock(clock);
     mailer.setStopFlag(&stopFlag);
 }
 
 void Email::sendReport(const QString &kind)
 {
-    const QStringList to = recipients();
+    const EmailSettings e = currentSettings();
+    const QStringList to = recipients(e);
     if (to.isEmpty())
         return;
     Smtp mailer;
-    configureSmtp(mailer);
+    configureSmtp(mailer, e);
     mailer.sendReportMail(to, kind);
 }
 
@@ -137,12 +123,13 @@ void Email::sendAlarms()
             // Taken before its mail is tried: a mail that cannot go out is not retried.
             item = EmailEventQueue.takeFirst();
         }
-        const QStringList to = recipients();
+        const EmailSettings e = currentSettings();
+        const QStringList to = recipients(e);
         if (to.isEmpty())
             continue;
         const QString text = textOf(item.id);
         Smtp mailer;
-        configureSmtp(mailer);
+        configureSmtp(mailer, e);
         mailer.sendMail(to, mailProductName + text,
                         tr("Time:") + item.time + QStringLiteral("<br/>") + tr("Log Event:") + text);
     }

@@ -8,6 +8,7 @@
 #include "reportschedule.h"
 
 class Clock;
+struct EmailSettings;
 class Smtp;
 
 namespace thread {
@@ -36,8 +37,8 @@ protected:
 private:
     /// One pass: the reports whose time came since the previous pass, then the queued events.
     void pass(const QDateTime &previous, const QDateTime &now);
-    /// Gives a default mail client the account of the e-mail settings.
-    void configureSmtp(Smtp &mailer);
+    /// Gives a default mail client the account of `settings`, the worker's clock and its stop.
+    void configureSmtp(Smtp &mailer, const EmailSettings &settings);
     /// Sends the report of `kind` ("day", "month" or "year") when there is a recipient.
     void sendReport(const QString &kind);
     /// Mails every queued event, oldest first, until the queue is empty or the worker stops.

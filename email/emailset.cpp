@@ -210,30 +210,36 @@ void EmailSet::on_year_report_comboBox_currentIndexChanged(int index)
     ui->year_report_time->setEnabled(index == 0);
 }
 
+EmailSettings EmailSet::pageSettings() const
+{
+    EmailSettings e;
+    e.emailServer = ui->server->text();
+    e.emailPort = ui->port->text().toInt();
+    e.senderAddress = ui->address->text();
+    e.passwordAuthFlag = ui->password_Or_Not_Combobox->currentIndex() == 0;
+    e.senderAccount = ui->account->text();
+    e.senderPassword = ui->password->text();
+    e.sslFlag = ui->ssl_comboBox->currentIndex() == 0;
+    e.sendDayReportFlag = ui->daily_report_comboBox->currentIndex() == 0;
+    e.sendMonthReportFlag = ui->monthly_report_comboBox->currentIndex() == 0;
+    e.sendYearReportFlag = ui->year_report_comboBox->currentIndex() == 0;
+    e.sendDayReportTime = ui->day_report_time->time().toString(QStringLiteral("hh:mm"));
+    e.sendMonthReportTime = ui->monthly_report_time->dateTime().toString(QStringLiteral("dd hh:mm"));
+    e.sendYearReportTime = ui->year_report_time->dateTime().toString(QStringLiteral("MM-dd hh:mm"));
+    const QList<QLineEdit *> recipients = recipientFields();
+    for (int i = 0; i < recipients.size(); ++i) {
+        e.account[i] = recipients[i]->text();
+        e.receiverList << e.account[i];
+    }
+    return e;
+}
+
 void EmailSet::on_okButton_clicked()
 {
-    const QList<QLineEdit *> recipients = recipientFields();
+    const EmailSettings settings = pageSettings();
     {
         QWriteLocker locker(&emailSetLock);
-        EmailSettings &e = emailSetParam;
-        e.emailServer = ui->server->text();
-        e.emailPort = ui->port->text().toInt();
-        e.senderAddress = ui->address->text();
-        e.passwordAuthFlag = ui->password_Or_Not_Combobox->currentIndex() == 0;
-        e.senderAccount = ui->account->text();
-        e.senderPassword = ui->password->text();
-        e.sslFlag = ui->ssl_comboBox->currentIndex() == 0;
-        e.sendDayReportFlag = ui->daily_report_comboBox->currentIndex() == 0;
-        e.sendMonthReportFlag = ui->monthly_report_comboBox->currentIndex() == 0;
-        e.sendYearReportFlag = ui->year_report_comboBox->currentIndex() == 0;
-        e.sendDayReportTime = ui->day_report_time->time().toString(QStringLiteral("hh:mm"));
-        e.sendMonthReportTime = ui->monthly_report_time->dateTime().toString(QStringLiteral("dd hh:mm"));
-        e.sendYearReportTime = ui->year_report_time->dateTime().toString(QStringLiteral("MM-dd hh:mm"));
-        e.receiverList.clear();
-        for (int i = 0; i < recipients.size(); ++i) {
-            e.account[i] = recipients[i]->text();
-            e.receiverList << e.account[i];
-        }
+        emailSetParam = settings;
     }
     writeEmailSet();
     showLoadingAnimation(this);
@@ -247,32 +253,20 @@ void EmailSet::on_testButton_clicked()
             return;
         }
     }
-    const QString address = ui->address->text();
-    const QString displayName = address.section(QLatin1Char('@'), 0, 0);
-    const QString host = ui->server->text();
-    const int port = ui->port->text().toInt();
-    const bool ssl = ui->ssl_comboBox->currentIndex() == 0;
-    if (ui->password_Or_Not_Combobox->currentIndex() == 1) {
-        const SmtpServerConfig config{displayName, address, host, port, false, ssl};
-        sendTestEmail([config](Smtp &mailer) { mailer.setConfiguration(config); });
-    } else {
-        const SmtpAccountConfig config{displayName,          address, host, port, ui->account->text(),
-                                       ui->password->text(), true,    ssl};
-        sendTestEmail([config](Smtp &mailer) { mailer.setConfiguration(config); });
-    }
+    sendTestEmail(pageSettings());
 }
 
-void EmailSet::sendTestEmail(const std::function<void(Smtp &)> &configure)
+void EmailSet::sendTestEmail(const EmailSettings &settings)
 {
     const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     loadResultTexts();
-    const QStringList recipients{ui->address->text()};
+    const QStringList recipients{settings.senderAddress};
     const QString subject = mailProductName + QLatin1Char(':') + tr("TestEmail");
     const QString body = tr("Time:") + now + QStringLiteral("<br/>") + tr("Event:") + tr("Test email");
     // The dialogue runs beside the window, which stays usable; the page waits behind its animation.
     testMail = new SmtpThread(
-        [configure, recipients, subject, body](Smtp &mailer) {
-            configure(mailer);
+        [settings, recipients, subject, body](Smtp &mailer) {
+            mailer.setConfiguration(settings);
             mailer.sendMail(recipients, subject, body);
         },
         this);

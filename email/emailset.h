@@ -5,15 +5,13 @@
 #include <QPointer>
 #include <QStringList>
 
-#include <functional>
-
 class FieldTips;
 class QLabel;
 class QLineEdit;
 class QRegularExpressionValidator;
 class QTableWidget;
-class Smtp;
 class SmtpThread;
+struct EmailSettings;
 class Ui_EmailSet;
 
 /// The e-mail settings page: server, port, sender, login and SSL, eight recipients, the three
@@ -50,8 +48,10 @@ private:
     /// A tick beside the field when its text reads as an address, the error text when not, nothing
     /// when it is empty.
     void checkAddress(QLineEdit *field, const QString &errorText);
-    /// Sends the test mail through a client that `configure` sets up, on a thread of its own.
-    void sendTestEmail(const std::function<void(Smtp &)> &configure);
+    /// The settings as the page's fields show them.
+    EmailSettings pageSettings() const;
+    /// Sends the test mail with the server and login of `settings`, on a thread of its own.
+    void sendTestEmail(const EmailSettings &settings);
 
     Ui_EmailSet *ui;
     QLabel *loadingLabel = nullptr;

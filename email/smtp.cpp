@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "clock.h"
+#include "settings.h"
 
 namespace {
 
@@ -82,6 +83,17 @@ void Smtp::setConfiguration(const SmtpAccountConfig &config)
     sslFlag = config.sslFlag;
 }
 
+void Smtp::setConfiguration(const EmailSettings &e)
+{
+    const QString displayName = e.senderAddress.section(QLatin1Char('@'), 0, 0);
+    if (e.passwordAuthFlag)
+        setConfiguration(SmtpAccountConfig{displayName, e.senderAddress, e.emailServer, e.emailPort,
+                                           e.senderAccount, e.senderPassword, true, e.sslFlag});
+    else
+        setConfiguration(
+            SmtpServerConfig{displayName, e.senderAddress, e.emailServer, e.emailPort, false, e.sslFlag});
+}
+
 void Smtp::setLimits(const SmtpLimits &newLimits)
 {
     limits = newLimits;
@@ -111,7 +123,7 @@ void Smtp::setStopFlag(const std::atomic<bool> *flag)
 
 bool Smtp::stopped(const char *what)
 {
-    if (!stopFlag || !stopFlag->load())
+    if (!stopRequested())
         return false;
     if (!stopReported) {
         stopReported = true;
@@ -202,7 +214,7 @@ bool Smtp::waitForConnection()
         QEventLoop loop;
         QTimer ticker;
         connect(&ticker, &QTimer::timeout, &loop, [&] {
-            if (deadline.hasExpired() || (stopFlag && stopFlag->load()))
+            if (deadline.hasExpired() || stopRequested())
                 loop.quit();
         });
         connect(socket, &QAbstractSocket::connected, &loop, &QEventLoop::quit);
@@ -318,7 +330,7 @@ QString Smtp::sendLine(const QString &line)
         // stop here only cuts the wait short.
         const QDeadlineTimer deadline(limits.replyMs);
         while (socket->bytesToWrite() > 0 && socket->state() == QAbstractSocket::ConnectedState &&
-               !deadline.hasExpired() && !(stopFlag && stopFlag->load()))
+               !deadline.hasExpired() && !stopRequested())
             socket->waitForBytesWritten(slice(deadline));
         releaseSocket();
         emit SuccessQuit();

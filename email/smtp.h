@@ -9,6 +9,7 @@
 #include <memory>
 
 class Clock;
+struct EmailSettings;
 class QDeadlineTimer;
 class QSqlQuery;
 class QTcpSocket;
@@ -72,6 +73,9 @@ public:
     void setConfiguration(const SmtpServerConfig &config);
     /// Takes the server and the login.
     void setConfiguration(const SmtpAccountConfig &config);
+    /// Takes the server of the e-mail settings, and their login when they ask for one; the sender's
+    /// display name is the part of its address before the "@".
+    void setConfiguration(const EmailSettings &settings);
 
     /// The waits of this object's sends; an object starts with defaultLimits().
     void setLimits(const SmtpLimits &limits);
@@ -141,7 +145,9 @@ private:
     bool deliver();
     /// Waits for the connection under way, up to the connection limit or a stop.
     bool waitForConnection();
-    /// True once the stop flag is set; leaves the warning for the step that gave up the first time.
+    /// True once the stop flag is set.
+    bool stopRequested() const { return stopFlag && stopFlag->load(); }
+    /// The same, and leaves the warning for the step that gave up the first time.
     bool stopped(const char *what);
     /// The greeting: TLS handshake first where asked, then a whole reply starting with 220.
     bool ReadLiner();
