@@ -449,26 +449,6 @@ QImage programSettingsPage(bool chinese)
     return pagePreview<PublicParamDialog>(chinese);
 }
 
-// The link page with two adapters and a simulator's pseudo-terminal, the last one chosen.
-QImage communicationPage()
-{
-    class ExamplePorts : public SerialPortSource
-    {
-    public:
-        bool entries(QList<SerialCommEntry> *entries) const override
-        {
-            *entries = {{"ttyS0", "/dev/ttyS0"}, {"ttyUSB0", "/dev/ttyUSB0"}, {"ttyAPP", "/tmp/sim/ttyAPP"}};
-            return true;
-        }
-    } ports;
-    setSerialPortSource(&ports);
-    communicationSetParam = {0, "/tmp/sim/ttyAPP", "9600", 8, 2, 0, 1};
-    CommunicationDialog page;
-    const QImage image = page.grab().toImage();
-    setSerialPortSource(nullptr);
-    return image;
-}
-
 // A fixed list of serial ports, so the pictures do not depend on the machine.
 class ListedPorts : public SerialPortSource
 {
@@ -483,6 +463,19 @@ public:
 private:
     QList<SerialCommEntry> ports;
 };
+
+// The link page with two adapters and a simulator's pseudo-terminal, the last one chosen.
+QImage communicationPage()
+{
+    const ListedPorts ports(
+        {{"ttyS0", "/dev/ttyS0"}, {"ttyUSB0", "/dev/ttyUSB0"}, {"ttyAPP", "/tmp/sim/ttyAPP"}});
+    setSerialPortSource(&ports);
+    communicationSetParam = {0, "/tmp/sim/ttyAPP", "9600", 8, 2, 0, 1};
+    CommunicationDialog page;
+    const QImage image = page.grab().toImage();
+    setSerialPortSource(nullptr);
+    return image;
+}
 
 // The SMS page on a site whose modem was set on the inverter's port (the clash text shows), with
 // two numbers stored, a tick and an error tip beside two more and Send pressed with no test
