@@ -218,6 +218,13 @@ QTemporaryDir &sampleFolder()
     return folder;
 }
 
+// Points pathParam at folders in `folders`, for a render whose files must stay out of the samples.
+void useOwnFolders(const QTemporaryDir &folders)
+{
+    QDir(folders.path()).mkdir("program");
+    initDirectoriesIn(folders.path() + "/data", folders.path() + "/program");
+}
+
 const QDate sampleDay(2021, 3, 15);
 
 class SampleClock : public Clock
@@ -417,8 +424,7 @@ QImage generationPage(int view, bool chinese)
 QImage generationFirstYear(bool chinese)
 {
     QTemporaryDir folders;
-    QDir(folders.path()).mkdir("program");
-    initDirectoriesIn(folders.path() + "/data", folders.path() + "/program");
+    useOwnFolders(folders);
     history::writeFile(
         "sample", history::filePath(history::TotalGen, sampleDay), history::TotalGen, [](QSqlQuery &query) {
             return history::exec(query, {"insert into totalgen values(?,?)", {"2026", "762.5"}});
@@ -524,8 +530,7 @@ QImage smsPage(bool chinese, bool statusTab)
 QImage mainWindowPreview(bool chinese)
 {
     QTemporaryDir folders;
-    QDir(folders.path()).mkdir("program");
-    initDirectoriesIn(folders.path() + "/data", folders.path() + "/program");
+    useOwnFolders(folders);
     const QImage image = inLanguage(chinese, [] {
         MainWindow window;
         window.show();
@@ -541,8 +546,7 @@ QImage mainWindowPreview(bool chinese)
 QImage navigationPreview(bool chinese)
 {
     QTemporaryDir folders;
-    QDir(folders.path()).mkdir("program");
-    initDirectoriesIn(folders.path() + "/data", folders.path() + "/program");
+    useOwnFolders(folders);
     const QImage image = inLanguage(chinese, [] {
         // The device group's first page asks for the maintenance password: declined, it stays locked.
         QTimer decline;
@@ -574,8 +578,7 @@ QImage navigationPreview(bool chinese)
 QImage titleBarPreview(bool chinese)
 {
     QTemporaryDir folders;
-    QDir(folders.path()).mkdir("program");
-    initDirectoriesIn(folders.path() + "/data", folders.path() + "/program");
+    useOwnFolders(folders);
     initEventTexts();
     const QImage image = inLanguage(chinese, [] {
         MainWindow window;
