@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPair>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTranslator>
 #include <QtTest>
 
@@ -47,6 +49,13 @@ inline void choose(QWidget &page, const QByteArray &combo, const QString &item)
 inline void press(QWidget &page, const QByteArray &button)
 {
     click(page, button.constData());
+}
+
+/// Shows tab `tab` of the page's tab widget by clicking its tab, as a person does.
+inline void showTab(QWidget &page, int tab)
+{
+    QTabBar *tabBar = child<QTabWidget>(page, "tabWidget")->tabBar();
+    QTest::mouseClick(tabBar, Qt::LeftButton, {}, tabBar->tabRect(tab).center());
 }
 
 inline QString textOf(QWidget &page, const QByteArray &field)

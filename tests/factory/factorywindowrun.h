@@ -19,6 +19,7 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPointer>
 #include <QSignalSpy>
@@ -121,6 +122,15 @@ public:
     QWidget &page(ConfigurationDialog &window, int index)
     {
         return *window.findChild<QStackedWidget *>(QStringLiteral("stackedWidget"))->widget(index);
+    }
+
+    /// Shows the page at `index` by clicking its name in the window's list, as a person does.
+    QWidget &showPage(ConfigurationDialog &window, int index)
+    {
+        auto *names = window.findChild<QListWidget *>(QStringLiteral("listWidget"));
+        QTest::mouseClick(names->viewport(), Qt::LeftButton, {},
+                          names->visualItemRect(names->item(index)).center());
+        return page(window, index);
     }
 
     /// Forgets entry `address`, has the worker read the table from the device again (the request

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyleOptionFrame>
+#include <QTest>
 #include <QTranslator>
 
 #include <memory>
@@ -26,6 +27,14 @@ template <typename Page> std::unique_ptr<Page> pageInLanguage(bool chinese)
     if (chinese)
         QCoreApplication::removeTranslator(&catalogue);
     return page;
+}
+
+/// The data column of a text-fit test: "chinese", one row for English and one for Chinese.
+inline void addLanguageColumn()
+{
+    QTest::addColumn<bool>("chinese");
+    QTest::newRow("English") << false;
+    QTest::newRow("Chinese") << true;
 }
 
 /// True when the ink of the label's text lies inside the label.

@@ -1,25 +1,9 @@
 #include <QComboBox>
 #include <QLineEdit>
-#include <QListWidget>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QtTest>
 
 #include "factorytesting.h"
 #include "factorywindowrun.h"
-
-namespace {
-
-// Shows the factory window's page at `row` by clicking its name, as a person does.
-QWidget &showPage(FactoryWindowRun &run, ConfigurationDialog &window, int row)
-{
-    auto *names = window.findChild<QListWidget *>("listWidget");
-    QTest::mouseClick(names->viewport(), Qt::LeftButton, {},
-                      names->visualItemRect(names->item(row)).center());
-    return run.page(window, row);
-}
-
-} // namespace
 
 // The WT page and the battery-management values page as a person meets them: the factory window
 // opened from the title bar behind the factory password, against the simulator on a pseudo-terminal.
@@ -44,7 +28,7 @@ private Q_SLOTS:
     void wtValueWrittenAndConfirmed()
     {
         QVERIFY(run.openFactoryWindow([this](ConfigurationDialog &window) {
-            QWidget &page = showPage(run, window, 6);
+            QWidget &page = run.showPage(window, 6);
             QVERIFY(page.isVisible());
             // The table arrives block by block and the page's timer may show a part of it: the last
             // block ends with W20.
@@ -56,8 +40,7 @@ private Q_SLOTS:
             for (QLineEdit *field : page.findChildren<QLineEdit *>())
                 QVERIFY2(field->text() != "4321", qPrintable(field->objectName())); // register 349
 
-            QTabBar *tabBar = child<QTabWidget>(page, "tabWidget")->tabBar();
-            QTest::mouseClick(tabBar, Qt::LeftButton, {}, tabBar->tabRect(1).center());
+            showTab(page, 1);
             QVERIFY(child<QLineEdit>(page, "set_W20_edit")->isVisible());
             QCOMPARE(textOf(page, "curr_W6_edit"), QString("1234"));
 
@@ -84,7 +67,7 @@ private Q_SLOTS:
     void bmsFollowsTheSimulator()
     {
         QVERIFY(run.openFactoryWindow([this](ConfigurationDialog &window) {
-            QWidget &page = showPage(run, window, 5);
+            QWidget &page = run.showPage(window, 5);
             QVERIFY(page.isVisible());
             const QList<QPair<QByteArray, QString>> served = {
                 {"curr_LCVPEdit", "2.800"},           {"curr_LVPEdit", "44.80"},

@@ -369,12 +369,7 @@ private Q_SLOTS:
         QCOMPARE(untranslated("BMSDialog", allTexts()), QStringList());
     }
 
-    void textsFit_data()
-    {
-        QTest::addColumn<bool>("chinese");
-        QTest::newRow("English") << false;
-        QTest::newRow("Chinese") << true;
-    }
+    void textsFit_data() { addLanguageColumn(); }
 
     // In the fonts the program runs with, no label is cut, and the widest values fit their fields.
     void textsFit()

@@ -609,12 +609,7 @@ private Q_SLOTS:
         QCOMPARE(chinese.translate("QObject", "OK"), QString("确定"));
     }
 
-    void textsFit_data()
-    {
-        QTest::addColumn<bool>("chinese");
-        QTest::newRow("English") << false;
-        QTest::newRow("Chinese") << true;
-    }
+    void textsFit_data() { addLanguageColumn(); }
 
     // In the fonts the program runs with, no text of the page is cut: every label and button is
     // as wide as its text, and every row's widgets stay inside the row.

@@ -1,7 +1,4 @@
 #include <QLineEdit>
-#include <QListWidget>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QtTest>
 
 #include "factorytesting.h"
@@ -29,17 +26,13 @@ private Q_SLOTS:
     void gainAndOffsetWrittenAndConfirmed()
     {
         QVERIFY(run.openFactoryWindow([this](ConfigurationDialog &window) {
-            auto *names = window.findChild<QListWidget *>("listWidget");
-            QTest::mouseClick(names->viewport(), Qt::LeftButton, {},
-                              names->visualItemRect(names->item(3)).center());
-            QWidget &page = run.page(window, 3);
+            QWidget &page = run.showPage(window, 3);
             QVERIFY(page.isVisible());
             // The read the window asked for when it opened.
             QTRY_COMPARE_WITH_TIMEOUT(textOf(page, "curr_lineEdit00"), QString("1.01"), 60000);
             QCOMPARE(textOf(page, "pre_lineEdit00"), QString("1.01"));
 
-            QTabBar *tabBar = child<QTabWidget>(page, "tabWidget")->tabBar();
-            QTest::mouseClick(tabBar, Qt::LeftButton, {}, tabBar->tabRect(2).center());
+            showTab(page, 2);
             QVERIFY(child<QLineEdit>(page, "pre_lineEdit52")->isVisible());
             QCOMPARE(textOf(page, "curr_lineEdit41"), QString("-12.0"));
             QCOMPARE(textOf(page, "curr_lineEdit52"), QString("0.99"));

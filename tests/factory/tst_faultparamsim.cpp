@@ -1,8 +1,5 @@
 #include <QLineEdit>
-#include <QListWidget>
 #include <QReadLocker>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QtTest>
 
 #include "commandqueue.h"
@@ -38,18 +35,14 @@ private Q_SLOTS:
     void thresholdWrittenAndConfirmed()
     {
         QVERIFY(run.openFactoryWindow([this](ConfigurationDialog &window) {
-            auto *names = window.findChild<QListWidget *>("listWidget");
-            QTest::mouseClick(names->viewport(), Qt::LeftButton, {},
-                              names->visualItemRect(names->item(4)).center());
-            QWidget &page = run.page(window, 4);
+            QWidget &page = run.showPage(window, 4);
             QVERIFY(page.isVisible());
             // The read the window asked for when it opened.
             QTRY_COMPARE_WITH_TIMEOUT(textOf(page, "curr_lineEdit41"), QString("5050"), 60000);
             QCOMPARE(textOf(page, "curr_lineEdit00"), QString("1"));
             QCOMPARE(textOf(page, "curr_lineEdit715"), QString("1"));
 
-            QTabBar *tabBar = child<QTabWidget>(page, "tabWidget")->tabBar();
-            QTest::mouseClick(tabBar, Qt::LeftButton, {}, tabBar->tabRect(2).center());
+            showTab(page, 2);
             QVERIFY(child<QLineEdit>(page, "pre_lineEdit41")->isVisible());
             typeInto(page, "pre_lineEdit41", "5100");
             click(page, "Btn41");
@@ -66,7 +59,7 @@ private Q_SLOTS:
             // The inverter refuses the write: no confirmation, the row stays as typed. The worker
             // writes what it took from the queue before its next poll, so once the queue is empty
             // and a status change made afterwards has been polled, the write is over.
-            QTest::mouseClick(tabBar, Qt::LeftButton, {}, tabBar->tabRect(0).center());
+            showTab(page, 0);
             typeInto(page, "pre_lineEdit02", "2500");
             click(page, "Btn02");
             QTRY_VERIFY_WITH_TIMEOUT(queueEmpty(), 60000);

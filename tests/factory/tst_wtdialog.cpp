@@ -722,12 +722,7 @@ private Q_SLOTS:
     // The shipped catalogue has every text of the page in Chinese.
     void chineseCatalogueCoversThePage() { QCOMPARE(untranslated("WTDialog", allTexts()), QStringList()); }
 
-    void textsFit_data()
-    {
-        QTest::addColumn<bool>("chinese");
-        QTest::newRow("English") << false;
-        QTest::newRow("Chinese") << true;
-    }
+    void textsFit_data() { addLanguageColumn(); }
 
     // In the fonts the program runs with, no text of the page is cut: labels, buttons, the switch's
     // items and the widest values the fields can hold.

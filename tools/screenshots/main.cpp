@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QTabWidget>
 #include <QTimer>
 #include <QMenu>
 #include <QMessageBox>
@@ -219,6 +218,13 @@ QTemporaryDir &sampleFolder()
     return folder;
 }
 
+// Points pathParam at folders in `folders`, for a render whose files must stay out of the samples.
+void useOwnFolders(const QTemporaryDir &folders)
+{
+    QDir(folders.path()).mkdir("program");
+    initDirectoriesIn(folders.path() + "/data", folders.path() + "/program");
+}
+
 const QDate sampleDay(2021, 3, 15);
 
 class SampleClock : public Clock
@@ -418,8 +424,7 @@ QImage generationPage(int view, bool chinese)
 QImage generationFirstYear(bool chinese)
 {
     QTemporaryDir folders;
-    QDir(folders.path()).mkdir("program");
-    initDirectoriesIn(folders.path() + "/data", folders.path() + "/program");
+    useOwnFolders(folders);
     history::writeFile(
         "sample", history::filePath(history::TotalGen, sampleDay), history::TotalGen, [](QSqlQuery &query) {
             return history::exec(query, {"insert into totalgen values(?,?)", {"2026", "762.5"}});
@@ -450,26 +455,6 @@ QImage programSettingsPage(bool chinese)
     return pagePreview<PublicParamDialog>(chinese);
 }
 
-// The link page with two adapters and a simulator's pseudo-terminal, the last one chosen.
-QImage communicationPage()
-{
-    class ExamplePorts : public SerialPortSource
-    {
-    public:
-        bool entries(QList<SerialCommEntry> *entries) const override
-        {
-            *entries = {{"ttyS0", "/dev/ttyS0"}, {"ttyUSB0", "/dev/ttyUSB0"}, {"ttyAPP", "/tmp/sim/ttyAPP"}};
-            return true;
-        }
-    } ports;
-    setSerialPortSource(&ports);
-    communicationSetParam = {0, "/tmp/sim/ttyAPP", "9600", 8, 2, 0, 1};
-    CommunicationDialog page;
-    const QImage image = page.grab().toImage();
-    setSerialPortSource(nullptr);
-    return image;
-}
-
 // A fixed list of serial ports, so the pictures do not depend on the machine.
 class ListedPorts : public SerialPortSource
 {
@@ -484,6 +469,19 @@ public:
 private:
     QList<SerialCommEntry> ports;
 };
+
+// The link page with two adapters and a simulator's pseudo-terminal, the last one chosen.
+QImage communicationPage()
+{
+    const ListedPorts ports(
+        {{"ttyS0", "/dev/ttyS0"}, {"ttyUSB0", "/dev/ttyUSB0"}, {"ttyAPP", "/tmp/sim/ttyAPP"}});
+    setSerialPortSource(&ports);
+    communicationSetParam = {0, "/tmp/sim/ttyAPP", "9600", 8, 2, 0, 1};
+    CommunicationDialog page;
+    const QImage image = page.grab().toImage();
+    setSerialPortSource(nullptr);
+    return image;
+}
 
 // The SMS page on a site whose modem was set on the inverter's port (the clash text shows), with
 // two numbers stored, a tick and an error tip beside two more and Send pressed with no test
@@ -532,8 +530,7 @@ QImage smsPage(bool chinese, bool statusTab)
 QImage mainWindowPreview(bool chinese)
 {
     QTemporaryDir folders;
-    QDir(folders.path()).mkdir("program");
-    initDirectoriesIn(folders.path() + "/data", folders.path() + "/program");
+    useOwnFolders(folders);
     const QImage image = inLanguage(chinese, [] {
         MainWindow window;
         window.show();
@@ -549,8 +546,7 @@ QImage mainWindowPreview(bool chinese)
 QImage navigationPreview(bool chinese)
 {
     QTemporaryDir folders;
-    QDir(folders.path()).mkdir("program");
-    initDirectoriesIn(folders.path() + "/data", folders.path() + "/program");
+    useOwnFolders(folders);
     const QImage image = inLanguage(chinese, [] {
         // The device group's first page asks for the maintenance password: declined, it stays locked.
         QTimer decline;
@@ -582,8 +578,7 @@ QImage navigationPreview(bool chinese)
 QImage titleBarPreview(bool chinese)
 {
     QTemporaryDir folders;
-    QDir(folders.path()).mkdir("program");
-    initDirectoriesIn(folders.path() + "/data", folders.path() + "/program");
+    useOwnFolders(folders);
     initEventTexts();
     const QImage image = inLanguage(chinese, [] {
         MainWindow window;
@@ -644,17 +639,23 @@ QImage passwordDialog(bool chinese)
     });
 }
 
+// Replaces the parameter table by the given entries; the others become empty.
+void holdParameters(const QMap<int, QString> &entries)
+{
+    QWriteLocker locker(&tcpLock);
+    tcp.setParam.fill(QString());
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+        tcp.setParam[it.key()] = it.value();
+}
+
 // Parameter-table entries of an inverter in use: 90 % derating, sleep open, three enables, RS485 at
 // address 3, 9600 baud, even parity, one stop bit, and its clock.
 void fillDeviceParameters()
 {
-    QWriteLocker locker(&tcpLock);
-    tcp.setParam.fill(QString());
     const QMap<int, QString> entries = {{84, "90"}, {55, "1"},  {297, "13"}, {16, "3"}, {17, "4"},
                                         {18, "2"},  {19, "0"},  {22, "21"},  {23, "3"}, {24, "15"},
                                         {25, "16"}, {26, "29"}, {27, "41"}};
-    for (auto it = entries.cbegin(); it != entries.cend(); ++it)
-        tcp.setParam[it.key()] = it.value();
+    holdParameters(entries);
 }
 
 // The maintenance page once its password was accepted (a password of this run's sample folder).
@@ -681,25 +682,38 @@ QImage maintenancePage(bool chinese)
     });
 }
 
+// The factory window on the table as it stands, showing its page `page` (as it opens, for 0) on the
+// page's tab `tab` (for a page with tabs), once `prepare` has typed into that page.
+QImage factoryWindowOn(bool chinese, int page, int tab, const std::function<void(QWidget &)> &prepare)
+{
+    return inLanguage(chinese, [page, tab, &prepare] {
+        ConfigurationDialog window;
+        readParamRequest = false;
+        auto *stack = window.findChild<QStackedWidget *>("stackedWidget");
+        if (page > 0) {
+            window.findChild<QListWidget *>("listWidget")->setCurrentRow(page);
+            stack->setCurrentIndex(page);
+        }
+        QWidget *shown = stack->widget(page);
+        if (tab >= 0)
+            shown->findChild<QTabWidget *>("tabWidget")->setCurrentIndex(tab);
+        if (prepare)
+            prepare(*shown);
+        window.show();
+        QCoreApplication::processEvents();
+        return window.grab().toImage();
+    });
+}
+
 // The factory window on its rated values page, with the table of an inverter of 230 V and 5 kW that
 // has been read, and a new current typed but not yet set.
 QImage factoryWindow(bool chinese)
 {
-    {
-        QWriteLocker locker(&tcpLock);
-        tcp.setParam.fill(QString());
-        const QMap<int, QString> entries = {{79, "230"}, {80, "22"}, {81, "50"}, {82, "5000"}, {75, "48"},
-                                            {37, "20"},  {38, "3"},  {39, "21"}, {40, "315"},  {41, "42"}};
-        for (auto it = entries.cbegin(); it != entries.cend(); ++it)
-            tcp.setParam[it.key()] = it.value();
-    }
-    return inLanguage(chinese, [] {
-        ConfigurationDialog window;
-        readParamRequest = false;
-        window.findChild<QLineEdit *>("pre_outputClineEdit")->setText("24");
-        window.show();
-        QCoreApplication::processEvents();
-        return window.grab().toImage();
+    const QMap<int, QString> entries = {{79, "230"}, {80, "22"}, {81, "50"}, {82, "5000"}, {75, "48"},
+                                        {37, "20"},  {38, "3"},  {39, "21"}, {40, "315"},  {41, "42"}};
+    holdParameters(entries);
+    return factoryWindowOn(chinese, 0, -1, [](QWidget &page) {
+        page.findChild<QLineEdit *>("pre_outputClineEdit")->setText("24");
     });
 }
 
@@ -707,35 +721,18 @@ QImage factoryWindow(bool chinese)
 // inverter of 230 V in on-grid mode with a schedule for the day.
 QImage factoryPage(int page, int tab, bool chinese)
 {
-    {
-        QWriteLocker locker(&tcpLock);
-        tcp.setParam.fill(QString());
-        // The schedule: hours 00-07 with AC charging off, 08-15 storage priority, 16-22 power priority,
-        // hour 23 holding a field the page has no priority for.
-        const QMap<int, QString> entries = {
-            {84, "100"},   {85, "100"}, {86, "100"}, {89, "300"},  {90, "20"},     {91, "500"},
-            {92, "40"},    {93, "500"}, {94, "2"},   {95, "800"},  {96, "30"},     {97, "1200"},
-            {98, "60"},    {99, "250"}, {100, "12"}, {101, "900"}, {102, "5"},     {103, "700"},
-            {104, "15"},   {58, "0"},   {60, "24"},  {64, "56"},   {65, "54"},     {59, "3"},
-            {63, "20"},    {61, "42"},  {62, "44"},  {66, "46"},   {67, "48"},     {69, "10"},
-            {79, "230"},   {54, "0"},   {74, "16"},  {70, "264"},  {71, "184"},    {72, "515"},
-            {73, "475"},   {48, "1"},   {56, "0"},   {57, "1"},    {31, "-21846"}, {32, "21845"},
-            {33, "-16384"}};
-        for (auto it = entries.cbegin(); it != entries.cend(); ++it)
-            tcp.setParam[it.key()] = it.value();
-    }
-    return inLanguage(chinese, [page, tab] {
-        ConfigurationDialog window;
-        readParamRequest = false;
-        auto *list = window.findChild<QListWidget *>("listWidget");
-        list->setCurrentRow(page);
-        window.findChild<QStackedWidget *>("stackedWidget")->setCurrentIndex(page);
-        QWidget *shown = window.findChild<QStackedWidget *>("stackedWidget")->widget(page);
-        shown->findChild<QTabWidget *>("tabWidget")->setCurrentIndex(tab);
-        window.show();
-        QCoreApplication::processEvents();
-        return window.grab().toImage();
-    });
+    // The schedule: hours 00-07 with AC charging off, 08-15 storage priority, 16-22 power priority,
+    // hour 23 holding a field the page has no priority for.
+    const QMap<int, QString> entries = {
+        {84, "100"},   {85, "100"},  {86, "100"}, {89, "300"},  {90, "20"},   {91, "500"},    {92, "40"},
+        {93, "500"},   {94, "2"},    {95, "800"}, {96, "30"},   {97, "1200"}, {98, "60"},     {99, "250"},
+        {100, "12"},   {101, "900"}, {102, "5"},  {103, "700"}, {104, "15"},  {58, "0"},      {60, "24"},
+        {64, "56"},    {65, "54"},   {59, "3"},   {63, "20"},   {61, "42"},   {62, "44"},     {66, "46"},
+        {67, "48"},    {69, "10"},   {79, "230"}, {54, "0"},    {74, "16"},   {70, "264"},    {71, "184"},
+        {72, "515"},   {73, "475"},  {48, "1"},   {56, "0"},    {57, "1"},    {31, "-21846"}, {32, "21845"},
+        {33, "-16384"}};
+    holdParameters(entries);
+    return factoryWindowOn(chinese, page, tab, nullptr);
 }
 
 // The factory window on its calibration page at tab `tab`, with the coefficients of a unit that
@@ -755,20 +752,9 @@ QImage calibrationPage(bool chinese, int tab)
         for (std::size_t i = 0; i < std::size(registers); ++i)
             tcp.setParam[std::size_t(registers[i])] = QString::fromLatin1(values[i]);
     }
-    return inLanguage(chinese, [tab] {
-        ConfigurationDialog window;
-        readParamRequest = false;
-        window.findChild<QListWidget *>("listWidget")->setCurrentRow(3);
-        window.findChild<QStackedWidget *>("stackedWidget")->setCurrentIndex(3);
-        window.findChild<QStackedWidget *>("stackedWidget")
-            ->widget(3)
-            ->findChild<QTabWidget *>("tabWidget")
-            ->setCurrentIndex(tab);
+    return factoryWindowOn(chinese, 3, tab, [tab](QWidget &page) {
         const char *typed[] = {"pre_lineEdit04", "pre_lineEdit16", "pre_lineEdit52"};
-        window.findChild<QLineEdit *>(typed[tab])->setText("1.05");
-        window.show();
-        QCoreApplication::processEvents();
-        return window.grab().toImage();
+        page.findChild<QLineEdit *>(typed[tab])->setText("1.05");
     });
 }
 
@@ -789,19 +775,10 @@ QImage wtPage(bool chinese, int tab)
                 n < 12 ? QString::number(qint16(uint16_t(4000 * (n + 1)))) : "0";
         }
     }
-    return inLanguage(chinese, [tab] {
-        ConfigurationDialog window;
-        readParamRequest = false;
-        window.findChild<QListWidget *>("listWidget")->setCurrentRow(6);
-        window.findChild<QStackedWidget *>("stackedWidget")->setCurrentIndex(6);
-        auto *page = window.findChild<QStackedWidget *>("stackedWidget")->widget(6);
-        page->findChild<QTabWidget *>("tabWidget")->setCurrentIndex(tab);
-        page->findChild<QLineEdit *>(tab == 0 ? "set_T13_edit" : "set_W13_edit")
+    return factoryWindowOn(chinese, 6, tab, [tab](QWidget &page) {
+        page.findChild<QLineEdit *>(tab == 0 ? "set_T13_edit" : "set_W13_edit")
             ->setText(tab == 0 ? "3900" : "52000");
-        page->findChild<QLineEdit *>("set_soc_edit")->setText("90");
-        window.show();
-        QCoreApplication::processEvents();
-        return window.grab().toImage();
+        page.findChild<QLineEdit *>("set_soc_edit")->setText("90");
     });
 }
 
@@ -815,15 +792,7 @@ QImage bmsPage(bool chinese)
         for (std::size_t i = 0; i < std::size(values); ++i)
             tcp.realParam[33 + i] = QString::fromLatin1(values[i]);
     }
-    return inLanguage(chinese, [] {
-        ConfigurationDialog window;
-        readParamRequest = false;
-        window.findChild<QListWidget *>("listWidget")->setCurrentRow(5);
-        window.findChild<QStackedWidget *>("stackedWidget")->setCurrentIndex(5);
-        window.show();
-        QCoreApplication::processEvents();
-        return window.grab().toImage();
-    });
+    return factoryWindowOn(chinese, 5, -1, nullptr);
 }
 
 // The factory window on its fault-protection page at tab `tab`, with the protection settings of a
@@ -845,20 +814,10 @@ QImage faultPage(bool chinese, int tab)
                 tcp.setParam[std::size_t(first + i)] = QString::number(values[i]);
         }
     }
-    return inLanguage(chinese, [tab] {
-        ConfigurationDialog window;
-        readParamRequest = false;
-        window.findChild<QListWidget *>("listWidget")->setCurrentRow(4);
-        auto *stack = window.findChild<QStackedWidget *>("stackedWidget");
-        stack->setCurrentIndex(4);
-        QWidget *page = stack->widget(4);
-        page->findChild<QTabWidget *>("tabWidget")->setCurrentIndex(tab);
+    return factoryWindowOn(chinese, 4, tab, [tab](QWidget &page) {
         const char *typed[] = {"pre_lineEdit01", "pre_lineEdit31", "pre_lineEdit45", "pre_lineEdit75"};
         const char *values[] = {"2650", "300", "5200", "65"};
-        page->findChild<QLineEdit *>(typed[tab])->setText(values[tab]);
-        window.show();
-        QCoreApplication::processEvents();
-        return window.grab().toImage();
+        page.findChild<QLineEdit *>(typed[tab])->setText(values[tab]);
     });
 }
 
