@@ -38,6 +38,7 @@
 #include "folders.h"
 #include "historyfiles.h"
 #include "tablewidget.h"
+#include "timing.h"
 
 namespace {
 
@@ -161,18 +162,6 @@ Reload reload(QObject &page, const char *slot, QTableWidget *cells, const QStrin
     return {app->total, app->longest, wait.nsecsElapsed() / 1e6};
 }
 
-struct Figures
-{
-    double median = 0;
-    double max = 0;
-};
-
-Figures figures(QList<double> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    return ms.isEmpty() ? Figures{} : Figures{ms.at(ms.size() / 2), ms.last()};
-}
-
 QString ms(double value)
 {
     return QString::number(value, 'f', 2) + " ms";
@@ -186,7 +175,7 @@ void printReloads(const QString &what, const QList<Reload> &reloads)
         longest << r.longest;
         wait << r.wait;
     }
-    const Figures w = figures(work), l = figures(longest), s = figures(wait);
+    const Timing w = medianAndMax(work), l = medianAndMax(longest), s = medianAndMax(wait);
     out << what << " (" << reloads.size() << " reloads)" << Qt::endl
         << "  GUI-thread work per reload: median " << ms(w.median) << ", max " << ms(w.max) << Qt::endl
         << "  longest GUI-thread block:   median " << ms(l.median) << ", max " << ms(l.max) << Qt::endl

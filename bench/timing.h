@@ -13,6 +13,13 @@ struct Timing
     double max = 0;
 };
 
+/// The median and the longest of measurements taken elsewhere, in milliseconds.
+inline Timing medianAndMax(QList<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    return ms.isEmpty() ? Timing{} : Timing{ms.at(ms.size() / 2), ms.last()};
+}
+
 inline Timing timeRuns(int repeats, const std::function<void()> &work)
 {
     QList<double> ms;
@@ -22,6 +29,5 @@ inline Timing timeRuns(int repeats, const std::function<void()> &work)
         work();
         ms << timer.nsecsElapsed() / 1e6;
     }
-    std::sort(ms.begin(), ms.end());
-    return ms.isEmpty() ? Timing{} : Timing{ms.at(ms.size() / 2), ms.last()};
+    return medianAndMax(ms);
 }

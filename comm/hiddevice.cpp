@@ -12,16 +12,23 @@ HidapiDevice::~HidapiDevice()
 bool HidapiDevice::open(uint16_t vendorId, uint16_t productId)
 {
     close();
-    device = hid_open(vendorId, productId, nullptr);
+    // hid_open would list the devices, open the first with both ids and drop the list; the list is
+    // kept here, because a failed open must name the device it found, and while the device is
+    // missing the workers try every second, one listing each. A product id of 0 lists every product
+    // of the vendor, hence the check of both ids.
+    hid_device_info *devices = hid_enumerate(vendorId, productId);
+    const hid_device_info *found = devices;
+    while (found && (found->vendor_id != vendorId || found->product_id != productId))
+        found = found->next;
+    device = found ? hid_open_path(found->path) : nullptr;
     if (device) {
         accessWarning.opened();
-        return true;
+    } else {
+        // The open says nothing of why; a device that is there but refused is the case worth telling.
+        accessWarning.openFailed(found ? QString::fromLocal8Bit(found->path) : QString(), DeviceKind::UsbHid);
     }
-    // hid_open says nothing of why; a device that is there but refused is the case worth telling.
-    hid_device_info *found = hid_enumerate(vendorId, productId);
-    accessWarning.openFailed(found ? QString::fromLocal8Bit(found->path) : QString(), DeviceKind::UsbHid);
-    hid_free_enumeration(found);
-    return false;
+    hid_free_enumeration(devices);
+    return device != nullptr;
 }
 
 bool HidapiDevice::setNonblocking(bool nonblocking)

@@ -120,7 +120,6 @@ void DataRecordDialog::showRead(const AnalogDayRead &read)
         for (QPushButton *button : {ui->clearButton, ui->printButton, ui->exportButton})
             button->setEnabled(true);
     }
-    emit rowsShown();
 }
 
 void DataRecordDialog::showNoRecords()
@@ -128,7 +127,6 @@ void DataRecordDialog::showNoRecords()
     // A read still running belongs to what was shown before.
     reader->forget();
     emptyTable();
-    emit rowsShown();
 }
 
 void DataRecordDialog::emptyTable()

@@ -41,10 +41,6 @@ public:
     /// The 23 column titles, in the order of the table and the export.
     const QStringList &titles() const { return columnTitles; }
 
-Q_SIGNALS:
-    /// The table shows the result of a reload: the rows read, or none.
-    void rowsShown();
-
 private Q_SLOTS:
     void on_clearButton_clicked();
     void refreshAnalogView();

@@ -17,6 +17,7 @@
 #include "historyfiles.h"
 #include "historyview.h"
 #include "printing.h"
+#include "textrows.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ void SMSLogDialog::loadSmsLog(const QString &path)
 {
     // The rows replace the old ones in one step: emptying the table first would send the user back
     // to page 1 at every reload.
-    QVector<QVector<QString>> rows;
+    TextRows rows;
     const QString successful = tr("Successful");
     const QString failed = tr("Failed");
     // The worker writes under a connection name of its own ("smsdatadb").
