@@ -18,6 +18,14 @@ constexpr int linkFailed = 2;
 
 /// Status bit 32, "System standby": the working state shown until the device reports another.
 constexpr int stateBitStandby = 32;
+/// Status bit 38, "System stop".
+constexpr int stateBitStopped = 38;
+
+/// Commands that change what the inverter is doing are taken only while it stands by or is stopped.
+constexpr bool inverterIdle(int stateBit)
+{
+    return stateBit == stateBitStandby || stateBit == stateBitStopped;
+}
 
 /// The program's picture of the inverter, held as display-ready text.
 struct DeviceData

@@ -179,7 +179,7 @@ void readSMSSet()
     s.numberList.clear();
     for (int i = 0; i < 7; ++i) {
         s.number[i] = settingText(ini, QString("SMSSet/Number%1").arg(i + 1), "");
-        s.numberList << (s.number[i].isEmpty() ? QStringLiteral("none") : s.number[i]);
+        s.numberList << (s.number[i].isEmpty() ? SmsSettings::emptySlot : s.number[i]);
     }
 }
 

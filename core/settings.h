@@ -57,8 +57,11 @@ struct SmsSettings
     int dataBit = 0;
     int parity = 0;
     int stopBit = 0;
-    QStringList numberList;  ///< seven slots, "none" for an empty one
+    QStringList numberList;  ///< seven slots, `emptySlot` for an empty one
     std::array<QString, 7> number;
+
+    /// What `numberList` holds for a slot with no number.
+    static inline const QString emptySlot = QStringLiteral("none");
 
     // Run-time state written by the SMS worker, never stored.
     std::atomic<int> modemState{0};  ///< 0 untried, 1 open failed, 2 connect failed, 3 ready

@@ -14,9 +14,6 @@
 
 namespace {
 
-// Commands that change how the inverter runs are taken only while it stands by or is stopped.
-constexpr int stateBitStopped = 38;
-
 // What a register can carry: its signed reading, or the 16-bit pattern of an unsigned one.
 constexpr qint64 registerLowest = -32768;
 constexpr qint64 registerHighest = 65535;
@@ -201,8 +198,7 @@ bool ParamPage::rowRange(const ParamRow &row, int &low, int &high) const
 
 bool ParamPage::passStateGuard()
 {
-    const int state = tcp.inverterStateBit;
-    if (state == stateBitStandby || state == stateBitStopped)
+    if (inverterIdle(tcp.inverterStateBit))
         return true;
     QMessageBox box(QMessageBox::Information, pageText(tipTitle), pageText(guardMessage), QMessageBox::Ok,
                     nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);

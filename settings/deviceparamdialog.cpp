@@ -28,9 +28,6 @@ constexpr int triggerValue = 0xFFFF;
 constexpr int derateLowest = 0;
 constexpr int derateHighest = 110;
 
-// Commands that change what the inverter is doing are taken only while it is idle.
-constexpr int stateBitStopped = 38;
-
 } // namespace
 
 DeviceParamDialog::DeviceParamDialog(QWidget *parent) : QDialog(parent), ui(new Ui_DeviceParamDialog)
@@ -131,8 +128,7 @@ void DeviceParamDialog::dealSetSuccess(int address, int value)
 
 bool DeviceParamDialog::inverterStopped()
 {
-    const int state = tcp.inverterStateBit;
-    if (state == stateBitStandby || state == stateBitStopped)
+    if (inverterIdle(tcp.inverterStateBit))
         return true;
     TipBox::inform(tr("Please stop the inveter first,then do this operation!"));
     return false;

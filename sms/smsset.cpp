@@ -22,8 +22,6 @@ namespace {
 
 // The port stored for "no port", whatever the list shows for it in the user's language.
 const QString noPort = QStringLiteral("None");
-// A number slot with no number.
-const QString emptySlot = QStringLiteral("none");
 
 constexpr int refreshPeriodMs = 2000;
 constexpr int numberCount = 7;
@@ -218,8 +216,8 @@ void SMSSet::rSMSSetIni()
     if (!live.numberList.isEmpty()) {
         const QList<QLineEdit *> edits = phoneEdits();
         for (int k = 0; k < numberCount; ++k) {
-            const QString slot = live.numberList.value(k, emptySlot);
-            const QString number = slot == emptySlot ? QString() : slot;
+            const QString slot = live.numberList.value(k, SmsSettings::emptySlot);
+            const QString number = slot == SmsSettings::emptySlot ? QString() : slot;
             if (edits.at(k)->text() != shown.numbers[k])
                 continue; // being typed, or typed and not yet confirmed
             if (edits.at(k)->text() != number)
@@ -380,7 +378,7 @@ void SMSSet::on_okButton_clicked()
     const QList<QLineEdit *> edits = phoneEdits();
     for (int k = 0; k < numberCount; ++k) {
         typed[k] = edits.at(k)->text();
-        numberList << (typed[k].isEmpty() ? emptySlot : typed[k]);
+        numberList << (typed[k].isEmpty() ? SmsSettings::emptySlot : typed[k]);
     }
     {
         // One section: the worker never sees the new line with the old numbers.

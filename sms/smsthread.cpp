@@ -14,13 +14,6 @@
 
 namespace thread {
 
-namespace {
-
-// A number slot the SMS page left empty.
-const QString emptySlot = QStringLiteral("none");
-
-} // namespace
-
 SMSThread::SMSThread(const ModemTimings &timings) : SMSThread(timings, systemClock()) {}
 
 SMSThread::SMSThread(const ModemTimings &timings, const Clock &clock)
@@ -131,7 +124,7 @@ void SMSThread::sendEvent(const EventItem &item)
         // The log holds attempts: a number not tried because the program ends gets no row.
         if (stopFlag.isSet())
             return;
-        if (number == emptySlot)
+        if (number == SmsSettings::emptySlot)
             continue;
         const bool delivered = sendSms(number, text);
         logSms(number, item.id, delivered, clock);
