@@ -141,7 +141,12 @@ void Smtp::sendMail(const QStringList &mailRecipients, const QString &subject, c
 
 void Smtp::sendReportMail(const QStringList &mailRecipients, const QString &kind)
 {
-    writeReportCsv(kind);
+    sendReportMail(mailRecipients, kind, clock->now().date());
+}
+
+void Smtp::sendReportMail(const QStringList &mailRecipients, const QString &kind, const QDate &period)
+{
+    writeReportCsv(kind, period);
     recipients = mailRecipients;
     message = composeReport(recipients, kind);
     const bool delivered = deliver();

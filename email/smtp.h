@@ -102,10 +102,15 @@ public:
     /// attached; another kind sends the year report's title with an empty attachment. The CSV file
     /// is gone when this returns, whatever the outcome.
     void sendReportMail(const QStringList &recipients, const QString &kind);
+    /// The same for the day, month or year that holds `period` rather than today's.
+    void sendReportMail(const QStringList &recipients, const QString &kind, const QDate &period);
 
     /// Writes the CSV file of `kind` for today into a private temporary folder and names
     /// attachmentFile after it; leaves the file unnamed when the generation file cannot be read.
     void writeReportCsv(const QString &kind);
+    /// The same for the day, month or year that holds `period`: the file's name and its rows are
+    /// those of that period's generation file.
+    void writeReportCsv(const QString &kind, const QDate &period);
     /// Writes every remaining row of a two-column query as "value0,value1" lines.
     static void writeCsvRows(QSqlQuery &query, QTextStream &stream);
     /// The path of the CSV file of the last writeReportCsv(); empty when none was written.
