@@ -158,9 +158,12 @@ private:
     bool ReadLiner();
     /// The commands from EHLO to QUIT.
     bool PutSendLine();
-    /// Writes one command; returns the whole reply (each line followed by "\n"), or an empty text
-    /// when none came within the limit. QUIT is written without waiting for its reply.
-    QString sendLine(const QString &line);
+    /// Writes one command, after dropping whatever the server sent that no command has read; returns
+    /// the whole reply (each line followed by "\n"), or an empty text when none came within the
+    /// limit. QUIT is written without waiting for its reply. `what` names the step in the trace.
+    QString sendLine(const QString &line, const char *what);
+    /// Drops every byte received and not yet read, without waiting for more.
+    void discardInput(const char *what);
     /// Reads a whole reply: every line up to the one that has a blank (or nothing) after its code.
     QString readReply(QDeadlineTimer deadline);
     /// Sends one command and checks that the last line of its reply starts with `code`; `what` names
