@@ -572,6 +572,29 @@ private Q_SLOTS:
         worker.stop();
         QVERIFY(worker.wait(20000));
     }
+
+    // A day report set for this minute, on the system clock: it carries the file of the minute's day.
+    void reportOnTheSystemClock()
+    {
+        // Far enough from the minute's end that the worker starts within it.
+        QTRY_VERIFY_WITH_TIMEOUT(QTime::currentTime().second() < 55, 10000);
+        const QDateTime minute = QDateTime::currentDateTime();
+        const GenerationKind &day = generationKinds[0];
+        QFile::remove(history::filePath(day.file, minute.date()));
+        QVERIFY(writeGeneration(day, minute.date(), QStringLiteral("240")));
+        setReports(minute.toString(QStringLiteral("hh:mm")), true, {}, false, {}, false);
+        const int before = server.mailCount();
+        thread::Email worker;
+        worker.start();
+        QTRY_COMPARE_WITH_TIMEOUT(server.mailCount(), before + 1, 30000);
+        worker.stop();
+        QVERIFY(worker.wait(20000));
+        const QJsonObject mail = server.lastMail();
+        QCOMPARE(mail["subject"].toString(), QStringLiteral("Day Report"));
+        QCOMPARE(attachmentName(mail), "DayReport" + minute.date().toString("yyyyMMdd") + ".csv");
+        QCOMPARE(attachment(mail), expectedReport(day, minute.date()));
+        QCOMPARE(temporaryFiles(), QStringList());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestEmail)
