@@ -74,13 +74,16 @@ void Email::pass(const QDateTime &previous, const QDateTime &now)
 {
     const EmailSettings e = currentSettings();
     // A report whose switch is off is still taken, so switching it on within its minute does not
-    // send it late.
-    if (dayReport.take(e.sendDayReportTime, previous, now) && e.sendDayReportFlag && !stopFlag)
-        sendReport(QStringLiteral("day"));
-    if (monthReport.take(e.sendMonthReportTime, previous, now) && e.sendMonthReportFlag && !stopFlag)
-        sendReport(QStringLiteral("month"));
-    if (yearReport.take(e.sendYearReportTime, previous, now) && e.sendYearReportFlag && !stopFlag)
-        sendReport(QStringLiteral("year"));
+    // send it late. A report that goes late covers the period of its minute, not of the moment it
+    // goes: the day report of 23:59 sent after midnight is still that day's.
+    auto report = [&](ReportSchedule &schedule, const QString &setting, bool on, const QString &kind) {
+        const QDateTime minute = schedule.take(setting, previous, now);
+        if (minute.isValid() && on && !stopFlag)
+            sendReport(kind, minute.date());
+    };
+    report(dayReport, e.sendDayReportTime, e.sendDayReportFlag, QStringLiteral("day"));
+    report(monthReport, e.sendMonthReportTime, e.sendMonthReportFlag, QStringLiteral("month"));
+    report(yearReport, e.sendYearReportTime, e.sendYearReportFlag, QStringLiteral("year"));
 
     bool queued;
     {
@@ -98,7 +101,7 @@ void Email::configureSmtp(Smtp &mailer, const EmailSettings &settings)
     mailer.setStopFlag(&stopFlag);
 }
 
-void Email::sendReport(const QString &kind)
+void Email::sendReport(const QString &kind, const QDate &period)
 {
     const EmailSettings e = currentSettings();
     const QStringList to = recipients(e);
@@ -106,7 +109,7 @@ void Email::sendReport(const QString &kind)
         return;
     Smtp mailer;
     configureSmtp(mailer, e);
-    mailer.sendReportMail(to, kind);
+    mailer.sendReportMail(to, kind, period);
 }
 
 void Email::sendAlarms()

@@ -39,8 +39,9 @@ private:
     void pass(const QDateTime &previous, const QDateTime &now);
     /// Gives a default mail client the account of `settings`, the worker's clock and its stop.
     void configureSmtp(Smtp &mailer, const EmailSettings &settings);
-    /// Sends the report of `kind` ("day", "month" or "year") when there is a recipient.
-    void sendReport(const QString &kind);
+    /// Sends the report of `kind` ("day", "month" or "year") for the day, month or year that holds
+    /// `period`, when there is a recipient.
+    void sendReport(const QString &kind, const QDate &period);
     /// Mails every queued event, oldest first, until the queue is empty or the worker stops.
     void sendAlarms();
 

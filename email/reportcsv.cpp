@@ -1,4 +1,4 @@
-// The CSV file a generation report carries: today's rows of the day, month or year generation file.
+// The CSV file a generation report carries: the rows of one day's, month's or year's generation file.
 
 #include "smtp.h"
 
@@ -38,6 +38,11 @@ const ReportKind reportKinds[] = {
 
 void Smtp::writeReportCsv(const QString &kind)
 {
+    writeReportCsv(kind, clock->now().date());
+}
+
+void Smtp::writeReportCsv(const QString &kind, const QDate &period)
+{
     const ReportKind *report = nullptr;
     for (const ReportKind &candidate : reportKinds) {
         if (kind == QLatin1String(candidate.kind))
@@ -59,10 +64,9 @@ void Smtp::writeReportCsv(const QString &kind)
         return;
     }
 
-    const QDate today = clock->now().date();
     const QString csvPath = reportDir->filePath(
-        QString::fromLatin1(report->fileName).arg(today.toString(QLatin1String(report->dateFormat))));
-    const QString database = history::filePath(report->file, today);
+        QString::fromLatin1(report->fileName).arg(period.toString(QLatin1String(report->dateFormat))));
+    const QString database = history::filePath(report->file, period);
     const bool opened = history::readFile(
         QString::fromLatin1(report->connection), database,
         [&](QSqlQuery &query) {

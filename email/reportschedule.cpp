@@ -61,13 +61,13 @@ QDateTime ReportSchedule::latestTime(const QString &setting, const QDateTime &no
     return {};
 }
 
-bool ReportSchedule::take(const QString &setting, const QDateTime &previous, const QDateTime &now)
+QDateTime ReportSchedule::take(const QString &setting, const QDateTime &previous, const QDateTime &now)
 {
     const QDateTime minute = latestTime(setting, now);
     // A minute that was over by the previous check was that check's to take, or lies before the
     // setting was made; either way it is not sent late.
     if (!minute.isValid() || minute == handled || minute.addSecs(60) <= previous)
-        return false;
+        return {};
     handled = minute;
-    return true;
+    return minute;
 }

@@ -29,9 +29,11 @@ public:
     /// periods looked back on.
     QDateTime latestTime(const QString &setting, const QDateTime &now) const;
 
-    /// True when the report is due at a check made at `now` whose previous check was made at
-    /// `previous`. A true answer is remembered: the same minute is never due again.
-    bool take(const QString &setting, const QDateTime &previous, const QDateTime &now);
+    /// The minute whose report is due at a check made at `now` whose previous check was made at
+    /// `previous`; invalid when none is. The report covers the day, month or year of that minute,
+    /// not of `now`: a report sent late may go out in the next period. A minute once returned is
+    /// remembered and never due again.
+    QDateTime take(const QString &setting, const QDateTime &previous, const QDateTime &now);
 
 private:
     Period period;

@@ -141,7 +141,12 @@ void Smtp::sendMail(const QStringList &mailRecipients, const QString &subject, c
 
 void Smtp::sendReportMail(const QStringList &mailRecipients, const QString &kind)
 {
-    writeReportCsv(kind);
+    sendReportMail(mailRecipients, kind, clock->now().date());
+}
+
+void Smtp::sendReportMail(const QStringList &mailRecipients, const QString &kind, const QDate &period)
+{
+    writeReportCsv(kind, period);
     recipients = mailRecipients;
     message = composeReport(recipients, kind);
     const bool delivered = deliver();
@@ -299,13 +304,13 @@ bool Smtp::PutSendLine()
     // sendLine's line end completes the end-of-data line "\r\n.\r\n".
     if (!command(message + QStringLiteral("\r\n."), "250", "message"))
         return false;
-    sendLine(QStringLiteral("QUIT"));
+    sendLine(QStringLiteral("QUIT"), "QUIT");
     return true;
 }
 
 bool Smtp::command(const QString &line, const char *code, const char *what, bool loginStep)
 {
-    const QString reply = sendLine(line);
+    const QString reply = sendLine(line, what);
     const QString last = lastLine(reply);
     if (last.startsWith(QLatin1String(code)))
         return true;
@@ -320,10 +325,11 @@ bool Smtp::command(const QString &line, const char *code, const char *what, bool
     return false;
 }
 
-QString Smtp::sendLine(const QString &line)
+QString Smtp::sendLine(const QString &line, const char *what)
 {
     if (!socket || socket->state() != QAbstractSocket::ConnectedState)
         return {};
+    discardInput(what);
     socket->write(line.toUtf8() + "\r\n");
     if (line == QLatin1String("QUIT")) {
         // The server's answer to QUIT changes nothing: the message has been taken already, so a
@@ -337,6 +343,22 @@ QString Smtp::sendLine(const QString &line)
         return {};
     }
     return readReply(QDeadlineTimer(limits.replyMs));
+}
+
+void Smtp::discardInput(const char *what)
+{
+    // Each command is judged on the reply that follows it. Whatever came after the last reply (a
+    // server that answered once twice, a late line) would otherwise be read as the answer to the
+    // command about to go. Only what is here already goes: the bytes the system holds are fetched
+    // without waiting, and over TLS only what has been decrypted counts.
+    qint64 discarded = 0;
+    const QDeadlineTimer deadline(limits.replyMs);
+    do
+        discarded += socket->readAll().size();
+    while (!deadline.hasExpired() && !stopRequested() && socket->waitForReadyRead(0));
+    if (discarded > 0)
+        qInfo("smtp: %s sent %lld bytes beyond its reply; discarded before %s", qPrintable(host), discarded,
+              what);
 }
 
 QString Smtp::readReply(QDeadlineTimer deadline)

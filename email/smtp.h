@@ -102,10 +102,15 @@ public:
     /// attached; another kind sends the year report's title with an empty attachment. The CSV file
     /// is gone when this returns, whatever the outcome.
     void sendReportMail(const QStringList &recipients, const QString &kind);
+    /// The same for the day, month or year that holds `period` rather than today's.
+    void sendReportMail(const QStringList &recipients, const QString &kind, const QDate &period);
 
     /// Writes the CSV file of `kind` for today into a private temporary folder and names
     /// attachmentFile after it; leaves the file unnamed when the generation file cannot be read.
     void writeReportCsv(const QString &kind);
+    /// The same for the day, month or year that holds `period`: the file's name and its rows are
+    /// those of that period's generation file.
+    void writeReportCsv(const QString &kind, const QDate &period);
     /// Writes every remaining row of a two-column query as "value0,value1" lines.
     static void writeCsvRows(QSqlQuery &query, QTextStream &stream);
     /// The path of the CSV file of the last writeReportCsv(); empty when none was written.
@@ -153,9 +158,12 @@ private:
     bool ReadLiner();
     /// The commands from EHLO to QUIT.
     bool PutSendLine();
-    /// Writes one command; returns the whole reply (each line followed by "\n"), or an empty text
-    /// when none came within the limit. QUIT is written without waiting for its reply.
-    QString sendLine(const QString &line);
+    /// Writes one command, after dropping whatever the server sent that no command has read; returns
+    /// the whole reply (each line followed by "\n"), or an empty text when none came within the
+    /// limit. QUIT is written without waiting for its reply. `what` names the step in the trace.
+    QString sendLine(const QString &line, const char *what);
+    /// Drops every byte received and not yet read, without waiting for more.
+    void discardInput(const char *what);
     /// Reads a whole reply: every line up to the one that has a blank (or nothing) after its code.
     QString readReply(QDeadlineTimer deadline);
     /// Sends one command and checks that the last line of its reply starts with `code`; `what` names

@@ -1,7 +1,10 @@
 // Anything a mail server can send, through the client's whole dialogue: the greeting, the replies to
 // EHLO, the login, the sender, the recipients and the message, in one piece or in many lines, cut
-// short or never ending in a final line. The first byte chooses the mail (login or not, one to three
-// recipients); the rest is the server's side of the connection, which closes after it.
+// short, never ending in a final line, or with more after the reply than was asked for. The first
+// byte chooses the mail (login or not, one to three recipients); the rest is the server's side of
+// the connection in pieces, each starting with its length: the first piece is the greeting, and each
+// further one goes out when the client has written its next command. The server hangs up after the
+// last piece.
 
 #include <QStringList>
 #include <QTcpSocket>
@@ -14,12 +17,14 @@
 
 namespace {
 
-/// The client on one end of a socket pair whose other end has sent the input and closed its side:
-/// a read ends at the end of the input at once, as it does when a server hangs up.
+/// The client on one end of a socket pair whose other end is the server. The client has no event
+/// loop: its socket writes a command while it waits for the reply and tells at once that it did,
+/// which is when the server answers. So every piece is there before the client waits for it, and a
+/// wait runs out only for a reply that never ends.
 class FuzzSmtp final : public Smtp
 {
 public:
-    FuzzSmtp(const SmtpAccountConfig &config, const QByteArray &server) : Smtp(config), server(server) {}
+    FuzzSmtp(const SmtpAccountConfig &config, fuzz::Input &input) : Smtp(config), input(input) {}
     ~FuzzSmtp() override
     {
         if (peer >= 0)
@@ -33,22 +38,35 @@ protected:
         if (::socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0)
             std::abort();
         peer = ends[1];
-        // Small enough for the socket's buffer: -max_len keeps inputs to a few kilobytes.
-        for (qsizetype sent = 0; sent < server.size();) {
-            const ssize_t n = ::write(peer, server.constData() + sent, size_t(server.size() - sent));
-            if (n <= 0)
-                std::abort();
-            sent += n;
-        }
-        ::shutdown(peer, SHUT_WR);
         auto *socket = new QTcpSocket(this);
         socket->setSocketDescriptor(ends[0], QAbstractSocket::ConnectedState);
+        connect(socket, &QIODevice::bytesWritten, this, [this] { answer(); });
+        answer();
         return socket;
     }
 
 private:
-    QByteArray server;
+    void answer()
+    {
+        if (peer < 0 || hungUp)
+            return;
+        // What the client wrote is not looked at; reading it keeps the pair's buffer from filling.
+        char sink[4096];
+        while (::recv(peer, sink, sizeof sink, MSG_DONTWAIT) > 0) {
+        }
+        const QByteArray piece = input.bytes(input.byte());
+        // Pieces are at most 255 bytes: they fit the pair's buffer in one go.
+        if (!piece.isEmpty() && ::write(peer, piece.constData(), size_t(piece.size())) != piece.size())
+            std::abort();
+        if (input.atEnd()) {
+            ::shutdown(peer, SHUT_WR);
+            hungUp = true;
+        }
+    }
+
+    fuzz::Input &input;
     int peer = -1;
+    bool hungUp = false;
 };
 
 } // namespace
@@ -61,9 +79,6 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    // Anything longer would not fit the socket pair's buffer in one go.
-    if (size > 64 * 1024)
-        return -1;
     fuzz::Input input(data, size);
     const uint8_t choice = input.byte();
     SmtpAccountConfig config;
@@ -79,11 +94,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (int i = 0; i <= (choice >> 1) % 3; ++i)
         recipients << QStringLiteral("person%1@example.org").arg(i);
 
-    FuzzSmtp smtp(config, input.rest());
+    FuzzSmtp smtp(config, input);
+    // Every piece is in the socket before the client waits for it, so the waits need not be long;
+    // the only one that runs out is for a reply that never ends, and it costs the fuzzer little.
     SmtpLimits limits;
     limits.connectMs = 500;
-    limits.greetingMs = 500;
-    limits.replyMs = 500;
+    limits.greetingMs = 2;
+    limits.replyMs = 2;
     smtp.setLimits(limits);
     smtp.sendMail(recipients, QStringLiteral("Alarm"), QStringLiteral("<p>Battery low</p>"));
     return 0;

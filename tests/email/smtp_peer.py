@@ -5,8 +5,12 @@
                              certificate for localhost/127.0.0.1, and implicit TLS with a certificate
                              for another name, both issued by a test CA made here with openssl
                              (DIR/ca.pem). Prints "ready PLAIN TLS WRONGNAME" (the ports), stores
-                             every mail as DIR/mail-N.json and appends one line per EHLO and login to
-                             DIR/events.log. Runs until stdin closes or it is terminated.
+                             every mail as DIR/mail-N.json and appends one line per EHLO, login,
+                             sender, recipient and DATA command to DIR/events.log. Runs until stdin
+                             closes or it is terminated. Two addresses make it misbehave as servers
+                             out there do: a sender whose mailbox is "twice" has MAIL FROM answered
+                             with two "250" lines, and recipients at "refused.invalid" are refused
+                             with "550".
   smtp_peer.py script NAME   a scripted server for the fault cases: prints "ready PORT", takes
                              connections one after the other, prints "connected", then "got LINE"
                              for every line the client sends, and "closed" when it goes away.
@@ -63,7 +67,7 @@ def make_certificates(folder):
 
 def serve(folder):
     from aiosmtpd.controller import Controller
-    from aiosmtpd.smtp import AuthResult
+    from aiosmtpd.smtp import SMTP, AuthResult
 
     make_certificates(folder)
     events = os.path.join(folder, "events.log")
@@ -86,6 +90,22 @@ def serve(folder):
             session.host_name = hostname
             return responses
 
+        async def handle_MAIL(self, server, session, envelope, address, mail_options):
+            log("mail %s" % address)
+            envelope.mail_from = address
+            envelope.mail_options.extend(mail_options)
+            # One write with both lines, so the second is waiting when the client sends RCPT.
+            return "250 OK\r\n250 OK" if address.split("@")[0] == "twice" else "250 OK"
+
+        async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+            if address.endswith("@refused.invalid"):
+                log("rcpt %s refused" % address)
+                return "550 5.1.1 mailbox unavailable"
+            log("rcpt %s ok" % address)
+            envelope.rcpt_tos.append(address)
+            envelope.rcpt_options.extend(rcpt_options)
+            return "250 OK"
+
         async def handle_DATA(self, server, session, envelope):
             count[0] += 1
             mail = {
@@ -106,12 +126,23 @@ def serve(folder):
         context.load_cert_chain(os.path.join(folder, name + ".pem"), os.path.join(folder, name + ".key"))
         return context
 
+    class LoggingSMTP(SMTP):
+        # DATA is logged whether or not the server takes it: a client must not send it at all
+        # after a refused recipient.
+        async def smtp_DATA(self, arg):
+            log("data")
+            await super().smtp_DATA(arg)
+
+    class LoggingController(Controller):
+        def factory(self):
+            return LoggingSMTP(self.handler, **self.SMTP_kwargs)
+
     common = dict(hostname="127.0.0.1", authenticator=authenticator, auth_require_tls=False,
                   decode_data=False)
     controllers = []
     for context in (None, tls_context("server"), tls_context("wrong")):
         for attempt in range(20):
-            controller = Controller(Handler(), port=free_port(), ssl_context=context, **common)
+            controller = LoggingController(Handler(), port=free_port(), ssl_context=context, **common)
             try:
                 controller.start()
                 break
@@ -145,6 +176,7 @@ DEFAULT = {
 SCENARIOS = {
     "plain": {},
     "twolinegreeting": {"greeting": ["220-scripted first line\r\n", 0.2, "220 scripted ready\r\n"]},
+    "greetingtwice": {"greeting": ["220 scripted ready\r\n220 scripted ready\r\n"]},
     "greeting554": {"greeting": ["554 no service here\r\n"]},
     # The EHLO reply in pieces, one of them cut inside a line.
     "splitehlo": {"ehlo": ["250-scri", 0.3, "pted\r\n250-SIZE 10", 0.3, "00\r\n250 AUTH LOGIN\r\n"]},
@@ -155,6 +187,10 @@ SCENARIOS = {
     "refusal250": {"mail": ["550 sender refused, not 250 at all\r\n"]},
     # The first connection is turned away, the later ones are served.
     "firstrefused": {"greeting": [["554 busy, try later\r\n"], ["220 scripted ready\r\n"]]},
+    # MAIL FROM answered twice in one write: the second "250" waits when RCPT TO goes out.
+    "mailtwice": {"mail": ["250 sender ok\r\n250 sender ok\r\n"]},
+    "mailtwicercptrefused": {"mail": ["250 sender ok\r\n250 sender ok\r\n"],
+                             "rcpt": [["550 no such user\r\n"], ["250 recipient ok\r\n"]]},
 }
 
 

@@ -105,6 +105,60 @@ QByteArray attachment(const QJsonObject &mail)
     return parts.size() < 2 ? QByteArray() : QByteArray::fromBase64(parts[1]["bytes"].toString().toLatin1());
 }
 
+struct GenerationKind
+{
+    const char *kind;
+    history::Kind file;
+    const char *table;
+    const char *valueColumn;
+    const char *title;
+    const char *attachmentName; ///< %1: the period as the file names it
+    const char *dateFormat;
+    const char *header;
+};
+
+const GenerationKind generationKinds[] = {
+    {"day", history::DayGen, "daygen", "power", "Day Report", "DayReport%1.csv", "yyyyMMdd", "time,power"},
+    {"month", history::MonthGen, "monthgen", "gen", "Month Report", "MonthReport%1.csv", "yyyyMM",
+     "date,gen"},
+    {"year", history::YearGen, "yeargen", "gen", "Year Report", "YearReport%1.csv", "yyyy", "date,gen"},
+};
+
+// The generation file of `date` in the logger's layout, its values `value`: a day file with two
+// five-minute rows, a month file with the day's row, a year file with the month's row.
+bool writeGeneration(const GenerationKind &kind, const QDate &date, const QString &value)
+{
+    QList<QStringList> rows;
+    if (kind.file == history::DayGen)
+        rows = {{"23:50", value}, {"23:55", value}};
+    else
+        rows = {{date.toString(kind.file == history::MonthGen ? "yyyyMMdd" : "yyyyMM"), value}};
+    return history::writeFile(
+        "fixture", history::filePath(kind.file, date), kind.file, [&](QSqlQuery &query) {
+            int num = 0;
+            for (const QStringList &row : rows) {
+                if (!history::exec(query, {QStringLiteral("insert into %1 values(?,?,?)").arg(kind.table),
+                                           {++num, row[0], row[1]}}))
+                    return false;
+            }
+            return true;
+        });
+}
+
+// What a report of the generation file of `date` must carry, read by the sqlite3 shell rather than
+// by the program.
+QByteArray expectedReport(const GenerationKind &kind, const QDate &date)
+{
+    QProcess shell;
+    shell.start(QStringLiteral("sqlite3"),
+                {QStringLiteral("-batch"), QStringLiteral("-separator"), QStringLiteral(","),
+                 history::filePath(kind.file, date),
+                 QStringLiteral("select time,%1 from %2").arg(kind.valueColumn, kind.table)});
+    if (!shell.waitForFinished(30000) || shell.exitCode() != 0)
+        return "<sqlite3 failed>";
+    return QByteArray(kind.header) + '\n' + shell.readAllStandardOutput();
+}
+
 } // namespace
 
 // The worker's report schedule, and its mails at a real SMTP server (aiosmtpd) and at scripted ones.
@@ -144,8 +198,9 @@ private Q_SLOTS:
 
     void cleanupTestCase() { server.end(); }
 
-    // Each check lists its time, followed by " due" when the report must be due there; the first
-    // time is the check before them all (the worker's start).
+    // Each check lists its time, followed by " due" when the report must be due there, and by the
+    // minute it is due for where that is not the check's own; the first time is the check before
+    // them all (the worker's start).
     void schedule_data()
     {
         QTest::addColumn<int>("period");
@@ -159,9 +214,11 @@ private Q_SLOTS:
                            "2026-12-14 18:29:59", "2026-12-14 18:30:00 due"};
         QTest::newRow("busy from before the minute to after it")
             << day << "18:30"
-            << QStringList{"2026-12-13 18:29:59", "2026-12-13 18:31:05 due", "2026-12-13 18:31:06"};
+            << QStringList{"2026-12-13 18:29:59", "2026-12-13 18:31:05 due 2026-12-13 18:30",
+                           "2026-12-13 18:31:06"};
         QTest::newRow("busy for two days: sent once")
-            << day << "18:30" << QStringList{"2026-12-11 10:00:00", "2026-12-13 19:00:00 due"};
+            << day << "18:30"
+            << QStringList{"2026-12-11 10:00:00", "2026-12-13 19:00:00 due 2026-12-13 18:30"};
         QTest::newRow("a start within the minute sends")
             << day << "18:30" << QStringList{"2026-12-13 18:30:20", "2026-12-13 18:30:21 due"};
         QTest::newRow("a start after the minute waits for the next day")
@@ -173,6 +230,19 @@ private Q_SLOTS:
             << day << "18:30"
             << QStringList{"2026-12-13 18:29:59", "2026-12-13 18:30:40 due", "2026-12-13 18:30:10",
                            "2026-12-13 18:30:20"};
+        // Late across the end of the period: the minute, and so the period reported, is the old one.
+        QTest::newRow("late across a day's end")
+            << day << "23:59"
+            << QStringList{"2026-12-13 23:58:59", "2026-12-14 00:00:40 due 2026-12-13 23:59"};
+        QTest::newRow("month: late across the month's end")
+            << month << "30 23:59"
+            << QStringList{"2026-11-30 23:58:59", "2026-12-01 00:00:40 due 2026-11-30 23:59"};
+        QTest::newRow("year: late across the year's end")
+            << year << "12-31 23:59"
+            << QStringList{"2026-12-31 23:58:59", "2027-01-01 00:00:40 due 2026-12-31 23:59"};
+        QTest::newRow("month: late after 29 February")
+            << month << "29 23:59"
+            << QStringList{"2028-02-29 23:58:59", "2028-03-01 00:00:40 due 2028-02-29 23:59"};
         QTest::newRow("month: once, again the next month")
             << month << "13 18:30"
             << QStringList{"2026-11-13 18:29:59", "2026-11-13 18:30:00 due", "2026-11-13 18:30:30",
@@ -213,7 +283,12 @@ private Q_SLOTS:
         for (const QString &check : checks.mid(1)) {
             const QDateTime now = at(check.left(19));
             QVERIFY(now.isValid());
-            QVERIFY2(schedule.take(setting, previous, now) == check.endsWith(" due"), qPrintable(check));
+            QDateTime due;
+            if (check.size() > 19)
+                due = check.size() > 23
+                          ? QDateTime::fromString(check.mid(24), QStringLiteral("yyyy-MM-dd hh:mm"))
+                          : QDateTime(now.date(), QTime(now.time().hour(), now.time().minute()));
+            QCOMPARE(schedule.take(setting, previous, now), due);
             previous = now;
         }
     }
@@ -276,6 +351,67 @@ private Q_SLOTS:
         QVERIFY(stepped.clock.step(at("2026-12-13 18:31:05")));
         QCOMPARE(server.mailCount(), before + 1);
         QCOMPARE(server.lastMail()["subject"].toString(), QStringLiteral("Day Report"));
+    }
+
+    void lateReportsCarryTheirPeriod_data()
+    {
+        QTest::addColumn<QString>("monthSetting"); ///< empty: the month report is off
+        QTest::addColumn<QString>("yearSetting");  ///< empty: the year report is off
+        QTest::addColumn<QDateTime>("minute");     ///< the reports' minute; the day report's is 23:59
+        QTest::addColumn<QDateTime>("late");       ///< the first pass after it
+        QTest::newRow("a day's end") << QString() << QString() << at("2026-12-13 23:59:00")
+                                     << at("2026-12-14 00:00:40");
+        QTest::newRow("a month's end")
+            << "30 23:59" << QString() << at("2026-11-30 23:59:00") << at("2026-12-01 00:00:40");
+        QTest::newRow("a year's end")
+            << "31 23:59"
+            << "12-31 23:59" << at("2026-12-31 23:59:00") << at("2027-01-01 00:00:40");
+        QTest::newRow("29 February") << "29 23:59"
+                                     << "02-29 23:59" << at("2028-02-29 23:59:00")
+                                     << at("2028-03-01 00:00:40");
+    }
+
+    // The worker is busy from before the reports' minute to after midnight (a slow server, or the
+    // clock stepped): each report still carries the day, month or year of its minute, read from that
+    // period's generation file and not from the one of the moment it goes.
+    void lateReportsCarryTheirPeriod()
+    {
+        QFETCH(QString, monthSetting);
+        QFETCH(QString, yearSetting);
+        QFETCH(QDateTime, minute);
+        QFETCH(QDateTime, late);
+        const QDate period = minute.date();
+        for (const GenerationKind &kind : generationKinds) {
+            QFile::remove(history::filePath(kind.file, period));
+            QFile::remove(history::filePath(kind.file, late.date()));
+            QVERIFY(writeGeneration(kind, period, QStringLiteral("11.5")));
+            // The period the reports go in has begun already: a report of it would look plausible.
+            QVERIFY(writeGeneration(kind, late.date(), QStringLiteral("0.1")));
+        }
+        setReports("23:59", true, monthSetting, !monthSetting.isEmpty(), yearSetting, !yearSetting.isEmpty());
+        QList<const GenerationKind *> expected{&generationKinds[0]};
+        if (!monthSetting.isEmpty())
+            expected << &generationKinds[1];
+        if (!yearSetting.isEmpty())
+            expected << &generationKinds[2];
+
+        SteppedWorker stepped(minute.addSecs(-120));
+        QVERIFY(stepped.clock.step(minute.addSecs(-1)));
+        const int before = server.mailCount();
+        QVERIFY(stepped.clock.step(late));
+        QCOMPARE(server.mailCount(), before + int(expected.size()));
+        for (int i = 0; i < expected.size(); ++i) {
+            const GenerationKind &kind = *expected[i];
+            const QJsonObject mail = server.mail(before + 1 + i);
+            QCOMPARE(mail["subject"].toString(), QString::fromLatin1(kind.title));
+            QCOMPARE(attachmentName(mail),
+                     QString::fromLatin1(kind.attachmentName).arg(period.toString(kind.dateFormat)));
+            QCOMPARE(attachment(mail), expectedReport(kind, period));
+        }
+        QCOMPARE(temporaryFiles(), QStringList());
+        // Nothing is due again once the next day's passes go on.
+        QVERIFY(stepped.clock.step(late.addSecs(1)));
+        QCOMPARE(server.mailCount(), before + int(expected.size()));
     }
 
     void alarmMails_data()
@@ -435,6 +571,29 @@ private Q_SLOTS:
         QCOMPARE(queued(), 0);
         worker.stop();
         QVERIFY(worker.wait(20000));
+    }
+
+    // A day report set for this minute, on the system clock: it carries the file of the minute's day.
+    void reportOnTheSystemClock()
+    {
+        // Far enough from the minute's end that the worker starts within it.
+        QTRY_VERIFY_WITH_TIMEOUT(QTime::currentTime().second() < 55, 10000);
+        const QDateTime minute = QDateTime::currentDateTime();
+        const GenerationKind &day = generationKinds[0];
+        QFile::remove(history::filePath(day.file, minute.date()));
+        QVERIFY(writeGeneration(day, minute.date(), QStringLiteral("240")));
+        setReports(minute.toString(QStringLiteral("hh:mm")), true, {}, false, {}, false);
+        const int before = server.mailCount();
+        thread::Email worker;
+        worker.start();
+        QTRY_COMPARE_WITH_TIMEOUT(server.mailCount(), before + 1, 30000);
+        worker.stop();
+        QVERIFY(worker.wait(20000));
+        const QJsonObject mail = server.lastMail();
+        QCOMPARE(mail["subject"].toString(), QStringLiteral("Day Report"));
+        QCOMPARE(attachmentName(mail), "DayReport" + minute.date().toString("yyyyMMdd") + ".csv");
+        QCOMPARE(attachment(mail), expectedReport(day, minute.date()));
+        QCOMPARE(temporaryFiles(), QStringList());
     }
 };
 

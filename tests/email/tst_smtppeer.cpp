@@ -292,6 +292,66 @@ private Q_SLOTS:
                  "date,gen\n" + today.toString("yyyyMM").toLatin1() + ",42.5\n");
     }
 
+    void replyGivenTwice_data()
+    {
+        QTest::addColumn<bool>("tls");
+        QTest::addColumn<QStringList>("recipients");
+        QTest::addColumn<bool>("delivered");
+        const QStringList taken{"one@example.com", "two@example.net"};
+        const QStringList refused{"nobody@refused.invalid"};
+        QTest::newRow("plain, recipients taken") << false << taken << true;
+        QTest::newRow("plain, the recipient refused") << false << refused << false;
+        QTest::newRow("TLS, recipients taken") << true << taken << true;
+        QTest::newRow("TLS, the recipient refused") << true << refused << false;
+    }
+
+    // The real server answers MAIL FROM with two "250" lines at once. What is left of one reply must
+    // not answer the next command: each command is judged on its own reply, so the mail goes out
+    // whole when the server takes everything else, and a refused recipient ends it before DATA.
+    void replyGivenTwice()
+    {
+        QFETCH(bool, tls);
+        QFETCH(QStringList, recipients);
+        QFETCH(bool, delivered);
+        trustTestCa(tls);
+        SmtpAccountConfig config = account(tls ? tlsPort : plainPort, tls,
+                                           tls ? QStringLiteral("localhost") : QStringLiteral("127.0.0.1"));
+        config.senderAddress = QStringLiteral("twice@example.com");
+        Smtp smtp(config);
+        smtp.setClock(clock);
+        const int mailsBefore = mailCount();
+        const int eventsBefore = int(events().size());
+        if (!delivered)
+            QTest::ignoreMessage(QtWarningMsg,
+                                 qPrintable(QStringLiteral("smtp: %1 refused RCPT TO: \"550 5.1.1 "
+                                                           "mailbox unavailable\"")
+                                                .arg(config.host)));
+        const Outcome outcome = watch(smtp, [&] { smtp.sendMail(recipients, "Twice", "Log Event:twice"); });
+
+        QCOMPARE(outcome.emitted, delivered ? QStringList({"quit", "success"}) : QStringList({"error"}));
+        QCOMPARE(mailCount(), mailsBefore + (delivered ? 1 : 0));
+        // What the server was sent: DATA only when every recipient was taken.
+        QStringList expected{"ehlo " + ehlo.mid(5), "login LOGIN ok", "mail twice@example.com"};
+        for (const QString &address : recipients)
+            expected << "rcpt " + address + (delivered ? " ok" : " refused");
+        if (delivered)
+            expected << "data";
+        QCOMPARE(events().mid(eventsBefore), expected);
+        QVERIFY(loggedLine(QStringLiteral("smtp: %1 sent 8 bytes beyond its reply; discarded before RCPT TO")
+                               .arg(config.host)));
+        if (!delivered)
+            return;
+        const QJsonObject mail = lastMail();
+        QCOMPARE(mail["mail_from"].toString(), QStringLiteral("twice@example.com"));
+        QCOMPARE(toStrings(mail["rcpt_tos"]), recipients);
+        QCOMPARE(toStrings(mail["to"]), recipients);
+        QCOMPARE(mail["subject"].toString(), QStringLiteral("Twice"));
+        QCOMPARE(mail["defects"].toArray(), QJsonArray());
+        const QJsonArray parts = mail["parts"].toArray();
+        QCOMPARE(parts.size(), 1);
+        QCOMPARE(parts[0]["text"].toString(), QStringLiteral("\r\n\r\nLog Event:twice\r\n"));
+    }
+
     void refusedLogin()
     {
         SmtpAccountConfig config = account(plainPort, false);
@@ -326,6 +386,12 @@ private Q_SLOTS:
         QTest::newRow("second recipient refused")
             << "secondrcptrefused" << 10000 << 5000 << "error" << envelope + rcpts.mid(0, 2);
         QTest::newRow("refusal holding 250") << "refusal250" << 10000 << 5000 << "error" << envelope;
+        // The second "220" or "250" is waiting when the next command goes out: it is not that
+        // command's reply.
+        QTest::newRow("greeting given twice") << "greetingtwice" << 10000 << 5000 << "success" << whole;
+        QTest::newRow("MAIL FROM answered twice") << "mailtwice" << 10000 << 5000 << "success" << whole;
+        QTest::newRow("MAIL FROM answered twice, first recipient refused")
+            << "mailtwicercptrefused" << 10000 << 5000 << "error" << envelope + rcpts.mid(0, 1);
     }
 
     void scriptedFaults()
