@@ -206,9 +206,10 @@ private Q_SLOTS:
         QTest::addColumn<QList<QByteArray>>("pieces");
         QTest::addColumn<QList<int>>("delays");
         const QByteArray pdu = "00110005912143F50000010361f118\x1a";
-        QTest::newRow("confirmation split at its lines")
+        QTest::newRow("prompt and confirmation cut at their lines")
             << "split lines 300" << QByteArray("AT+CMGS=14\r" + pdu)
-            << QList<QByteArray>{"\r\n> ", "\r\n+CMGS: 1\r\n", "\r\nOK\r\n"} << QList<int>{0, 0, 300};
+            << QList<QByteArray>{"\r\n", "> ", "\r\n+CMGS: 1\r\n", "\r\nOK\r\n"}
+            << QList<int>{0, 300, 0, 300};
         QTest::newRow("one-line reply stays whole")
             << "split lines 300" << QByteArray("AT\r") << QList<QByteArray>{"\r\nOK\r\n"} << QList<int>{0};
         QTest::newRow("before the prompt")

@@ -33,10 +33,12 @@ void ModemSimulator::reply(const QByteArray &bytes, ModemStep &step, int extraDe
     const int delay = m_faults.delayMs + extraDelayMs;
     QList<QByteArray> pieces;
     if (m_faults.splitMs > 0 && m_faults.splitLines) {
-        // Each line with its own line ends: "+CMGS: n" and then, apart, "OK".
+        // Each line with its own line ends: "+CMGS: n" and then, apart, "OK"; the prompt's "> "
+        // apart from the line end before it.
         qsizetype start = 0;
         for (qsizetype at = 2; at + 1 < bytes.size(); ++at) {
-            if (bytes.mid(at, 2) == "\r\n" && bytes.mid(at - 2, 2) == "\r\n") {
+            const QByteArray next = bytes.mid(at, 2);
+            if (bytes.mid(at - 2, 2) == "\r\n" && (next == "\r\n" || next == "> ")) {
                 pieces << bytes.mid(start, at - start);
                 start = at;
             }
@@ -389,7 +391,8 @@ QString ModemSimulator::controlHelp()
         "                      message text from AT+CMGS on all the same (0: on time)\n"
         "  split MS            send each reply in two halves MS milliseconds apart (0: whole)\n"
         "  split lines MS      send each line of a reply on its own, MS milliseconds apart\n"
-        "                      (\"+CMGS: n\", then \"OK\"; 0: whole)\n"
+        "                      (\"+CMGS: n\", then \"OK\"; the prompt's \"> \" apart from the\n"
+        "                      line end before it; 0: whole)\n"
         "  urc prompt MS TEXT  send TEXT as an unsolicited line MS milliseconds before each prompt\n"
         "  urc result MS TEXT  ... or before the result to each message\n"
         "  urc off             no more such lines\n"
