@@ -108,18 +108,18 @@ private Q_SLOTS:
         QTest::addColumn<FinalResult>("toCommand");
         QTest::addColumn<FinalResult>("toMessage");
         QTest::newRow("prompt") << QByteArray("\r\n> ") << FinalResult::Prompt << FinalResult::None;
-        QTest::newRow("prompt, line end still to come") << QByteArray("\r\n") << FinalResult::None
-                                                         << FinalResult::None;
+        QTest::newRow("prompt, line end still to come")
+            << QByteArray("\r\n") << FinalResult::None << FinalResult::None;
         QTest::newRow("prompt after a notice")
             << QByteArray("\r\n+CMTI: \"SM\",1\r\n\r\n> ") << FinalResult::Prompt << FinalResult::None;
         QTest::newRow("prompt with the command's echo")
             << QByteArray("AT+CMGS=014\r\r\n> ") << FinalResult::Prompt << FinalResult::None;
-        QTest::newRow("confirmation") << QByteArray("\r\n+CMGS: 7\r\n\r\nOK\r\n") << FinalResult::None
-                                      << FinalResult::Ok;
+        QTest::newRow("confirmation")
+            << QByteArray("\r\n+CMGS: 7\r\n\r\nOK\r\n") << FinalResult::None << FinalResult::Ok;
         QTest::newRow("first line of the confirmation")
             << QByteArray("\r\n+CMGS: 7\r\n") << FinalResult::None << FinalResult::None;
-        QTest::newRow("OK still being cut") << QByteArray("\r\n+CMGS: 7\r\n\r\nOK") << FinalResult::None
-                                            << FinalResult::None;
+        QTest::newRow("OK still being cut")
+            << QByteArray("\r\n+CMGS: 7\r\n\r\nOK") << FinalResult::None << FinalResult::None;
         QTest::newRow("notice before the confirmation")
             << QByteArray("\r\n+CMTI: \"SM\",1\r\n\r\n+CMGS: 7\r\n\r\nOK\r\n") << FinalResult::None
             << FinalResult::Ok;
@@ -128,10 +128,10 @@ private Q_SLOTS:
         QTest::newRow("ERROR") << QByteArray("\r\nERROR\r\n") << FinalResult::Error << FinalResult::Error;
         QTest::newRow("refused") << QByteArray("\r\n+CMS ERROR: 500\r\n") << FinalResult::Error
                                  << FinalResult::Error;
-        QTest::newRow("equipment error") << QByteArray("\r\n+CME ERROR: 10\r\n") << FinalResult::Error
-                                         << FinalResult::Error;
-        QTest::newRow("OK inside a notice") << QByteArray("\r\n+XNOTE: OK\r\n") << FinalResult::None
-                                            << FinalResult::None;
+        QTest::newRow("equipment error")
+            << QByteArray("\r\n+CME ERROR: 10\r\n") << FinalResult::Error << FinalResult::Error;
+        QTest::newRow("OK inside a notice")
+            << QByteArray("\r\n+XNOTE: OK\r\n") << FinalResult::None << FinalResult::None;
         QTest::newRow("nothing") << QByteArray() << FinalResult::None << FinalResult::None;
     }
     void finalResults()

@@ -199,7 +199,8 @@ private Q_SLOTS:
         QTest::newRow("question mark") << "Fault?" << 0 << SmsCoding::Gsm7Bit;
         QTest::newRow("Chinese") << QString::fromUtf8("2026/03/14 09:59:58,短信测试信息") << 0
                                  << SmsCoding::Ucs2;
-        QTest::newRow("small c cedilla, not in the alphabet") << QString::fromUtf8("ç") << 0 << SmsCoding::Ucs2;
+        QTest::newRow("small c cedilla, not in the alphabet")
+            << QString::fromUtf8("ç") << 0 << SmsCoding::Ucs2;
         QTest::newRow("outside the first plane") << QString::fromUtf8("\U0001F600") << 0 << SmsCoding::Ucs2;
         QTest::newRow("ASCII, Chinese setting") << "abc" << 1 << SmsCoding::Ucs2;
         QTest::newRow("empty") << "" << 0 << SmsCoding::Gsm7Bit;

@@ -563,8 +563,8 @@ private Q_SLOTS:
         QVERIFY(waitUntilReady());
         QVERIFY(pty->control("silent"));
         QTRY_COMPARE_WITH_TIMEOUT(modemState(), 2, 30000);
-        QTRY_COMPARE_WITH_TIMEOUT(warnings.matching("SMS modem .* does not pass its initialisation").size(), 1,
-                                  30000);
+        QTRY_COMPARE_WITH_TIMEOUT(warnings.matching("SMS modem .* does not pass its initialisation").size(),
+                                  1, 30000);
 
         queue({{eventTime, 2}});
         QTRY_COMPARE_WITH_TIMEOUT(logRows(), QString("2026-03-14 10:00:00|12345|2|0"), 60000);
@@ -581,8 +581,7 @@ private Q_SLOTS:
 
         QVERIFY(pty->control("silent off"));
         QTRY_COMPARE_WITH_TIMEOUT(modemState(), 3, 30000);
-        QTRY_COMPARE_WITH_TIMEOUT(warnings.matching("SMS modem .* is ready again").size(), 1,
-                                  30000);
+        QTRY_COMPARE_WITH_TIMEOUT(warnings.matching("SMS modem .* is ready again").size(), 1, 30000);
         QCOMPARE(warnings.matching("SMS ").size(), 3);
     }
 

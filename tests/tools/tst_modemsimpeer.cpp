@@ -56,11 +56,28 @@ private Q_SLOTS:
              {"--port", "--baud", "--model", "--manufacturer", "--revision", "--operator", "--sca",
               "--signal", "--restart-ms", "--control", "--pdu-file", "--reopen", "--verbose"})
             QVERIFY2(help.contains(option), option);
-        for (const char *command :
-             {"model TEXT", "manufacturer TEXT", "revision TEXT", "operator", "sca TEXT", "signal N",
-              "restart-ms MS", "say TEXT", "silent", "error", "cms N", "noprompt", "noconfirm", "delay MS",
-              "delay prompt MS", "split MS", "split lines MS", "urc prompt MS TEXT", "urc result MS TEXT",
-              "urc off", "none | clear", "quit"})
+        for (const char *command : {"model TEXT",
+                                    "manufacturer TEXT",
+                                    "revision TEXT",
+                                    "operator",
+                                    "sca TEXT",
+                                    "signal N",
+                                    "restart-ms MS",
+                                    "say TEXT",
+                                    "silent",
+                                    "error",
+                                    "cms N",
+                                    "noprompt",
+                                    "noconfirm",
+                                    "delay MS",
+                                    "delay prompt MS",
+                                    "split MS",
+                                    "split lines MS",
+                                    "urc prompt MS TEXT",
+                                    "urc result MS TEXT",
+                                    "urc off",
+                                    "none | clear",
+                                    "quit"})
             QVERIFY2(help.contains(QString("\n  ") + command), command);
     }
 

@@ -361,8 +361,8 @@ bool ModemSimulator::applyTimingControl(const QStringList &words, QString *error
     if ((what != QLatin1String("prompt") && what != QLatin1String("result")) || words.size() < 4 ||
         !parseNumber(words[2], &number) || number < 0 || number > 600000)
         return fail(usage);
-    m_faults.unsolicitedBefore = what == QLatin1String("prompt") ? UnsolicitedBefore::Prompt
-                                                                 : UnsolicitedBefore::Result;
+    m_faults.unsolicitedBefore =
+        what == QLatin1String("prompt") ? UnsolicitedBefore::Prompt : UnsolicitedBefore::Result;
     m_faults.unsolicitedGapMs = number;
     m_faults.unsolicitedText = words.mid(3).join(QLatin1Char(' ')).toLatin1();
     return true;

@@ -27,15 +27,15 @@ enum class UnsolicitedBefore {
 /// Misbehaviour the module can be told to show; all off is a well-behaved module.
 struct ModemFaults
 {
-    bool silent = false;    ///< no output at all, not even the echo
-    bool error = false;     ///< every command answers "ERROR"
-    int cmsError = 0;       ///< when not 0, a submitted PDU is answered "+CMS ERROR: n"
-    bool noPrompt = false;  ///< AT+CMGS gets no "> " prompt (and no answer)
-    bool noConfirm = false; ///< a submitted PDU gets no answer after the prompt
-    int delayMs = 0;        ///< replies leave this late
-    int promptDelayMs = 0;  ///< the "> " prompt leaves this much later still (the module already
-                            ///< takes the message text meanwhile)
-    int splitMs = 0;        ///< when not 0, each reply goes out in pieces this far apart
+    bool silent = false;     ///< no output at all, not even the echo
+    bool error = false;      ///< every command answers "ERROR"
+    int cmsError = 0;        ///< when not 0, a submitted PDU is answered "+CMS ERROR: n"
+    bool noPrompt = false;   ///< AT+CMGS gets no "> " prompt (and no answer)
+    bool noConfirm = false;  ///< a submitted PDU gets no answer after the prompt
+    int delayMs = 0;         ///< replies leave this late
+    int promptDelayMs = 0;   ///< the "> " prompt leaves this much later still (the module already
+                             ///< takes the message text meanwhile)
+    int splitMs = 0;         ///< when not 0, each reply goes out in pieces this far apart
     bool splitLines = false; ///< the pieces are the reply's lines (else two halves)
     UnsolicitedBefore unsolicitedBefore = UnsolicitedBefore::Nothing;
     QByteArray unsolicitedText; ///< the unsolicited line, without its line ends
