@@ -48,3 +48,8 @@ QString windowsSerialDevicePath(const QString &name);
 
 /// The device a port name opens on this system.
 QString serialDevicePath(const QString &name);
+
+/// True when the serial line open on `handle` (QSerialPort::handle()) has hung up: the device went
+/// away (an adapter unplugged, the other side of a pseudo-terminal closed). The serial port class
+/// reports such a line at best as a read error, or not at all.
+bool serialLineHungUp(qintptr handle);

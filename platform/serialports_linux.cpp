@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include <poll.h>
+
 namespace {
 
 class LinuxSerialPorts : public SerialPortSource
@@ -46,4 +48,12 @@ const SerialPortSource &systemSerialPortSource()
 QString serialDevicePath(const QString &name)
 {
     return linuxSerialDevicePath(name);
+}
+
+bool serialLineHungUp(qintptr handle)
+{
+    if (handle < 0)
+        return false;
+    pollfd line = {int(handle), 0, 0};
+    return ::poll(&line, 1, 0) == 1 && (line.revents & (POLLHUP | POLLERR | POLLNVAL));
 }

@@ -57,3 +57,9 @@ QString serialDevicePath(const QString &name)
 {
     return windowsSerialDevicePath(name);
 }
+
+bool serialLineHungUp(qintptr)
+{
+    // A port whose device went away fails its writes with a resource error, which the caller sees.
+    return false;
+}

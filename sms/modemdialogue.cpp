@@ -59,7 +59,7 @@ public:
         // A write that leaves bytes behind still counts: they go out with the next wait.
         port.waitForBytesWritten(timeoutMs);
         const QSerialPort::SerialPortError error = port.error();
-        return error != QSerialPort::WriteError && error != QSerialPort::ResourceError;
+        return error != QSerialPort::WriteError && error != QSerialPort::ResourceError && !lineGone();
     }
     QByteArray readAvailable(int milliseconds) override
     {
@@ -78,6 +78,13 @@ public:
         if (port.bytesAvailable() == 0)
             port.waitForReadyRead(0);
         return port.bytesAvailable();
+    }
+    bool lineGone() override
+    {
+        // A hung-up line reads as nothing and its writes fail only as a "read error", which a
+        // quiet modem or a passing fault could give too; the hang-up itself says it for sure.
+        return port.isOpen() &&
+               (port.error() == QSerialPort::ResourceError || serialLineHungUp(port.handle()));
     }
 
 private:
@@ -190,6 +197,11 @@ bool ModemDialogue::isPortOpen() const
     return port && port->isOpen();
 }
 
+bool ModemDialogue::lineGone()
+{
+    return isPortOpen() && port->lineGone();
+}
+
 void ModemDialogue::discardInput()
 {
     // A late reply to an earlier command must not be read as the answer to the next one.
@@ -204,7 +216,7 @@ qint64 ModemDialogue::pendingInput()
 
 bool ModemDialogue::writeOnce(const QByteArray &bytes)
 {
-    if (!isPortOpen())
+    if (!isPortOpen() || port->lineGone())
         return false;
     discardInput();
     return port->writeBytes(bytes, timingsInUse.portTimeoutMs * int(bytes.size() + 1));
@@ -216,7 +228,8 @@ bool ModemDialogue::writeCommand(const QString &command)
     for (int attempt = 1; attempt <= timingsInUse.writeTries; ++attempt) {
         if (writeOnce(bytes))
             return true;
-        if (attempt == timingsInUse.writeTries || !stop.waitWithStop(timingsInUse.writeRetryMs))
+        // No pause or try brings back a line that has gone.
+        if (attempt == timingsInUse.writeTries || lineGone() || !stop.waitWithStop(timingsInUse.writeRetryMs))
             break;
     }
     return false;
@@ -235,22 +248,48 @@ QByteArray ModemDialogue::poll(int milliseconds)
     return {};
 }
 
-QByteArray ModemDialogue::readReply(int timeoutMs)
+QByteArray ModemDialogue::gather(int timeoutMs, ReplyEnd end)
 {
     Q_EMIT readStarted(timeoutMs);
     // Measured here, so a busy GUI thread cannot stretch or shorten a read.
     const QDeadlineTimer deadline(qMax(0, timeoutMs));
     QByteArray reply;
-    while (!stop.isSet() && !deadline.hasExpired()) {
+    while (!stop.isSet() && !deadline.hasExpired() && !lineGone()) {
         const int wait = int(qMin<qint64>(timingsInUse.pollMs, deadline.remainingTime()));
         const QByteArray piece = poll(wait);
-        if (!piece.isEmpty())
+        if (!piece.isEmpty()) {
             reply += piece;
-        else if (!reply.isEmpty())
+            if (end != ReplyEnd::Silence &&
+                finalResultOf(reply, end == ReplyEnd::Prompt) != FinalResult::None)
+                break;
+        } else if (end == ReplyEnd::Silence && !reply.isEmpty()) {
             break;
+        }
     }
     Q_EMIT readFinished();
+    lastReply = reply;
     return reply;
+}
+
+QByteArray ModemDialogue::readReply(int timeoutMs)
+{
+    return gather(timeoutMs, ReplyEnd::Silence);
+}
+
+QByteArray ModemDialogue::readResult(int timeoutMs, bool promptEnds)
+{
+    // A module may pause between the lines of one reply ("+CMGS: n", then "OK") or put a notice
+    // of its own before it: only the result says the reply is over.
+    return gather(timeoutMs, promptEnds ? ReplyEnd::Prompt : ReplyEnd::FinalResult);
+}
+
+void ModemDialogue::leaveMessageEntry()
+{
+    // A module left taking a message's text (its prompt came after the attempt gave up, or the
+    // program ended mid-message) takes every command as more text until ESC. In command mode a
+    // module ignores what comes before the next "AT".
+    if (writeOnce(QByteArray(1, '\x1b')))
+        stop.waitWithStop(timingsInUse.escapePauseMs);
 }
 
 bool ModemDialogue::sendCommandAndCheck(const QString &command, int timeoutMs, const char *expected)
@@ -261,6 +300,7 @@ bool ModemDialogue::sendCommandAndCheck(const QString &command, int timeoutMs, c
 
 bool ModemDialogue::initModem()
 {
+    leaveMessageEntry();
     // The first three steps run whatever their outcome; each needs its pause before the next.
     bool ready = sendCommandAndCheck(QStringLiteral("ATE0\r"), timingsInUse.initReplyMs, "OK");
     stop.waitWithStop(timingsInUse.initPauseMs);
@@ -309,6 +349,8 @@ ModuleInfo ModemDialogue::readModuleInfo()
 
 bool ModemDialogue::restartModule()
 {
+    // Else the restart itself would be taken as a message's text.
+    leaveMessageEntry();
     writeCommand(QStringLiteral("AT+CFUN=1,1\r"));
     for (int read = 0; read < timingsInUse.restartReads && !stop.isSet(); ++read) {
         if (readReply(timingsInUse.restartReplyMs).contains("^SYSSTART"))
@@ -319,15 +361,40 @@ bool ModemDialogue::restartModule()
 
 SubmitResult ModemDialogue::submitAttempt(const SmsPdu &pdu)
 {
+    lastReply.clear();
     if (!pdu.isValid())
         return SubmitResult::NumberRefused;
     if (!writeCommand(pdu.command()))
         return SubmitResult::CommandNotWritten;
-    if (!readReply(timingsInUse.promptReplyMs).contains('>'))
+    if (finalResultOf(readResult(timingsInUse.promptReplyMs, true), true) != FinalResult::Prompt)
         return SubmitResult::NoPrompt;
     // One write, no second try: a repeated PDU would be taken as the text of a new message.
     if (!writeOnce(pdu.bytes()))
         return SubmitResult::PduNotWritten;
-    return readReply(timingsInUse.confirmReplyMs).contains("OK") ? SubmitResult::Sent
-                                                                 : SubmitResult::NotConfirmed;
+    return finalResultOf(readResult(timingsInUse.confirmReplyMs, false), false) == FinalResult::Ok
+               ? SubmitResult::Sent
+               : SubmitResult::NotConfirmed;
+}
+
+FinalResult finalResultOf(const QByteArray &reply, bool promptCounts)
+{
+    const QList<QByteArray> lines = reply.split('\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QByteArray line = lines.at(i);
+        line.replace('\r', QByteArray());
+        // The prompt ends no line: "\r\n> " and the module waits.
+        if (promptCounts && line.startsWith('>'))
+            return FinalResult::Prompt;
+        // A result is a whole line; the last piece may still be growing.
+        if (i + 1 == lines.size())
+            break;
+        line = line.trimmed();
+        // AT+CMGS answers "> " or an error, never "OK": an "OK" there is left over from an
+        // earlier command whose reply came in pieces, and the prompt may still follow.
+        if (line == "OK" && !promptCounts)
+            return FinalResult::Ok;
+        if (line == "ERROR" || line.startsWith("+CMS ERROR:") || line.startsWith("+CME ERROR:"))
+            return FinalResult::Error;
+    }
+    return FinalResult::None;
 }

@@ -47,6 +47,9 @@ public:
     virtual QByteArray readAvailable(int milliseconds) = 0;
     /// Bytes that have arrived and not been read.
     virtual qint64 pendingInput() = 0;
+    /// True once the line has gone away (the device removed, the other side hung up): nothing
+    /// written reaches the modem any more, and only opening the port afresh can help.
+    virtual bool lineGone() = 0;
 };
 
 /// The line settings of smsSetParam, read under the read lock of SmsEventQueueLock.
@@ -109,23 +112,34 @@ public:
     /// no try went through.
     bool writeCommand(const QString &command);
     /// Gathers the modem's reply: until a poll finds nothing after some data came, until
-    /// `timeoutMs` have passed, or until stop. May be empty.
+    /// `timeoutMs` have passed, until the line has gone, or until stop. May be empty.
     QByteArray readReply(int timeoutMs);
+    /// Gathers the modem's reply until it holds a final result ("OK", "ERROR", "+CMS ERROR: n",
+    /// "+CME ERROR: n") or, with `promptEnds`, the "> " prompt or an error (see finalResultOf);
+    /// unsolicited lines and pauses between pieces do not end it. Otherwise ends as readReply
+    /// does, silence apart.
+    QByteArray readResult(int timeoutMs, bool promptEnds);
+    /// True once the open port's line has gone away (see ModemPort::lineGone).
+    bool lineGone();
+    /// The last reply read (by any read), or of the last submission attempt; empty when nothing
+    /// came.
+    QByteArray lastAnswer() const { return lastReply; }
 
-    /// Echo off, PDU mode, SIM storage, then the new-message indication the model needs: MG301
-    /// and MG323 modules are known; any other model fails the initialisation. True when the modem
-    /// is ready for PDU-mode messages.
+    /// ESC first (a module left taking a message's text takes commands again), then echo off, PDU
+    /// mode, SIM storage and the new-message indication the model needs: MG301 and MG323 modules
+    /// are known; any other model fails the initialisation. True when the modem is ready for
+    /// PDU-mode messages.
     bool initModem();
     /// The six module queries; stores the results in smsSetParam (under the write lock of
     /// SmsEventQueueLock) and returns them. A query whose reply is not accepted leaves its field
     /// empty (0 for the signal quality).
     ModuleInfo readModuleInfo();
-    /// Restarts the module (AT+CFUN=1,1) and waits for its start-up notice "^SYSSTART", reading up
-    /// to the timings' number of times. True when the notice came. The caller initialises the modem
-    /// again afterwards.
+    /// Restarts the module (ESC, then AT+CFUN=1,1) and waits for its start-up notice "^SYSSTART",
+    /// reading up to the timings' number of times. True when the notice came. The caller
+    /// initialises the modem again afterwards.
     bool restartModule();
-    /// One submission attempt: AT+CMGS, the prompt, the PDU with Ctrl-Z, the confirmation. An
-    /// invalid PDU (a refused number) is not sent at all.
+    /// One submission attempt: AT+CMGS, the prompt, the PDU with Ctrl-Z, the confirmation, each
+    /// read on to its result. An invalid PDU (a refused number) is not sent at all.
     SubmitResult submitAttempt(const SmsPdu &pdu);
 
     /// Bytes that have arrived and not been read (for tests and traces).
@@ -138,6 +152,14 @@ Q_SIGNALS:
     void readFinished();
 
 private:
+    enum class ReplyEnd {
+        Silence,     ///< the first poll that finds nothing after some data
+        FinalResult, ///< a final result code
+        Prompt,      ///< the "> " prompt or a final result code
+    };
+    QByteArray gather(int timeoutMs, ReplyEnd end);
+    /// ESC: ends a message's text that the module may still be taking, without sending it.
+    void leaveMessageEntry();
     bool sendCommandAndCheck(const QString &command, int timeoutMs, const char *expected);
     QByteArray queryReply(const QString &command);
     void discardInput();
@@ -150,7 +172,19 @@ private:
     ModemTimings timingsInUse;
     std::unique_ptr<ModemPort> port;
     AccessWarning accessWarning;
+    QByteArray lastReply;
 };
+
+/// How a modem's reply ends, read line by line; unsolicited lines are no result.
+enum class FinalResult {
+    None,   ///< no final result (yet)
+    Ok,     ///< "OK"
+    Error,  ///< "ERROR", "+CMS ERROR: n" or "+CME ERROR: n"
+    Prompt, ///< the "> " that asks for a message's text
+};
+/// The first final result in `reply`. With `promptCounts` (the answer to AT+CMGS) the prompt counts
+/// and "OK" does not: it can only be left over from an earlier reply.
+FinalResult finalResultOf(const QByteArray &reply, bool promptCounts);
 
 /// The value of a module-information reply (manufacturer, model, software version): the text of
 /// its first line after the opening line end, without line-end characters; empty when the reply is

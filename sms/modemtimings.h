@@ -10,6 +10,7 @@ struct ModemTimings
     int portTimeoutMs = 10;     ///< the serial port's own read time-out, and its write time-out per byte
     int writeRetryMs = 100;     ///< pause before a failed command write is tried again
     int writeTries = 3;         ///< tries of one command write
+    int escapePauseMs = 200;    ///< after ESC, for a module leaving message entry to settle
     int initReplyMs = 1000;     ///< reply to each initialisation command
     int initPauseMs = 500;      ///< pause after each of the first three initialisation steps
     int infoReplyMs = 2000;     ///< reply to each module-information query

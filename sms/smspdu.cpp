@@ -35,8 +35,8 @@ constexpr Extension extensionSet[] = {
     {u'[', 0x3C},  {u'~', 0x3D}, {u']', 0x3E}, {u'|', 0x40}, {u'€', 0x65},
 };
 
-// The septets of one code point: one, two (escape first) or the stand-in for a missing character.
-QByteArray septetsOf(char32_t codePoint)
+// The septets of one code point: one, two (escape first), or none when the alphabet lacks it.
+QByteArray gsmSeptetsOf(char32_t codePoint)
 {
     for (int i = 0; i < 128; ++i) {
         if (basicSet[i] != none && basicSet[i] == codePoint)
@@ -49,7 +49,14 @@ QByteArray septetsOf(char32_t codePoint)
             return escaped;
         }
     }
-    return QByteArray(1, missingSeptet);
+    return {};
+}
+
+// As gsmSeptetsOf, with the stand-in for a missing character.
+QByteArray septetsOf(char32_t codePoint)
+{
+    const QByteArray septets = gsmSeptetsOf(codePoint);
+    return septets.isEmpty() ? QByteArray(1, missingSeptet) : septets;
 }
 
 // Calls `take(codePoint, units)` for each code point of the text (a surrogate pair is one code
@@ -82,10 +89,30 @@ SmsCoding smsCodingForLanguage(int language)
     return language == 0 ? SmsCoding::Gsm7Bit : SmsCoding::Ucs2;
 }
 
-SmsCoding currentSmsCoding()
+bool fitsGsmAlphabet(const QString &text)
 {
-    QReadLocker locker(&settingsLock);
-    return smsCodingForLanguage(publicParam.language);
+    bool fits = true;
+    forEachCodePoint(text, [&](char32_t codePoint, int) {
+        fits = !gsmSeptetsOf(codePoint).isEmpty();
+        return fits;
+    });
+    return fits;
+}
+
+SmsCoding smsCodingFor(const QString &text, int language)
+{
+    const SmsCoding coding = smsCodingForLanguage(language);
+    return coding == SmsCoding::Gsm7Bit && !fitsGsmAlphabet(text) ? SmsCoding::Ucs2 : coding;
+}
+
+SmsCoding currentSmsCoding(const QString &text)
+{
+    int language = 0;
+    {
+        QReadLocker locker(&settingsLock);
+        language = publicParam.language;
+    }
+    return smsCodingFor(text, language);
 }
 
 bool checkPhoneNumber(const QString &number, QString *digits)

@@ -15,8 +15,14 @@ constexpr int smsMaxUcs2Units = 70;
 
 /// 7-bit text for the English program, UCS-2 for any other language value.
 SmsCoding smsCodingForLanguage(int language);
-/// The coding for the program language as it is set now (read under settingsLock).
-SmsCoding currentSmsCoding();
+/// True when the GSM 7-bit default alphabet, with its extension table, holds every character of
+/// `text`.
+bool fitsGsmAlphabet(const QString &text);
+/// The language's coding for `text`, except that a text the 7-bit alphabet cannot carry (Chinese
+/// texts after a switch to English, a user's own words) goes in UCS-2 rather than as "?".
+SmsCoding smsCodingFor(const QString &text, int language);
+/// smsCodingFor with the program language as it is set now (read under settingsLock).
+SmsCoding currentSmsCoding(const QString &text);
 
 /// Checks a phone number before anything goes to the modem: 1 to 20 ASCII digits, optionally after
 /// one leading "+", which is dropped (the address type is always international). Anything else

@@ -12,6 +12,34 @@
 #include "smsmessage.h"
 #include "smspdu.h"
 
+namespace {
+
+// A modem's answer on one line of a trace.
+QString printableAnswer(const QByteArray &answer)
+{
+    if (answer.isEmpty())
+        return QStringLiteral("nothing");
+    QString text;
+    for (const char byte : answer.left(200)) {
+        if (byte == '\r')
+            text += QStringLiteral("\\r");
+        else if (byte == '\n')
+            text += QStringLiteral("\\n");
+        else if (byte < 0x20 || byte > 0x7E)
+            text += QStringLiteral("\\x%1").arg(quint8(byte), 2, 16, QLatin1Char('0'));
+        else
+            text += QLatin1Char(byte);
+    }
+    return answer.size() > 200 ? text + QStringLiteral("...") : text;
+}
+
+QString triesText(int tries)
+{
+    return tries == 1 ? QStringLiteral("1 try") : QStringLiteral("%1 tries").arg(tries);
+}
+
+} // namespace
+
 namespace thread {
 
 SMSThread::SMSThread(const ModemTimings &timings) : SMSThread(timings, systemClock()) {}
@@ -59,16 +87,18 @@ void SMSThread::run()
 bool SMSThread::runPass()
 {
     const ModemLineSettings line = modemLineSnapshot();
-    const int state = smsSetParam.modemState;
     if (line != cached || state == 0 || state == 1) {
-        smsSetParam.modemState = modem.openModemPort(line) ? 2 : 1;
+        const bool opened = modem.openModemPort(line);
+        setState(opened ? 2 : 1);
         cached = line;
+        if (!opened)
+            notePortUnusable(QStringLiteral("cannot be opened"));
     }
     if (!modem.hasPort()) {
         waitWithStop(modem.timings().noPortPauseMs);
         return true;
     }
-    if (smsSetParam.modemState == 1) {
+    if (state == 1) {
         dropQueueAsModemFailed();
         return true;
     }
@@ -77,26 +107,39 @@ bool SMSThread::runPass()
     // An initialisation cut short by stop() says nothing about the modem.
     if (stopFlag.isSet())
         return false;
-    if (initialised) {
-        smsSetParam.modemState = 3;
-    } else if (smsSetParam.modemState != 3) {
-        dropQueueAsModemFailed();
+    if (modem.lineGone()) {
+        lineWentAway();
         return true;
     }
-    // A modem that passed once and fails now is given the benefit of the doubt: its messages may
-    // still go out, and each failed one restarts it.
+    noteInitialisation(initialised);
+    if (initialised) {
+        setState(3);
+    } else if (state != 3) {
+        dropQueueAsModemFailed();
+        return true;
+    } else {
+        // A modem that passed since the port was opened and fails now is given the benefit of
+        // the doubt: its messages may still go out, and each failed one restarts it. It is not
+        // shown as ready, though.
+        smsSetParam.modemState = 2;
+    }
 
     modem.readModuleInfo();
     if (stopFlag.isSet())
         return false;
-    drainQueue();
+    if (!modem.lineGone())
+        drainQueue();
+    // The drain ends at once on a line that went away; what is still queued waits for the port to
+    // be opened afresh on the next pass, and goes as any queue does when that fails.
+    if (modem.lineGone())
+        lineWentAway();
     return !stopFlag.isSet();
 }
 
 void SMSThread::drainQueue()
 {
     // Tested before each event: the program's exit must not wait for the rest of the queue.
-    while (!stopFlag.isSet()) {
+    while (!stopFlag.isSet() && !modem.lineGone()) {
         EventItem item;
         {
             QWriteLocker locker(&SmsEventQueueLock);
@@ -126,38 +169,63 @@ void SMSThread::sendEvent(const EventItem &item)
             return;
         if (number == SmsSettings::emptySlot)
             continue;
-        const bool delivered = sendSms(number, text);
+        QString failure;
+        const bool delivered = sendSms(number, text, &failure);
+        // An alarm that did not go out must not pass unnoticed; the log row alone says only "0".
+        if (!delivered && !failure.isEmpty())
+            qWarning("SMS for event %d not sent %s", item.id, qPrintable(failure));
         logSms(number, item.id, delivered, clock);
     }
 }
 
-bool SMSThread::sendSms(const QString &number, const QString &text)
+bool SMSThread::sendSms(const QString &number, const QString &text, QString *failure)
 {
-    const SmsPdu pdu = buildSmsPdu(number, text, currentSmsCoding());
-    for (int attempt = 1; attempt <= modem.timings().sendAttempts; ++attempt) {
+    const SmsPdu pdu = buildSmsPdu(number, text, currentSmsCoding(text));
+    const int attempts = modem.timings().sendAttempts;
+    QByteArray answer;
+    int tries = 0;
+    auto failed = [&](const QString &how) {
+        if (failure)
+            *failure = how;
+        return false;
+    };
+    auto lineGone = [&] {
+        // No restart is waited for on a line that cannot be written.
+        lineWentAway();
+        return failed(QStringLiteral("after %1: the modem's line went away").arg(triesText(tries)));
+    };
+    while (tries < attempts) {
         if (stopFlag.isSet())
-            return false;
-        switch (modem.submitAttempt(pdu)) {
+            return failed(QString());
+        if (modem.lineGone())
+            return lineGone();
+        ++tries;
+        const SubmitResult result = modem.submitAttempt(pdu);
+        answer = modem.lastAnswer();
+        switch (result) {
         case SubmitResult::Sent:
             return true;
         case SubmitResult::NumberRefused:
             // Nothing reached the modem, and no restart or later attempt makes the number valid.
             qWarning("SMS not sent: a configured number is no phone number (1 to 20 digits after an "
                      "optional +)");
-            return false;
+            return failed(QString());
         case SubmitResult::CommandNotWritten:
-            smsSetParam.modemState = 1;
+            setState(1);
             break;
         case SubmitResult::NoPrompt:
         case SubmitResult::PduNotWritten:
         case SubmitResult::NotConfirmed:
             break;
         }
+        if (modem.lineGone())
+            return lineGone();
         if (stopFlag.isSet())
-            return false;
+            return failed(QString());
         restartAfterFailure();
     }
-    return false;
+    return failed(QStringLiteral("after %1 (the modem's last answer: %2)")
+                      .arg(triesText(tries), printableAnswer(answer)));
 }
 
 void SMSThread::restartAfterFailure()
@@ -165,24 +233,61 @@ void SMSThread::restartAfterFailure()
     // Whatever the module made of the failed attempt (a half-read PDU, a stuck prompt), a restart
     // brings it back to a known state.
     modem.restartModule();
-    if (stopFlag.isSet())
+    if (stopFlag.isSet() || modem.lineGone())
         return;
     const bool initialised = modem.initModem();
-    if (!stopFlag.isSet())
-        smsSetParam.modemState = initialised ? 3 : 2;
+    if (stopFlag.isSet() || modem.lineGone())
+        return;
+    setState(initialised ? 3 : 2);
+    noteInitialisation(initialised);
 }
 
 void SMSThread::dropQueueAsModemFailed()
 {
     QWriteLocker locker(&SmsEventQueueLock);
     SmsEventQueue.clear();
-    smsSetParam.modemState = 1;
+    setState(1);
     smsSetParam.moduleType.clear();
     smsSetParam.operatorName.clear();
     smsSetParam.manufacturer.clear();
     smsSetParam.softwareVersion.clear();
     smsSetParam.centerAddress.clear();
     smsSetParam.signalQuality = 0;
+}
+
+void SMSThread::setState(int newState)
+{
+    state = newState;
+    smsSetParam.modemState = newState;
+}
+
+void SMSThread::lineWentAway()
+{
+    setState(1);
+    notePortUnusable(QStringLiteral("went away; it is opened again on every pass"));
+}
+
+void SMSThread::noteInitialisation(bool passed)
+{
+    if (passed) {
+        if (told != Told::Nothing)
+            qWarning("SMS modem on %s is ready again", qPrintable(cached.port));
+        told = Told::Nothing;
+    } else if (told != Told::NotPassing) {
+        // Once, not every pass: the modem is tried again each second.
+        qWarning("SMS modem on %s does not pass its initialisation (its last answer: %s)",
+                 qPrintable(cached.port), qPrintable(printableAnswer(modem.lastAnswer())));
+        told = Told::NotPassing;
+    }
+}
+
+void SMSThread::notePortUnusable(const QString &why)
+{
+    // "None" is no modem at all, which is nothing to warn of.
+    if (told == Told::Unusable || cached.port.isEmpty() || cached.port == QLatin1String("None"))
+        return;
+    qWarning("SMS modem port %s %s", qPrintable(cached.port), qPrintable(why));
+    told = Told::Unusable;
 }
 
 } // namespace thread

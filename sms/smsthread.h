@@ -61,12 +61,21 @@ private:
     /// Sends one event's text to its numbers and logs each result.
     void sendEvent(const EventItem &item);
     /// Delivers one text to one number: up to the timings' number of attempts, the module
-    /// restarted and initialised again after each failed one. True when the modem confirmed it.
-    bool sendSms(const QString &number, const QString &text);
+    /// restarted and initialised again after each failed one; none once the modem's line has gone.
+    /// True when the modem confirmed it; otherwise `failure` (may be null) says how it ended, or is
+    /// empty when that was told already.
+    bool sendSms(const QString &number, const QString &text, QString *failure = nullptr);
     /// Restarts the module after a failed attempt and initialises it again (modem state 3 or 2).
     void restartAfterFailure();
     /// The modem cannot be used: drop the queue, publish the failure, forget the module.
     void dropQueueAsModemFailed();
+    /// The state the pass rules go by, published as the modem state.
+    void setState(int newState);
+    /// The modem's line has gone: state 1, so the next pass opens the port afresh.
+    void lineWentAway();
+    /// Tells standard error when the modem becomes unusable or usable again, once per change.
+    void noteInitialisation(bool passed);
+    void notePortUnusable(const QString &why);
 
     // Declared first: the dialogue holds a reference to it.
     StopFlag stopFlag;
@@ -74,6 +83,17 @@ private:
     ModemDialogue modem;
     // The line settings of the last opening, also of a failed one.
     ModemLineSettings cached;
+    // The modem state as the pass rules go by it. The state shown differs only while a modem that
+    // passed its initialisation since the port was opened fails it now: shown as not initialised
+    // (2), its messages are still tried.
+    int state = 0;
+    // What standard error was last told about the modem.
+    enum class Told {
+        Nothing,    ///< nothing, or that it is ready
+        NotPassing, ///< it does not pass its initialisation
+        Unusable,   ///< its port cannot be opened, or its line went away
+    };
+    Told told = Told::Nothing;
     QTimer *readTimer;
     std::atomic<bool> timeoutFlag{false};
 };

@@ -34,6 +34,16 @@ public:
         return QFile::exists(farEnd) && QFile::exists(nearEnd);
     }
 
+    /// Ends socat as a line that goes away: both ends hang up and their links go. startPair()
+    /// brings a new pair up under the same link names.
+    bool closePair()
+    {
+        end(socat);
+        for (const QString &link : {farEnd, nearEnd})
+            QFile::remove(link);
+        return !QFile::exists(farEnd) && !QFile::exists(nearEnd);
+    }
+
     /// Starts the peer on the far end and waits for the first line it prints starting with "ready".
     bool startPeer(const QString &program, const QStringList &arguments)
     {

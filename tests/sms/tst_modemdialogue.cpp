@@ -100,6 +100,47 @@ private Q_SLOTS:
         QTEST(signalQualityValue(reply), "signal");
     }
 
+    // Where the answer to AT+CMGS and to the message ends: at the prompt or a final result, not at
+    // an unsolicited line or a piece cut short.
+    void finalResults_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<FinalResult>("toCommand");
+        QTest::addColumn<FinalResult>("toMessage");
+        QTest::newRow("prompt") << QByteArray("\r\n> ") << FinalResult::Prompt << FinalResult::None;
+        QTest::newRow("prompt, line end still to come")
+            << QByteArray("\r\n") << FinalResult::None << FinalResult::None;
+        QTest::newRow("prompt after a notice")
+            << QByteArray("\r\n+CMTI: \"SM\",1\r\n\r\n> ") << FinalResult::Prompt << FinalResult::None;
+        QTest::newRow("prompt with the command's echo")
+            << QByteArray("AT+CMGS=014\r\r\n> ") << FinalResult::Prompt << FinalResult::None;
+        QTest::newRow("confirmation")
+            << QByteArray("\r\n+CMGS: 7\r\n\r\nOK\r\n") << FinalResult::None << FinalResult::Ok;
+        QTest::newRow("first line of the confirmation")
+            << QByteArray("\r\n+CMGS: 7\r\n") << FinalResult::None << FinalResult::None;
+        QTest::newRow("OK still being cut")
+            << QByteArray("\r\n+CMGS: 7\r\n\r\nOK") << FinalResult::None << FinalResult::None;
+        QTest::newRow("notice before the confirmation")
+            << QByteArray("\r\n+CMTI: \"SM\",1\r\n\r\n+CMGS: 7\r\n\r\nOK\r\n") << FinalResult::None
+            << FinalResult::Ok;
+        QTest::newRow("an OK left over, then the prompt")
+            << QByteArray("\r\nOK\r\n\r\n> ") << FinalResult::Prompt << FinalResult::Ok;
+        QTest::newRow("ERROR") << QByteArray("\r\nERROR\r\n") << FinalResult::Error << FinalResult::Error;
+        QTest::newRow("refused") << QByteArray("\r\n+CMS ERROR: 500\r\n") << FinalResult::Error
+                                 << FinalResult::Error;
+        QTest::newRow("equipment error")
+            << QByteArray("\r\n+CME ERROR: 10\r\n") << FinalResult::Error << FinalResult::Error;
+        QTest::newRow("OK inside a notice")
+            << QByteArray("\r\n+XNOTE: OK\r\n") << FinalResult::None << FinalResult::None;
+        QTest::newRow("nothing") << QByteArray() << FinalResult::None << FinalResult::None;
+    }
+    void finalResults()
+    {
+        QFETCH(QByteArray, reply);
+        QTEST(finalResultOf(reply, true), "toCommand");
+        QTEST(finalResultOf(reply, false), "toMessage");
+    }
+
     void initialisation_data()
     {
         QTest::addColumn<QString>("model");
@@ -280,6 +321,30 @@ private Q_SLOTS:
         QCOMPARE(modem.submitAttempt(pdu), SubmitResult::CommandNotWritten);
         modem.closeModemPort();
         QVERIFY(!modem.hasPort());
+    }
+
+    // The line goes away (the pseudo-terminal pair closed): the dialogue knows at once, writes
+    // nothing more and ends its reads without waiting them out.
+    void lineThatGoesIsNoticed()
+    {
+        QVERIFY(startModem());
+        ModemDialogue modem(stop, testTimings());
+        QVERIFY(modem.openModemPort(line(pty->nearEnd)));
+        QVERIFY(modem.initModem());
+        QVERIFY(!modem.lineGone());
+        QVERIFY(pty->closePair());
+        QTRY_VERIFY_WITH_TIMEOUT(modem.lineGone(), 10000);
+        QVERIFY(!modem.writeCommand("AT\r"));
+        QElapsedTimer reading;
+        reading.start();
+        QCOMPARE(modem.readResult(600000, true), QByteArray());
+        QVERIFY2(reading.elapsed() < 60000, qPrintable(QString::number(reading.elapsed())));
+        QCOMPARE(modem.submitAttempt(buildSmsPdu("12345", "abc", SmsCoding::Gsm7Bit)),
+                 SubmitResult::CommandNotWritten);
+        // Opened afresh on the same path once a line is there again.
+        QVERIFY(pty->startPair());
+        QVERIFY(modem.openModemPort(line(pty->nearEnd)));
+        QVERIFY(!modem.lineGone());
     }
 
     // A refused number never reaches the line: the far end of the pair hears nothing at all.

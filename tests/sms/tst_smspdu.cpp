@@ -177,12 +177,39 @@ private Q_SLOTS:
             QWriteLocker locker(&settingsLock);
             publicParam.language = 1;
         }
-        QCOMPARE(currentSmsCoding(), SmsCoding::Ucs2);
+        QCOMPARE(currentSmsCoding("abc"), SmsCoding::Ucs2);
         {
             QWriteLocker locker(&settingsLock);
             publicParam.language = 0;
         }
-        QCOMPARE(currentSmsCoding(), SmsCoding::Gsm7Bit);
+        QCOMPARE(currentSmsCoding("abc"), SmsCoding::Gsm7Bit);
+        QCOMPARE(currentSmsCoding(QString::fromUtf8("短信")), SmsCoding::Ucs2);
+    }
+
+    // The English setting keeps 7-bit text while the alphabet (with its extension table) holds
+    // every character, and goes to UCS-2 for a text it does not; Chinese keeps UCS-2 for all.
+    void codingFollowsTheText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<SmsCoding>("coding");
+        QTest::newRow("event text") << "2026/03/14 09:59:58,System fault" << 0 << SmsCoding::Gsm7Bit;
+        QTest::newRow("extension table") << QString::fromUtf8("[5 €] {a|b}") << 0 << SmsCoding::Gsm7Bit;
+        QTest::newRow("accents of the alphabet") << QString::fromUtf8("Ç é Ñ ß") << 0 << SmsCoding::Gsm7Bit;
+        QTest::newRow("question mark") << "Fault?" << 0 << SmsCoding::Gsm7Bit;
+        QTest::newRow("Chinese") << QString::fromUtf8("2026/03/14 09:59:58,短信测试信息") << 0
+                                 << SmsCoding::Ucs2;
+        QTest::newRow("small c cedilla, not in the alphabet")
+            << QString::fromUtf8("ç") << 0 << SmsCoding::Ucs2;
+        QTest::newRow("outside the first plane") << QString::fromUtf8("\U0001F600") << 0 << SmsCoding::Ucs2;
+        QTest::newRow("ASCII, Chinese setting") << "abc" << 1 << SmsCoding::Ucs2;
+        QTest::newRow("empty") << "" << 0 << SmsCoding::Gsm7Bit;
+    }
+    void codingFollowsTheText()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, language);
+        QTEST(smsCodingFor(text, language), "coding");
     }
 
     // Every kind of message we build, read back by a decoder written apart from ours.

@@ -1,4 +1,5 @@
 #include <QElapsedTimer>
+#include <QMutex>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QtTest>
@@ -14,6 +15,7 @@
 #include "ptypeer.h"
 #include "settings.h"
 #include "smsthread.h"
+#include "stopflag.h"
 #include "tempfolders.h"
 
 namespace {
@@ -84,6 +86,35 @@ QString logRows()
 {
     return sqlite3Shell(pathParam.smsDbDir + "/" + logFile, "select time,user,event,flag from data");
 }
+
+// The warnings of every thread while it is installed; each still reaches the test's own output.
+class WarningRecorder
+{
+public:
+    WarningRecorder() { previous = qInstallMessageHandler(record); }
+    ~WarningRecorder() { qInstallMessageHandler(previous); }
+
+    /// The warnings so far that match `pattern`.
+    QStringList matching(const QString &pattern) const
+    {
+        QMutexLocker locker(&mutex);
+        return warnings.filter(QRegularExpression(pattern));
+    }
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (type == QtWarningMsg) {
+            QMutexLocker locker(&mutex);
+            warnings << message;
+        }
+        previous(type, context, message);
+    }
+
+    static inline QMutex mutex;
+    static inline QStringList warnings;
+    static inline QtMessageHandler previous = nullptr;
+};
 
 } // namespace
 
@@ -387,6 +418,173 @@ private Q_SLOTS:
         QVERIFY(!trace().contains("^SYSSTART"));
     }
 
+    // A prompt that comes later than its limit leaves the module taking everything as the
+    // message's text; the worker brings it back with ESC, so the restart, the initialisation and
+    // the next attempts are commands again: the message goes out on a later attempt, and the next
+    // event at once, each logged once as delivered.
+    void lostPromptDoesNotLeaveTheModemTakingText()
+    {
+        QVERIFY(startModem());
+        setModem(pty->nearEnd, {"none", "12345", "none", "none", "none", "none", "none"});
+        ModemTimings timings = testTimings();
+        timings.promptReplyMs = 500;
+        timings.initReplyMs = 1000;
+        timings.restartReplyMs = 1000;
+        timings.restartReads = 3;
+        startWorker(timings);
+        QVERIFY(waitUntilReady());
+        QVERIFY(pty->control("delay prompt 2000"));
+        queue({{eventTime, 2}});
+        QTRY_VERIFY_WITH_TIMEOUT(trace().contains("<- AT+CMGS="), 30000);
+        QVERIFY(pty->control("delay prompt 0")); // the one prompt under way stays late
+        queue({{eventTime, 3}});
+        const QList<QJsonObject> messages = received(2);
+        QCOMPARE(messages.size(), 2);
+        QCOMPARE(messages.at(0).value("text").toString(), eventTime + "," + eventText(2));
+        QCOMPARE(messages.at(1).value("number").toString(), "+12345");
+        QTRY_COMPARE_WITH_TIMEOUT(logRows(),
+                                  QString("2026-03-14 10:00:00|12345|2|1\n"
+                                          "2026-03-14 10:00:00|12345|3|1"),
+                                  60000);
+        QVERIFY(trace().contains("<- \\x1b"));
+        QCOMPARE(modemState(), 3);
+    }
+
+    // A prompt or a confirmation in pieces, or an unsolicited line before the prompt or the result:
+    // the attempt reads on to the prompt or the result, so one message goes out, once, and is
+    // logged as delivered.
+    void replyInPiecesConfirmsOneMessage_data()
+    {
+        QTest::addColumn<QString>("fault");
+        // Every reply cut at its lines: the prompt's "> " apart from its line end, "+CMGS: n" apart
+        // from "OK".
+        QTest::newRow("prompt and confirmation in pieces") << "split lines 300";
+        QTest::newRow("unsolicited line before the result") << "urc result 300 +CMTI: \"SM\",1";
+        QTest::newRow("unsolicited line before the prompt") << "urc prompt 300 +CMTI: \"SM\",1";
+    }
+    void replyInPiecesConfirmsOneMessage()
+    {
+        QFETCH(QString, fault);
+        QVERIFY(startModem());
+        setModem(pty->nearEnd, {"none", "none", "none", "12345", "none", "none", "none"});
+        ModemTimings timings = testTimings();
+        timings.initReplyMs = 1000;
+        timings.restartReplyMs = 1000;
+        timings.restartReads = 3;
+        startWorker(timings);
+        QVERIFY(waitUntilReady());
+        QVERIFY(pty->control(fault));
+        queue({{eventTime, 9}});
+        const QList<QJsonObject> messages = received(1);
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.at(0).value("number").toString(), "+12345");
+        QTRY_VERIFY_WITH_TIMEOUT(!logRows().isEmpty(), 60000);
+        const QString secondCopy = pty->peerLine("pdu ", 1000); // also gathers the trace so far
+        QCOMPARE(trace().count("<- AT+CMGS="), 1);
+        QCOMPARE(secondCopy, QString());
+        QCOMPARE(logRows(), QString("2026-03-14 10:00:00|12345|9|1"));
+        QVERIFY(!trace().contains("^SYSSTART"));
+    }
+
+    // The modem's line goes away in the middle of a message (its pseudo-terminal pair closed) and
+    // comes back on the same path a few passes later, while events keep coming: the worker gives
+    // the dead line up at once, drops what comes meanwhile as for a port that cannot be opened,
+    // opens the line again once it is back and sends every event from then on.
+    void lineThatGoesAndComesBackIsOpenedAgain()
+    {
+        QVERIFY(startModem({"--reopen"}));
+        setModem(pty->nearEnd, {"12345", "none", "none", "none", "none", "none", "none"});
+        ModemTimings timings = testTimings();
+        timings.initReplyMs = 1000;
+        timings.restartReplyMs = 1000;
+        timings.promptReplyMs = 30000;
+        startWorker(timings);
+        QVERIFY(waitUntilReady());
+        QVERIFY(pty->control("delay prompt 60000"));
+
+        // One event a second, each with its own id, whatever the test waits for meanwhile.
+        std::atomic<int> nextId{10};
+        StopFlag feederStop;
+        std::unique_ptr<QThread> feeder(QThread::create([&] {
+            do
+                queue({{eventTime, nextId++}});
+            while (feederStop.waitWithStop(1000));
+        }));
+        auto stopFeeder = qScopeGuard([&] {
+            feederStop.set();
+            feeder->wait();
+        });
+        feeder->start();
+        QTRY_VERIFY_WITH_TIMEOUT(trace().contains("<- AT+CMGS="), 30000);
+        QVERIFY(pty->closePair());
+        QTest::qWait(3000); // the line stays away for several passes
+        QVERIFY(pty->control("delay prompt 0"));
+        QVERIFY(pty->startPair());
+        QVERIFY(pty->peerLine("ready", 10000).startsWith("ready"));
+        QElapsedTimer back;
+        back.start();
+        const int firstAfterReturn = nextId;
+
+        // The first message after the line's return, then five more events.
+        QList<QJsonObject> messages = received(1);
+        QCOMPARE(messages.size(), 1);
+        const qint64 resumedMs = back.elapsed();
+        qInfo("first message %lld ms after the line came back", resumedMs);
+        QTRY_VERIFY_WITH_TIMEOUT(nextId >= firstAfterReturn + 5, 30000);
+        stopFeeder.dismiss();
+        feederStop.set();
+        feeder->wait();
+        const int lastId = nextId - 1;
+        QTRY_VERIFY_WITH_TIMEOUT(logRows().contains(QString("|12345|%1|").arg(lastId)), 60000);
+        const QStringList rows = logRows().split('\n');
+        for (int id = firstAfterReturn; id <= lastId; ++id)
+            QVERIFY2(rows.count(QString("2026-03-14 10:00:00|12345|%1|1").arg(id)) == 1,
+                     qPrintable(QString("event %1 in\n%2").arg(id).arg(rows.join('\n'))));
+        // The message under way when the line went is logged as not delivered.
+        QCOMPARE(rows.first(), QString("2026-03-14 10:00:00|12345|10|0"));
+        QCOMPARE(modemState(), 3);
+    }
+
+    // A modem that stops answering: the status no longer says it is ready, one warning says it
+    // stopped, a failed message says which event after how many tries with the modem's last
+    // answer, nothing more while the modem stays silent, and one warning when it answers again.
+    void silentModemLeavesItsWarnings()
+    {
+        WarningRecorder warnings;
+        QVERIFY(startModem());
+        setModem(pty->nearEnd, {"12345", "none", "none", "none", "none", "none", "none"});
+        ModemTimings timings = testTimings();
+        timings.initReplyMs = 300;
+        timings.infoReplyMs = 300;
+        timings.promptReplyMs = 300;
+        timings.restartReplyMs = 300;
+        timings.restartReads = 2;
+        startWorker(timings);
+        QVERIFY(waitUntilReady());
+        QVERIFY(pty->control("silent"));
+        QTRY_COMPARE_WITH_TIMEOUT(modemState(), 2, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(warnings.matching("SMS modem .* does not pass its initialisation").size(),
+                                  1, 30000);
+
+        queue({{eventTime, 2}});
+        QTRY_COMPARE_WITH_TIMEOUT(logRows(), QString("2026-03-14 10:00:00|12345|2|0"), 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(modemState(), 1, 30000);
+        const QStringList failed = warnings.matching("SMS for event 2 not sent");
+        QCOMPARE(failed.size(), 1);
+        QVERIFY2(failed.at(0).contains("after 3 tries") && failed.at(0).contains("last answer: nothing"),
+                 qPrintable(failed.at(0)));
+
+        // Passes go on, the port opened afresh on each: no further warning.
+        const int commands = int(trace().count("<- "));
+        QTRY_VERIFY_WITH_TIMEOUT(trace().count("<- ") > commands + 20, 30000);
+        QCOMPARE(warnings.matching("SMS ").size(), 2);
+
+        QVERIFY(pty->control("silent off"));
+        QTRY_COMPARE_WITH_TIMEOUT(modemState(), 3, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(warnings.matching("SMS modem .* is ready again").size(), 1, 30000);
+        QCOMPARE(warnings.matching("SMS ").size(), 3);
+    }
+
     // Another baud rate chosen while the modem is ready: the next pass opens the port afresh with
     // it (state 2) and initialises the modem again (state 3).
     void baudChangeWhileReadyReopensThePort()
@@ -405,9 +603,9 @@ private Q_SLOTS:
         QVERIFY(pty->control("delay 0"));
     }
 
-    // An initialisation that fails after the modem once passed it keeps state 3: the module
-    // information is read and the queue is still sent.
-    void initialisationFailureAfterSuccessKeepsTheState()
+    // An initialisation that fails after the modem once passed it: the state shown says the modem
+    // is not initialised (2), but the module information is read and the queue is still sent.
+    void initialisationFailureAfterSuccessStillSends()
     {
         QVERIFY(startModem({"--model", "MG301"}));
         setModem(pty->nearEnd, {"none", "none", "none", "none", "none", "none", "31612345678"});
@@ -417,17 +615,19 @@ private Q_SLOTS:
         // A model the initialisation does not know; sending still works.
         QVERIFY(pty->control("model XT900"));
         QTRY_COMPARE_WITH_TIMEOUT(moduleType(), "XT900", 30000);
-        QCOMPARE(modemState(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(modemState(), 2, 30000);
         queue({{eventTime, 5}});
         const QList<QJsonObject> messages = received(1);
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages.at(0).value("number").toString(), "+31612345678");
         QTRY_COMPARE_WITH_TIMEOUT(logRows(), QString("2026-03-14 10:00:00|31612345678|5|1"), 30000);
-        QCOMPARE(modemState(), 3);
+        QCOMPARE(modemState(), 2);
+        QVERIFY(pty->control("model MG301"));
+        QTRY_COMPARE_WITH_TIMEOUT(modemState(), 3, 30000);
     }
 
     // The language chosen now decides the coding of the next message: UCS-2 for Chinese, also for
-    // a text that is plain ASCII, and 7-bit again for English.
+    // a text that is plain ASCII, and 7-bit again for English unless the text needs UCS-2.
     void languageChoosesTheCoding()
     {
         QTranslator translator;
@@ -451,7 +651,15 @@ private Q_SLOTS:
         // The event texts keep the language they were built in at start.
         QCOMPARE(messages.at(1).value("text").toString(), eventTime + "," + eventText(0));
 
+        // Back to English, the Chinese texts still loaded: a text the 7-bit alphabet cannot carry
+        // goes in UCS-2 all the same, not as question marks.
         setLanguage(0);
+        queue({{eventTime, eventIdSmsTest}});
+        messages = received(1);
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.at(0).value("coding").toString(), "Unicode_No_Compression");
+        QCOMPARE(messages.at(0).value("text").toString(), eventTime + QString::fromUtf8(",短信测试信息"));
+
         QCoreApplication::removeTranslator(&translator);
         queue({{eventTime, 0}});
         messages = received(1);

@@ -103,6 +103,10 @@ private Q_SLOTS:
         QTest::newRow("signal too high") << "signal 100";
         QTest::newRow("signal not a number") << "signal lots";
         QTest::newRow("negative delay") << "delay -5";
+        QTest::newRow("prompt delay without time") << "delay prompt";
+        QTest::newRow("split lines, bad time") << "split lines x";
+        QTest::newRow("urc nowhere") << "urc later 100 +CMTI";
+        QTest::newRow("urc without text") << "urc prompt 100";
         QTest::newRow("bad switch") << "silent maybe";
         QTest::newRow("say nothing") << "say";
     }
@@ -160,6 +164,85 @@ private Q_SLOTS:
         QVERIFY(step.pdus.isEmpty());
         QCOMPARE(sent(step), QByteArray("\r\nOK\r\n"));
         QCOMPARE(sent(modem.feed("AT\r")), QByteArray("\r\nOK\r\n"));
+    }
+
+    // After AT+CMGS everything is the message's text, the restart and every other command
+    // included, with nothing answered, until ESC drops it or Ctrl-Z sends what came.
+    void messageEntryHoldsUntilEscapeOrCtrlZ()
+    {
+        ModemSimulator modem;
+        modem.feed("ATE0\r");
+        QString error;
+        QVERIFY(modem.applyControl("delay prompt 20000", &error));
+        ModemStep step = modem.feed("AT+CMGS=14\r");
+        QVERIFY(modem.takingMessage());
+        QCOMPARE(step.output.size(), 1);
+        QCOMPARE(step.output.at(0).bytes, QByteArray("\r\n> "));
+        QCOMPARE(step.output.at(0).delayMs, 20000);
+        step = modem.feed("AT+CFUN=1,1\rATE0\rAT+CMGF=0\r");
+        QVERIFY(step.output.isEmpty());
+        QVERIFY(step.commands.isEmpty());
+        QVERIFY(modem.takingMessage());
+        QCOMPARE(sent(modem.feed("\x1b")), QByteArray("\r\nOK\r\n"));
+        QVERIFY(!modem.takingMessage());
+        QCOMPARE(sent(modem.feed("AT\r")), QByteArray("\r\nOK\r\n"));
+
+        modem.feed("AT+CMGS=14\r");
+        QCOMPARE(sent(modem.feed("AT+CFUN=1,1\r\x1a")), QByteArray("\r\n+CMS ERROR: 304\r\n"));
+        QVERIFY(!modem.takingMessage());
+        // An ESC met in command mode stays before the next command's "AT", which is what counts.
+        QCOMPARE(sent(modem.feed("\x1b")), QByteArray());
+        step = modem.feed("AT+CSQ\r");
+        QCOMPARE(step.commands, QStringList("AT+CSQ"));
+        QCOMPARE(sent(step), QByteArray("\r\n+CSQ: 23,99\r\n\r\nOK\r\n"));
+    }
+
+    // A confirmation in two pieces, and unsolicited lines ahead of the prompt or the result, each
+    // piece with its own delay.
+    void piecesAndUnsolicitedLines_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QList<QByteArray>>("pieces");
+        QTest::addColumn<QList<int>>("delays");
+        const QByteArray pdu = "00110005912143F50000010361f118\x1a";
+        QTest::newRow("prompt and confirmation cut at their lines")
+            << "split lines 300" << QByteArray("AT+CMGS=14\r" + pdu)
+            << QList<QByteArray>{"\r\n", "> ", "\r\n+CMGS: 1\r\n", "\r\nOK\r\n"}
+            << QList<int>{0, 300, 0, 300};
+        QTest::newRow("one-line reply stays whole")
+            << "split lines 300" << QByteArray("AT\r") << QList<QByteArray>{"\r\nOK\r\n"} << QList<int>{0};
+        QTest::newRow("before the prompt")
+            << "urc prompt 250 +CMTI: \"SM\",3" << QByteArray("AT+CMGS=14\r")
+            << QList<QByteArray>{"\r\n+CMTI: \"SM\",3\r\n", "\r\n> "} << QList<int>{0, 250};
+        QTest::newRow("before the result")
+            << "urc result 250 +CMTI: \"SM\",3" << QByteArray("AT+CMGS=14\r" + pdu)
+            << QList<QByteArray>{"\r\n> ", "\r\n+CMTI: \"SM\",3\r\n", "\r\n+CMGS: 1\r\n\r\nOK\r\n"}
+            << QList<int>{0, 0, 250};
+    }
+    void piecesAndUnsolicitedLines()
+    {
+        QFETCH(QString, control);
+        QFETCH(QByteArray, input);
+        QFETCH(QList<QByteArray>, pieces);
+        QFETCH(QList<int>, delays);
+        ModemSimulator modem;
+        modem.feed("ATE0\r");
+        QString error;
+        QVERIFY2(modem.applyControl(control, &error), qPrintable(error));
+        const ModemStep step = modem.feed(input);
+        QList<QByteArray> bytes;
+        QList<int> delayMs;
+        for (const ModemOutput &piece : step.output) {
+            bytes << piece.bytes;
+            delayMs << piece.delayMs;
+        }
+        QCOMPARE(bytes, pieces);
+        QCOMPARE(delayMs, delays);
+        QVERIFY(modem.applyControl("urc off", &error));
+        QVERIFY(modem.applyControl("split 0", &error));
+        modem.feed("\x1b"); // out of a message the row left begun
+        QCOMPARE(modem.feed("AT+CSQ\r").output.size(), 1);
     }
 
     void faults()

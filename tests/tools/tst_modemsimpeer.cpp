@@ -54,12 +54,30 @@ private Q_SLOTS:
         const QString help = QString::fromUtf8(sim.readAllStandardOutput());
         for (const char *option :
              {"--port", "--baud", "--model", "--manufacturer", "--revision", "--operator", "--sca",
-              "--signal", "--restart-ms", "--control", "--pdu-file", "--verbose"})
+              "--signal", "--restart-ms", "--control", "--pdu-file", "--reopen", "--verbose"})
             QVERIFY2(help.contains(option), option);
-        for (const char *command :
-             {"model TEXT", "manufacturer TEXT", "revision TEXT", "operator", "sca TEXT", "signal N",
-              "restart-ms MS", "say TEXT", "silent", "error", "cms N", "noprompt", "noconfirm", "delay MS",
-              "split MS", "none | clear", "quit"})
+        for (const char *command : {"model TEXT",
+                                    "manufacturer TEXT",
+                                    "revision TEXT",
+                                    "operator",
+                                    "sca TEXT",
+                                    "signal N",
+                                    "restart-ms MS",
+                                    "say TEXT",
+                                    "silent",
+                                    "error",
+                                    "cms N",
+                                    "noprompt",
+                                    "noconfirm",
+                                    "delay MS",
+                                    "delay prompt MS",
+                                    "split MS",
+                                    "split lines MS",
+                                    "urc prompt MS TEXT",
+                                    "urc result MS TEXT",
+                                    "urc off",
+                                    "none | clear",
+                                    "quit"})
             QVERIFY2(help.contains(QString("\n  ") + command), command);
     }
 
@@ -183,6 +201,31 @@ private Q_SLOTS:
         QVERIFY(pty->socat.waitForFinished(10000));
         QVERIFY(endsCleanly());
         QVERIFY(pty->peer.readAllStandardError().contains("line closed"));
+    }
+
+    // With --reopen a line that goes away and comes back on the same path is served again, and
+    // the module has kept its state meanwhile: a message begun before is still being taken.
+    void servesTheLineAgainWhenItComesBack()
+    {
+        QVERIFY(start({"--reopen"}));
+        {
+            QSerialPort line(pty->nearEnd);
+            QVERIFY(line.open(QIODevice::ReadWrite));
+            QCOMPARE(exchange(line, "ATE0\r", "OK\r\n"), QByteArray("ATE0\r\r\nOK\r\n"));
+            QCOMPARE(exchange(line, "AT+CMGS=14\r", "> "), QByteArray("\r\n> "));
+        }
+        QVERIFY(pty->closePair());
+        QByteArray said;
+        QTRY_VERIFY_WITH_TIMEOUT((said += pty->peer.readAllStandardError()).contains("line closed"), 10000);
+        QCOMPARE(pty->peer.state(), QProcess::Running);
+        QVERIFY(pty->startPair());
+        QVERIFY(pty->peerLine("ready", 10000).startsWith("ready"));
+        QSerialPort line(pty->nearEnd);
+        QVERIFY(line.open(QIODevice::ReadWrite));
+        QCOMPARE(exchange(line, "\x1b", "OK\r\n"), QByteArray("\r\nOK\r\n"));
+        QCOMPARE(exchange(line, "AT\r", "OK\r\n"), QByteArray("\r\nOK\r\n"));
+        QVERIFY(pty->control("quit"));
+        QVERIFY(endsCleanly());
     }
 };
 

@@ -8,6 +8,8 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <unistd.h>
 
 #include "messagereader.h"
@@ -47,8 +49,8 @@ int main(int argc, char *argv[])
             "Prints \"ready\" once the port is open, \"pdu HEX\" for every message received (or\n"
             "writes HEX lines to --pdu-file) followed by \"sms to NUMBER: TEXT\" once python3-gammu\n"
             "has decoded it, and \"ok ...\" or \"error: ...\" for each control command. Ends\n"
-            "with status 0 on \"quit\", SIGTERM, SIGINT or SIGHUP, and when its line goes away; a\n"
-            "FIFO it made is removed.\n\n"
+            "with status 0 on \"quit\", SIGTERM, SIGINT or SIGHUP, and when its line goes away\n"
+            "(unless --reopen); a FIFO it made is removed.\n\n"
             "On a pseudo-terminal pair:\n"
             "  socat pty,raw,echo=0,link=/tmp/ttyMODEM pty,raw,echo=0,link=/tmp/ttyAPP &\n"
             "  modem-sim --port /tmp/ttyMODEM --model MG301 --control /tmp/modem.ctl\n"
@@ -90,11 +92,16 @@ int main(int argc, char *argv[])
         QStringLiteral("pdu-file"),
         QStringLiteral("Append every PDU received to this file, one hex line each, instead of printing it."),
         QStringLiteral("path"));
+    const QCommandLineOption reopenOption(
+        QStringLiteral("reopen"),
+        QStringLiteral("When the line goes away, wait for it to come back on the same path (a new\n"
+                       "pseudo-terminal pair under the same link name) and serve it again, instead of\n"
+                       "ending; \"ready\" is printed again then."));
     const QCommandLineOption verboseOption(QStringLiteral("verbose"),
                                            QStringLiteral("Trace the line's traffic on standard error."));
     parser.addOptions({portOption, baudOption, modelOption, manufacturerOption, revisionOption,
                        operatorOption, scaOption, signalOption, restartOption, controlOption, pduFileOption,
-                       verboseOption});
+                       reopenOption, verboseOption});
     parser.process(app);
 
     if (!parser.isSet(portOption))
@@ -127,14 +134,20 @@ int main(int argc, char *argv[])
 
     QSerialPort port;
     port.setPortName(parser.value(portOption));
-    if (!port.open(QIODevice::ReadWrite))
-        die(QStringLiteral("cannot open %1: %2").arg(port.portName(), port.errorString()));
     // Line settings mean nothing on a pseudo-terminal; on a real line they must match the program.
-    port.setBaudRate(baud);
-    port.setDataBits(QSerialPort::Data8);
-    port.setParity(QSerialPort::NoParity);
-    port.setStopBits(QSerialPort::OneStop);
-    port.setFlowControl(QSerialPort::NoFlowControl);
+    auto openLine = [&port, baud] {
+        if (!port.open(QIODevice::ReadWrite))
+            return false;
+        port.setBaudRate(baud);
+        port.setDataBits(QSerialPort::Data8);
+        port.setParity(QSerialPort::NoParity);
+        port.setStopBits(QSerialPort::OneStop);
+        port.setFlowControl(QSerialPort::NoFlowControl);
+        return true;
+    };
+    if (!openLine())
+        die(QStringLiteral("cannot open %1: %2").arg(port.portName(), port.errorString()));
+    const bool reopen = parser.isSet(reopenOption);
 
     // Asked to end (a test or script cleaning up, Ctrl+C): end as "quit" does, the FIFO removed.
     TerminationSignals endRequests;
@@ -147,17 +160,46 @@ int main(int argc, char *argv[])
             die(error);
     }
 
-    // The other end gone for good (socat ended, adapter unplugged): nothing more to serve.
-    auto lineClosed = [](const QString &why) {
-        std::fprintf(stderr, "modem-sim: line closed: %s\n", qPrintable(why));
-        QCoreApplication::exit(0);
+    // The hang-up watch of the line as it is open now; it goes with the line.
+    std::unique_ptr<QObject> openLineWatch;
+    QTimer lookForLine;
+    lookForLine.setInterval(200);
+    std::function<void()> watchLine;
+    // The other end gone (socat ended, adapter unplugged): nothing more to serve, or, with
+    // --reopen, nothing until a line appears on the same path again. The module itself keeps its
+    // state meanwhile, as a modem does when only its cable goes.
+    auto lineClosed = [&](const QString &why) {
+        if (!port.isOpen())
+            return;
+        if (!reopen) {
+            std::fprintf(stderr, "modem-sim: line closed: %s\n", qPrintable(why));
+            QCoreApplication::exit(0);
+            return;
+        }
+        std::fprintf(stderr, "modem-sim: line closed: %s; waiting for %s to come back\n", qPrintable(why),
+                     qPrintable(port.portName()));
+        openLineWatch.reset();
+        port.close();
+        lookForLine.start();
     };
+    QObject::connect(&lookForLine, &QTimer::timeout, &app, [&] {
+        if (!QFile::exists(port.portName()) || !openLine())
+            return;
+        lookForLine.stop();
+        watchLine();
+        say(QStringLiteral("ready %1 model %2").arg(port.portName(), simulator.profile().model));
+    });
     QObject::connect(&port, &QSerialPort::errorOccurred, &app,
                      [&port, lineClosed](QSerialPort::SerialPortError error) {
                          if (error == QSerialPort::ResourceError)
                              lineClosed(port.errorString());
                      });
-    watchForHangUp(int(port.handle()), &app, [lineClosed] { lineClosed(QStringLiteral("hung up")); });
+    watchLine = [&] {
+        openLineWatch = std::make_unique<QObject>();
+        watchForHangUp(int(port.handle()), openLineWatch.get(),
+                       [lineClosed] { lineClosed(QStringLiteral("hung up")); });
+    };
+    watchLine();
 
     MessageReader messages(say);
     auto send = [&](const QList<ModemOutput> &output) {

@@ -31,13 +31,35 @@ void ModemSimulator::reply(const QByteArray &bytes, ModemStep &step, int extraDe
     if (m_faults.silent)
         return;
     const int delay = m_faults.delayMs + extraDelayMs;
-    if (m_faults.splitMs > 0 && bytes.size() > 1) {
-        const int half = int(bytes.size() / 2);
-        step.output.append({bytes.left(half), delay});
-        step.output.append({bytes.mid(half), delay + m_faults.splitMs});
+    QList<QByteArray> pieces;
+    if (m_faults.splitMs > 0 && m_faults.splitLines) {
+        // Each line with its own line ends: "+CMGS: n" and then, apart, "OK"; the prompt's "> "
+        // apart from the line end before it.
+        qsizetype start = 0;
+        for (qsizetype at = 2; at + 1 < bytes.size(); ++at) {
+            const QByteArray next = bytes.mid(at, 2);
+            if (bytes.mid(at - 2, 2) == "\r\n" && (next == "\r\n" || next == "> ")) {
+                pieces << bytes.mid(start, at - start);
+                start = at;
+            }
+        }
+        pieces << bytes.mid(start);
+    } else if (m_faults.splitMs > 0 && bytes.size() > 1) {
+        const qsizetype half = bytes.size() / 2;
+        pieces << bytes.left(half) << bytes.mid(half);
     } else {
-        step.output.append({bytes, delay});
+        pieces << bytes;
     }
+    for (int i = 0; i < pieces.size(); ++i)
+        step.output.append({pieces.at(i), delay + i * m_faults.splitMs});
+}
+
+int ModemSimulator::unsolicitedFirst(UnsolicitedBefore where, ModemStep &step) const
+{
+    if (m_faults.silent || m_faults.unsolicitedBefore != where)
+        return 0;
+    step.output.append({framed(m_faults.unsolicitedText), m_faults.delayMs});
+    return m_faults.unsolicitedGapMs;
 }
 
 void ModemSimulator::final(const QByteArray &result, ModemStep &step) const
@@ -89,8 +111,13 @@ ModemStep ModemSimulator::feed(const QByteArray &bytes)
             m_pending.append(byte);
             continue;
         }
-        const QByteArray line = m_pending.trimmed();
+        QByteArray line = m_pending.trimmed();
         m_pending.clear();
+        // As a module does, whatever comes before the "AT" of a command line (a stray ESC, noise
+        // on the line) is not part of the command.
+        const qsizetype prefix = line.toUpper().indexOf("AT");
+        if (prefix > 0)
+            line = line.mid(prefix);
         if (m_echo)
             step.output.append({line + '\r', 0});
         if (!line.isEmpty()) {
@@ -112,12 +139,13 @@ void ModemSimulator::submit(const QByteArray &pdu, ModemStep &step)
     step.pdus.append(QString::fromLatin1(pdu));
     if (m_faults.noConfirm)
         return;
+    const int gap = unsolicitedFirst(UnsolicitedBefore::Result, step);
     if (m_faults.cmsError) {
-        final("+CMS ERROR: " + QByteArray::number(m_faults.cmsError), step);
+        reply(framed("+CMS ERROR: " + QByteArray::number(m_faults.cmsError)), step, gap);
         return;
     }
     m_messageReference = (m_messageReference + 1) % 256;
-    info("+CMGS: " + QByteArray::number(m_messageReference), step);
+    reply(framed("+CMGS: " + QByteArray::number(m_messageReference)) + framed("OK"), step, gap);
 }
 
 void ModemSimulator::command(const QByteArray &line, ModemStep &step)
@@ -181,8 +209,10 @@ void ModemSimulator::command(const QByteArray &line, ModemStep &step)
         if (!ok || length < 1 || length > 255 || !m_pduMode) {
             final("ERROR", step);
         } else if (!m_faults.noPrompt) {
+            // From here on everything is the message's text, even while the prompt is still due.
             m_expectedLength = length;
-            reply("\r\n> ", step);
+            const int gap = unsolicitedFirst(UnsolicitedBefore::Prompt, step);
+            reply("\r\n> ", step, gap + m_faults.promptDelayMs);
         }
     } else {
         final("ERROR", step);
@@ -245,6 +275,12 @@ bool ModemSimulator::applyControl(const QString &line, QString *error, QList<Mod
         return true;
     }
 
+    QString timingError;
+    if (applyTimingControl(words, &timingError))
+        return true;
+    if (!timingError.isEmpty())
+        return fail(timingError);
+
     struct NumberSetting
     {
         const char *name;
@@ -267,6 +303,8 @@ bool ModemSimulator::applyControl(const QString &line, QString *error, QList<Mod
             number > setting.high)
             return fail(QString::fromLatin1(setting.usage));
         *setting.field = number;
+        if (setting.field == &m_faults.splitMs)
+            m_faults.splitLines = false;
         return true;
     }
 
@@ -284,6 +322,50 @@ bool ModemSimulator::applyControl(const QString &line, QString *error, QList<Mod
         return true;
     }
     return fail(QStringLiteral("unknown command: %1").arg(command));
+}
+
+// "delay prompt MS", "split lines MS" and "urc ..."; false with `error` left empty when the line is
+// none of them.
+bool ModemSimulator::applyTimingControl(const QStringList &words, QString *error)
+{
+    auto fail = [error](const char *why) {
+        if (error)
+            *error = QString::fromLatin1(why);
+        return false;
+    };
+    const QString command = words.value(0).toLower();
+    const QString what = words.value(1).toLower();
+    int number = 0;
+    if ((command == QLatin1String("delay") && what == QLatin1String("prompt")) ||
+        (command == QLatin1String("split") && what == QLatin1String("lines"))) {
+        if (words.size() != 3 || !parseNumber(words[2], &number) || number < 0 || number > 600000)
+            return fail(command == QLatin1String("delay") ? "usage: delay prompt MS (0 for on time)"
+                                                          : "usage: split lines MS (0 for whole)");
+        if (command == QLatin1String("delay")) {
+            m_faults.promptDelayMs = number;
+        } else {
+            m_faults.splitMs = number;
+            m_faults.splitLines = number > 0;
+        }
+        return true;
+    }
+    if (command != QLatin1String("urc"))
+        return false;
+    static const char usage[] = "usage: urc prompt|result MS TEXT, or urc off";
+    if (what == QLatin1String("off") && words.size() == 2) {
+        m_faults.unsolicitedBefore = UnsolicitedBefore::Nothing;
+        m_faults.unsolicitedText.clear();
+        m_faults.unsolicitedGapMs = 0;
+        return true;
+    }
+    if ((what != QLatin1String("prompt") && what != QLatin1String("result")) || words.size() < 4 ||
+        !parseNumber(words[2], &number) || number < 0 || number > 600000)
+        return fail(usage);
+    m_faults.unsolicitedBefore =
+        what == QLatin1String("prompt") ? UnsolicitedBefore::Prompt : UnsolicitedBefore::Result;
+    m_faults.unsolicitedGapMs = number;
+    m_faults.unsolicitedText = words.mid(3).join(QLatin1Char(' ')).toLatin1();
+    return true;
 }
 
 QString ModemSimulator::controlHelp()
@@ -305,6 +387,16 @@ QString ModemSimulator::controlHelp()
         "  noprompt [on|off]   give AT+CMGS no \"> \" prompt\n"
         "  noconfirm [on|off]  take the message after the prompt but never answer\n"
         "  delay MS            answer MS milliseconds late (0: on time)\n"
+        "  delay prompt MS     send the \"> \" prompt MS milliseconds later still, taking the\n"
+        "                      message text from AT+CMGS on all the same (0: on time)\n"
         "  split MS            send each reply in two halves MS milliseconds apart (0: whole)\n"
-        "  none | clear        clear every fault\n");
+        "  split lines MS      send each line of a reply on its own, MS milliseconds apart\n"
+        "                      (\"+CMGS: n\", then \"OK\"; the prompt's \"> \" apart from the\n"
+        "                      line end before it; 0: whole)\n"
+        "  urc prompt MS TEXT  send TEXT as an unsolicited line MS milliseconds before each prompt\n"
+        "  urc result MS TEXT  ... or before the result to each message\n"
+        "  urc off             no more such lines\n"
+        "  none | clear        clear every fault\n"
+        "After AT+CMGS the module takes everything up to Ctrl-Z (0x1A) as the message, commands\n"
+        "included, until ESC (0x1B) ends that without sending; it answers nothing else meanwhile.\n");
 }

@@ -17,16 +17,29 @@ struct ModemProfile
     int restartMs = 1000; ///< from AT+CFUN=1,1 to "^SYSSTART"
 };
 
+/// Where an unsolicited line (a new-message notice, say) comes in the middle of the dialogue.
+enum class UnsolicitedBefore {
+    Nothing,
+    Prompt, ///< before each "> " prompt
+    Result, ///< before the result to each submitted message
+};
+
 /// Misbehaviour the module can be told to show; all off is a well-behaved module.
 struct ModemFaults
 {
-    bool silent = false;    ///< no output at all, not even the echo
-    bool error = false;     ///< every command answers "ERROR"
-    int cmsError = 0;       ///< when not 0, a submitted PDU is answered "+CMS ERROR: n"
-    bool noPrompt = false;  ///< AT+CMGS gets no "> " prompt (and no answer)
-    bool noConfirm = false; ///< a submitted PDU gets no answer after the prompt
-    int delayMs = 0;        ///< replies leave this late
-    int splitMs = 0;        ///< when not 0, each reply goes out in two halves this far apart
+    bool silent = false;     ///< no output at all, not even the echo
+    bool error = false;      ///< every command answers "ERROR"
+    int cmsError = 0;        ///< when not 0, a submitted PDU is answered "+CMS ERROR: n"
+    bool noPrompt = false;   ///< AT+CMGS gets no "> " prompt (and no answer)
+    bool noConfirm = false;  ///< a submitted PDU gets no answer after the prompt
+    int delayMs = 0;         ///< replies leave this late
+    int promptDelayMs = 0;   ///< the "> " prompt leaves this much later still (the module already
+                             ///< takes the message text meanwhile)
+    int splitMs = 0;         ///< when not 0, each reply goes out in pieces this far apart
+    bool splitLines = false; ///< the pieces are the reply's lines (else two halves)
+    UnsolicitedBefore unsolicitedBefore = UnsolicitedBefore::Nothing;
+    QByteArray unsolicitedText; ///< the unsolicited line, without its line ends
+    int unsolicitedGapMs = 0;   ///< how long before the prompt or result it goes out
 };
 
 /// Bytes for the line, to be sent delayMs from now.
@@ -56,6 +69,9 @@ public:
     ModemProfile &profile() { return m_profile; }
     ModemFaults &faults() { return m_faults; }
     bool echo() const { return m_echo; }
+    /// True while the module takes everything up to Ctrl-Z as a message's text (after AT+CMGS),
+    /// commands included; ESC ends that without sending.
+    bool takingMessage() const { return m_expectedLength >= 0; }
 
     /// Takes bytes from the line and answers what they complete.
     ModemStep feed(const QByteArray &bytes);
@@ -72,6 +88,9 @@ private:
     void command(const QByteArray &line, ModemStep &step);
     void submit(const QByteArray &pdu, ModemStep &step);
     void reply(const QByteArray &bytes, ModemStep &step, int extraDelayMs = 0) const;
+    /// The unsolicited line due before a prompt or a result, if any; the delay the answer then gets.
+    int unsolicitedFirst(UnsolicitedBefore where, ModemStep &step) const;
+    bool applyTimingControl(const QStringList &words, QString *error);
     void final(const QByteArray &result, ModemStep &step) const;
     void info(const QByteArray &value, ModemStep &step) const;
     bool indicationAccepted(const QByteArray &setting) const;
