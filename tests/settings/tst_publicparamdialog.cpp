@@ -272,19 +272,37 @@ private Q_SLOTS:
         QCOMPARE(publicParam.toTrayFlag, true);
     }
 
+    void exportThroughPage_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("suffix typed") << "settings backup.zip"
+                                      << "settings backup.zip";
+        QTest::newRow("no suffix typed") << "settings backup"
+                                         << "settings backup.zip";
+        QTest::newRow("another suffix") << "settings.bak"
+                                        << "settings.bak";
+    }
+
     void exportThroughPage()
     {
+        QFETCH(QString, typed);
+        QFETCH(QString, saved);
         QVERIFY(writeFile(pathParam.paramDir + "/param.ini", "[PublicParam]\nLanguage=1\n"));
         const QString target = root + "/my exports";
         QVERIFY(writeFile(target + "/param.zip", "unrelated"));
-        dialogs.answer = target + "/settings backup.zip";
+        dialogs.answer = target + "/" + typed;
 
         PublicParamDialog page;
         QTest::mouseClick(child<QPushButton>(page, "saveBtn"), Qt::LeftButton);
         QCOMPARE(dialogs.asked, (QStringList{"Save AS", "Configuration file(*.zip)"}));
-        QCOMPARE(run("unzip", {"-Z1", dialogs.answer}).out, QByteArray("param.ini\n"));
-        QCOMPARE(run("unzip", {"-t", dialogs.answer}).exitCode, 0);
+        QCOMPARE(run("unzip", {"-Z1", target + "/" + saved}).out, QByteArray("param.ini\n"));
+        QCOMPARE(run("unzip", {"-t", target + "/" + saved}).exitCode, 0);
         QCOMPARE(readFile(target + "/param.zip"), QByteArray("unrelated"));
+        // Nothing lands under a bare name, and the archive is one the import's filter lists.
+        QCOMPARE(QDir(target).entryList(QDir::Files), QStringList({"param.zip", saved}));
+        if (saved.endsWith(".zip"))
+            QVERIFY(QDir(target).entryList({"*.zip"}).contains(saved));
     }
 
     void exportProblemsAreTold()

@@ -449,6 +449,8 @@ private Q_SLOTS:
     void exportWritesTheWholeDay()
     {
         QFETCH(bool, lastPage);
+        QFETCH(QString, chosen);
+        QFETCH(QString, written);
 
         QVERIFY(writeAnalogDay(today, 40));
         DataRecordDialog page(clock);
@@ -457,8 +459,9 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         if (lastPage)
             QTest::mouseClick(pageButton(page, "lastButton"), Qt::LeftButton);
-        chosenFile.path = tmp.filePath("day.csv");
-        QFile stale(chosenFile.path);
+        chosenFile.path = tmp.filePath(chosen);
+        QFile::remove(chosenFile.path);
+        QFile stale(tmp.filePath(written));
         QVERIFY(stale.open(QIODevice::WriteOnly));
         stale.write(QByteArray(20000, 'x')); // replaced, not overwritten in place
         stale.close();
@@ -470,7 +473,9 @@ private Q_SLOTS:
         QCOMPARE(chosenFile.askedFolder, QDir::current().filePath("analogData20210305.csv"));
         QCOMPARE(chosenFile.askedFilter, QString("CSV files(*.csv)"));
         QCOMPARE(chosenFile.askedSuffix, QString("csv"));
-        const QByteArray text = readAll(chosenFile.path);
+        // A name typed without a suffix gets ".csv"; nothing is written under the bare name.
+        QCOMPARE(QFileInfo::exists(chosenFile.path), chosen == written);
+        const QByteArray text = readAll(tmp.filePath(written));
         QCOMPARE(text.count('\n'), 41);
         QVERIFY(text.contains("\n20210305 08:06:30\t,39.1\t,39.2,"));
         QCOMPARE(text, exportOf(today, 40));
