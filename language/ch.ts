@@ -1743,6 +1743,21 @@
         </message>
     </context>
     <context>
+        <name>MyApplication</name>
+        <message>
+            <source>Tip</source>
+            <translation>提示</translation>
+        </message>
+        <message>
+            <source>The application is running!</source>
+            <translation>程序已在运行！</translation>
+        </message>
+        <message>
+            <source>OK</source>
+            <translation>确定</translation>
+        </message>
+    </context>
+    <context>
         <name>OnGridParamDialog</name>
         <message>
             <source>Dialog</source>
