@@ -998,7 +998,7 @@
         </message>
         <message>
             <source>Email Transmission is Encryted Using SSL</source>
-            <translation>邮件采用SLL加密发送</translation>
+            <translation>邮件采用SSL加密发送</translation>
         </message>
         <message>
             <source>Accout %1</source>

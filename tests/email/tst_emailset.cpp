@@ -697,7 +697,7 @@ private Q_SLOTS:
                  QStringList({QStringLiteral("邮箱服务器"), QStringLiteral("邮箱端口"),
                               QStringLiteral("邮件发送者地址"), QStringLiteral("服务器需要密码认证"),
                               QStringLiteral("用户名"), QStringLiteral("密码"),
-                              QStringLiteral("邮件采用SLL加密发送")}));
+                              QStringLiteral("邮件采用SSL加密发送")}));
         QCOMPARE(rowLabels(page, "tableWidget_2"),
                  QStringList({QStringLiteral("发送日报表时间"), QStringLiteral("发送月报表时间"),
                               QStringLiteral("发送年报表时间")}));
