@@ -48,15 +48,16 @@ struct SeenBox
     QStringList buttons;
 };
 
-/// Presses the button labelled `press` on the next modal message box, once it is up.
-std::shared_ptr<SeenBox> answerNextBox(const QString &press)
+/// Presses the button labelled `press` on the next modal message box (titled `title`, when given),
+/// once it is up.
+std::shared_ptr<SeenBox> answerNextBox(const QString &press, const QString &title = QString())
 {
     auto seen = std::make_shared<SeenBox>();
     auto *poll = new QTimer;
     poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [poll, seen, press] {
+    QObject::connect(poll, &QTimer::timeout, [poll, seen, press, title] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
+        if (!box || (!title.isEmpty() && box->windowTitle() != title))
             return;
         poll->stop();
         poll->deleteLater();
@@ -358,7 +359,8 @@ private Q_SLOTS:
         const auto confirm = answerNextBox(press);
         std::shared_ptr<SeenBox> told;
         if (!tip.isEmpty())
-            QTimer::singleShot(0, [&told] { told = answerNextBox("Ok"); });
+            // Only the Tip box: the confirmation may still be up when this starts on a busy machine.
+            QTimer::singleShot(0, [&told] { told = answerNextBox("Ok", "Tip"); });
         QTest::mouseClick(child<QPushButton>(page, "browseBtn"), Qt::LeftButton);
         QCOMPARE(confirm->title, QString("Import file"));
         QCOMPARE(confirm->text, QString("The current configuration will be lost  if use this configuration "
