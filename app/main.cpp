@@ -10,13 +10,14 @@ int main(int argc, char *argv[])
     MyApplication app(argc, argv);
     // The forms ask for a Windows font family; map it before anything is laid out.
     installFontSubstitutions();
-    // A second start still creates the folders and reads the settings before it gives way.
+    // A second start still creates the folders and reads the settings before it gives way, and
+    // tells the user in the installation's language.
     initGlobalParams();
+    installTranslators(publicParam.language);
     if (app.isRunning()) {
         showRunningBox();
         return 0;
     }
-    installTranslators(publicParam.language);
     app.quitOnTerminationRequests();
 
     int status;

@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QTranslator>
@@ -25,9 +26,16 @@ QTranslator *installCatalogue(const QString &path)
 
 void showRunningBox()
 {
-    QMessageBox box(QMessageBox::Warning, "Tip", "The application is running!");
+    QMessageBox box(QMessageBox::Warning, QCoreApplication::translate("MyApplication", "Tip"),
+                    QCoreApplication::translate("MyApplication", "The application is running!"));
     box.setStyleSheet("background-color: rgb(224, 224, 224);");
-    box.addButton("OK", QMessageBox::AcceptRole);
+    box.addButton(QCoreApplication::translate("MyApplication", "OK"), QMessageBox::AcceptRole);
+    // What the user is shown, for a check of the language without reading the screen.
+    QStringList buttons;
+    for (const QAbstractButton *button : box.buttons())
+        buttons << button->text();
+    qCInfo(lcStartup, "Running box: %s|%s|%s", qUtf8Printable(box.windowTitle()), qUtf8Printable(box.text()),
+           qUtf8Printable(buttons.join(',')));
     box.exec();
 }
 

@@ -12,7 +12,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcStartup)
 extern QTranslator *appTranslator;
 extern QTranslator *qtTranslator;
 
-/// The box a second start shows before it ends: always in English, as no catalogue is installed yet.
+/// The box a second start shows before it ends, in the language of the catalogues installed.
 void showRunningBox();
 
 /// Installs both Chinese catalogues from the resources when language is not 0. A catalogue that does

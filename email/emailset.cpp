@@ -47,9 +47,12 @@ EmailSet::EmailSet(QWidget *parent) : QDialog(parent), ui(new Ui_EmailSet), tips
     tips->watch(ui->port, ui->tableWidget_1, QPoint(tipX, 45));
     tips->watch(ui->address, ui->tableWidget_1, QPoint(tipX, 80));
     const QList<QLineEdit *> recipients = recipientFields();
+    // The recipients' fields are wider than the sender's, so that an ordinary address shows whole:
+    // their tips stand right after them, still inside the grid.
+    const int recipientTipX = ui->accout_1->geometry().right() + 1 - ui->tableWidget_3->x();
     for (int row = 0; row < recipients.size(); ++row) {
         QLineEdit *field = recipients[row];
-        tips->watch(field, ui->tableWidget_3, QPoint(tipX, 10 + 35 * row));
+        tips->watch(field, ui->tableWidget_3, QPoint(recipientTipX, 10 + 35 * row));
         connect(field, &QLineEdit::editingFinished, this,
                 [this, field] { checkAddress(field, recipientFormatError); });
     }

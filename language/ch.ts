@@ -998,7 +998,7 @@
         </message>
         <message>
             <source>Email Transmission is Encryted Using SSL</source>
-            <translation>邮件采用SLL加密发送</translation>
+            <translation>邮件采用SSL加密发送</translation>
         </message>
         <message>
             <source>Accout %1</source>
@@ -1740,6 +1740,21 @@
         <message>
             <source>Event:</source>
             <translation>事件：</translation>
+        </message>
+    </context>
+    <context>
+        <name>MyApplication</name>
+        <message>
+            <source>Tip</source>
+            <translation>提示</translation>
+        </message>
+        <message>
+            <source>The application is running!</source>
+            <translation>程序已在运行！</translation>
+        </message>
+        <message>
+            <source>OK</source>
+            <translation>确定</translation>
         </message>
     </context>
     <context>

@@ -115,6 +115,9 @@ constexpr int navigationGroupCount = int(std::size(navigationGroups));
 // The groups' pictures are 27 px; the tab sets its title right beside its icon, so each icon carries
 // a margin on its right (the icon size is the picture and that margin).
 constexpr int groupTitleGap = 9;
+// The style sheet's min-height does not reach a tool box's tabs (they take the height of their icon
+// and title), so the tabs are given it as their own minimum height.
+constexpr int groupTabMinimumHeight = 60;
 const char *const toolBoxStyle =
     "QToolBox { icon-size: 36px; }"
     "QToolBox::tab { min-height: 60px; color: white; font: bold 16pt \"微软雅黑\";"
@@ -290,6 +293,9 @@ void MainWindow::initToolBox()
         grid->addLayout(column, 0, 0, Qt::AlignHCenter);
         toolBox->addItem(page, groupIcon(navigationGroups[group].icon), tr(navigationGroups[group].title));
     }
+    for (QWidget *tab :
+         toolBox->findChildren<QWidget *>("qt_toolbox_toolboxbutton", Qt::FindDirectChildrenOnly))
+        tab->setMinimumHeight(groupTabMinimumHeight);
     // Only now, so that filling the tool box runs no navigation.
     connect(toolBox, &QToolBox::currentChanged, this, &MainWindow::currentButtonChanged);
 

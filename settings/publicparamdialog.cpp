@@ -124,7 +124,9 @@ void PublicParamDialog::on_resumeBtn_clicked()
 void PublicParamDialog::on_saveBtn_clicked()
 {
     const QString fileName =
-        fileDialogs().saveFileName(this, "Save AS", QDir::homePath() + "/*.zip", "Configuration file(*.zip)", QString());
+        withDefaultSuffix(fileDialogs().saveFileName(this, "Save AS", QDir::homePath() + "/*.zip",
+                                                     "Configuration file(*.zip)", QStringLiteral("zip")),
+                          QStringLiteral("zip"));
     if (fileName.isEmpty())
         return;
     PackZip pack(pathParam.paramDir + "/", fileName);

@@ -1,6 +1,7 @@
 #include "filedialogs.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace {
 
@@ -33,6 +34,15 @@ DesktopFileDialogs desktopDialogs;
 FileDialogs *installed = nullptr;
 
 } // namespace
+
+QString withDefaultSuffix(const QString &path, const QString &suffix)
+{
+    const QFileInfo file(path);
+    if (path.isEmpty() || suffix.isEmpty() || file.fileName().isEmpty() || file.fileName().contains('.') ||
+        file.exists())
+        return path;
+    return path + '.' + suffix;
+}
 
 FileDialogs &fileDialogs()
 {

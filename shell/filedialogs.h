@@ -20,6 +20,12 @@ public:
                                  const QString &filter) = 0;
 };
 
+/// `path` with "." and `suffix` added when its file name has no suffix, as the save dialog adds its
+/// default suffix: a name typed without one still gets the kind of file the dialog offered (and the
+/// open dialog's filter finds it again). Any suffix typed is kept, and so is the name of an existing
+/// file chosen to be replaced; an empty path stays empty.
+QString withDefaultSuffix(const QString &path, const QString &suffix);
+
 /// The file dialogs in use (the desktop's unless a test installed others).
 FileDialogs &fileDialogs();
 /// Makes `dialogs` the ones in use; nullptr restores the desktop's. The caller keeps ownership.

@@ -33,11 +33,13 @@ constexpr int phoneTipX = 460;
 constexpr int phoneTickAboveEdit = 4;
 constexpr int phoneMessageAboveEdit = 7;
 
-// The port clash text below the port combo.
-const QRect portTipGeometry(40, 100, 300, 20);
-// The empty-number text in the test grid: 110 pixels wide, where 100 cut off the end of the English
-// text in the grid's font (DejaVu Sans here).
-const QRect testTipGeometry(470, 5, 110, 20);
+// The port clash text below the port combo: under the port grid's lower edge (its last line is y 110)
+// and above the numbers' title (y 130), so that no line of the grid runs through the text.
+const QRect portTipGeometry(40, 112, 300, 18);
+// The empty-number text in the test grid: in its third cell (from x 490), clear of the divider and of
+// the Send button (x 630); 110 pixels wide, where 100 cut off the end of the English text in the
+// grid's font (DejaVu Sans here).
+const QRect testTipGeometry(495, 5, 110, 20);
 
 // The live values the page shows, copied under the lock and shown after it is released: the lock
 // is never held while widgets change, since a change slot takes it itself.

@@ -2,6 +2,7 @@
 #include "ui_datarecorddialog.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QTableWidget>
 #include <QTextStream>
@@ -65,8 +66,12 @@ DataRecordDialog::DataRecordDialog(Clock &clock, QWidget *parent)
 
     ui->widget->setHeader(columnTitles);
     ui->widget->setRowsPerPage(rowsPerPage);
-    ui->widget->table()->resizeColumnsToContents();
+    QTableWidget *table = ui->widget->table();
+    table->resizeColumnsToContents();
     ui->widget->setColumnWidth(0, 130);
+    for (int column = 0; column < table->columnCount(); ++column)
+        titleWidths << table->columnWidth(column);
+    table->viewport()->installEventFilter(this);
 
     refreshTimer->setObjectName("refreshTimer");
     refreshTimer->start(lookingPeriod);
@@ -82,6 +87,33 @@ DataRecordDialog::DataRecordDialog(Clock &clock, QWidget *parent)
 }
 
 DataRecordDialog::~DataRecordDialog() = default;
+
+bool DataRecordDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && watched == ui->widget->table()->viewport())
+        fillViewWithWholeColumns();
+    return QDialog::eventFilter(watched, event);
+}
+
+void DataRecordDialog::fillViewWithWholeColumns()
+{
+    // Twenty-three columns are wider than the table: the first view would end in the middle of a
+    // column, its title cut as if it were misspelt. The columns wholly in view share the room that
+    // column would take, so the view ends on a column's edge; the time keeps its width.
+    QTableWidget *table = ui->widget->table();
+    const int room = table->viewport()->width();
+    int whole = 0;
+    int used = 0;
+    while (whole < titleWidths.size() && used + titleWidths[whole] <= room)
+        used += titleWidths[whole++];
+    const bool allFit = whole == titleWidths.size();
+    const int shared = whole > 1 && !allFit ? room - used : 0;
+    for (int column = 0; column < titleWidths.size(); ++column) {
+        const bool widened = column >= 1 && column < whole;
+        const int share = widened ? shared / (whole - 1) + (column <= shared % (whole - 1) ? 1 : 0) : 0;
+        table->setColumnWidth(column, titleWidths[column] + share);
+    }
+}
 
 void DataRecordDialog::refreshAnalogView()
 {
@@ -140,9 +172,10 @@ void DataRecordDialog::on_exportButton_clicked()
 {
     refreshTimer->stop();
     const QString proposed = "analogData" + ui->dateEdit->date().toString("yyyyMMdd") + ".csv";
-    const QString path =
+    const QString path = withDefaultSuffix(
         fileDialogs().saveFileName(this, tr("Save As"), QDir::current().filePath(proposed),
-                                   QStringLiteral("CSV files(*.csv)"), QStringLiteral("csv"));
+                                   QStringLiteral("CSV files(*.csv)"), QStringLiteral("csv")),
+        QStringLiteral("csv"));
     if (!path.isEmpty()) {
         // The whole day, all pages. The tab after the time and the grid voltage keeps a spreadsheet
         // from reading them as a date and a number of its own.

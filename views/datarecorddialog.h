@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -41,6 +42,9 @@ public:
     /// The 23 column titles, in the order of the table and the export.
     const QStringList &titles() const { return columnTitles; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private Q_SLOTS:
     void on_clearButton_clicked();
     void refreshAnalogView();
@@ -50,10 +54,12 @@ private Q_SLOTS:
 private:
     void showRead(const AnalogDayRead &read);
     void emptyTable();
+    void fillViewWithWholeColumns();
 
     std::unique_ptr<Ui::DataRecordDialog> ui;
     Clock &clock;
     QTimer *refreshTimer;
     AnalogDayReader *reader;
     QStringList columnTitles;
+    QList<int> titleWidths; // of each column, as wide as its title
 };

@@ -91,8 +91,10 @@ void EventLogDialog::loadEventLog(const QDate &day)
 void EventLogDialog::on_exportButton_clicked()
 {
     refreshTimer->stop();
-    const QString path = fileDialogs().saveFileName(
-        this, tr("Export file"), QCoreApplication::applicationDirPath(), tr("Files (*.csv)"), QString());
+    const QString path = withDefaultSuffix(
+        fileDialogs().saveFileName(this, tr("Export file"), QCoreApplication::applicationDirPath(),
+                                   tr("Files (*.csv)"), QStringLiteral("csv")),
+        QStringLiteral("csv"));
     if (!path.isEmpty()) {
         // Only the page shown, in the table's newest-first order.
         const QVector<QVector<QString>> shown = ui->widget->pageRows();

@@ -223,6 +223,8 @@ void PowerGenerationDialog::drawDayChart()
     QCustomPlot *plot = ui->customplot;
     QCPGraph *graph = plot->addGraph();
     graph->setPen(chartPen());
+    // A line needs two values: a day with one five-minute value would show nothing without its point.
+    graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, 4));
     graph->setData(keys, values);
 
     plot->xAxis->setLabel(tr("Hour"));

@@ -116,8 +116,10 @@ void SMSLogDialog::clearView()
 
 void SMSLogDialog::on_exportButton_clicked()
 {
-    const QString path = fileDialogs().saveFileName(
-        this, tr("Export file"), QCoreApplication::applicationDirPath(), tr("Files(*.CSV)"), QString());
+    const QString path = withDefaultSuffix(
+        fileDialogs().saveFileName(this, tr("Export file"), QCoreApplication::applicationDirPath(),
+                                   tr("Files(*.CSV)"), QStringLiteral("csv")),
+        QStringLiteral("csv"));
     if (path.isEmpty())
         return;
     // The whole month, in the table's order.

@@ -84,14 +84,14 @@ private:
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     }
 
-    // Waits for the box titled "Tip" and presses Return until the start showing it has ended.
-    static bool answerBox(Run &run)
+    // Waits for the box titled `title` and presses Return until the start showing it has ended.
+    static bool answerBox(Run &run, const QString &title = "Tip")
     {
         QElapsedTimer timer;
         timer.start();
-        while (xdotool({"search", "--onlyvisible", "--name", "^Tip$"}) != 0) {
+        while (xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"}) != 0) {
             if (timer.hasExpired(startTimeoutMs) || run.process->waitForFinished(200)) {
-                qWarning("No box titled Tip");
+                qWarning("No box titled %s", qUtf8Printable(title));
                 return false;
             }
         }
@@ -168,10 +168,15 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("language");
         QTest::addColumn<QByteArray>("word");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("box"); // text and buttons
+        const QString english = "The application is running!|OK";
         QTest::newRow("last argument with a blank")
-            << QStringList{"first", "file one.txt"} << "0" << QByteArray("file");
-        QTest::newRow("no arguments") << QStringList{} << "0" << QByteArray("{program}");
-        QTest::newRow("Chinese settings") << QStringList{"x"} << "1" << QByteArray("x");
+            << QStringList{"first", "file one.txt"} << "0" << QByteArray("file") << "Tip" << english;
+        QTest::newRow("no arguments") << QStringList{} << "0" << QByteArray("{program}") << "Tip" << english;
+        QTest::newRow("Chinese settings")
+            << QStringList{"x"} << "1" << QByteArray("x") << QString::fromUtf8("提示")
+            << QString::fromUtf8("程序已在运行！|确定");
     }
 
     void secondStartGivesWay()
@@ -179,6 +184,8 @@ private Q_SLOTS:
         QFETCH(QStringList, args);
         QFETCH(QString, language);
         QFETCH(QByteArray, word);
+        QFETCH(QString, title);
+        QFETCH(QString, box);
         if (word == "{program}")
             word = QFile::encodeName(programPath());
         writeLanguage(language);
@@ -187,11 +194,15 @@ private Q_SLOTS:
 
         Run &second = start(args);
         QVERIFY(waitForLog(second, "Another instance is running"));
-        QVERIFY(answerBox(second));
+        // The box speaks the installation's language: its title is what the desktop shows.
+        QVERIFY(answerBox(second, title));
         QCOMPARE(second.process->exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.process->exitCode(), 0);
-        // The box comes before any catalogue or window.
-        QVERIFY(!second.log.contains("Translator"));
+        QVERIFY2(second.log.contains(("Running box: " + title + "|" + box + "\n").toUtf8()),
+                 second.log.constData());
+        // The catalogues of a Chinese installation come before the box; no window follows it.
+        QCOMPARE(second.log.contains("Translator"), language != "0");
+        QVERIFY(second.log.indexOf("Translator") < second.log.indexOf("Running box:"));
         QVERIFY(!second.log.contains("Window shown"));
 
         QVERIFY(waitForLog(first, "Another start knocked: \"" + word + "\"\n"));

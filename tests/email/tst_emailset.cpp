@@ -17,6 +17,7 @@
 
 #include <memory>
 
+#include "../factory/textfit.h"
 #include "emailset.h"
 #include "modal.h"
 #include "settings.h"
@@ -49,7 +50,9 @@ QLabel *tipAt(QWidget &page, const char *grid, int y)
 {
     QLabel *found = nullptr;
     for (QLabel *tip : tipsIn(page, grid)) {
-        if (tip->geometry() == QRect(470, y, 200, 20))
+        // The recipients' tips stand right after their wider fields.
+        const int x = QByteArray(grid) == "tableWidget_3" ? 521 : 470;
+        if (tip->geometry() == QRect(x, y, 200, 20))
             found = tip;
     }
     return found;
@@ -375,6 +378,7 @@ private Q_SLOTS:
         typeAndLeave(first, "bad address");
         typeAndLeave(first, "operator@example.com");
         QCOMPARE(tipsIn(*page, "tableWidget_3").size(), 1);
+        QVERIFY(tipAt(*page, "tableWidget_3", 10));
         QVERIFY(tipAt(*page, "tableWidget_3", 10)->text().isEmpty());
 
         typeAndLeave(second, "operator");
@@ -683,6 +687,34 @@ private Q_SLOTS:
         QVERIFY(!silent.waitForLine("closed").isEmpty());
     }
 
+    void recipientFieldsShowOrdinaryAddresses_data() { addLanguageColumn(); }
+
+    // An ordinary address shows whole in every recipient field, and a field's tip stands right of it
+    // inside the grid, its message whole.
+    void recipientFieldsShowOrdinaryAddresses()
+    {
+        QFETCH(bool, chinese);
+        const std::unique_ptr<EmailSet> page = pageInLanguage<EmailSet>(chinese);
+        QVERIFY(page);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        child<QTabWidget>(*page, "tabWidget")->setCurrentIndex(1);
+        auto *grid = child<QTableWidget>(*page, "tableWidget_3");
+        for (int n = 1; n <= 8; ++n) {
+            QLineEdit *edit = field(*page, qPrintable(QString("accout_%1").arg(n)));
+            QVERIFY2(editFits(*edit, "service.team@example.net"), qPrintable(edit->objectName()));
+            edit->setText("site-manager@example");
+            emit edit->editingFinished();
+            QLabel *tip = tipAt(*page, "tableWidget_3", 10 + 35 * (n - 1));
+            QVERIFY(tip);
+            const QRect editInGrid(grid->mapFrom(edit->parentWidget(), edit->pos()), edit->size());
+            QVERIFY2(tip->x() > editInGrid.right(), qPrintable(edit->objectName()));
+            const QRect ink =
+                tip->fontMetrics().boundingRect(tip->text().remove(QRegularExpression("<[^>]*>")));
+            QVERIFY2(tip->x() + 2 + ink.width() <= grid->width(), qPrintable(edit->objectName()));
+        }
+    }
+
     void chineseTexts()
     {
         QCoreApplication::installTranslator(&chinese);
@@ -697,7 +729,7 @@ private Q_SLOTS:
                  QStringList({QStringLiteral("邮箱服务器"), QStringLiteral("邮箱端口"),
                               QStringLiteral("邮件发送者地址"), QStringLiteral("服务器需要密码认证"),
                               QStringLiteral("用户名"), QStringLiteral("密码"),
-                              QStringLiteral("邮件采用SLL加密发送")}));
+                              QStringLiteral("邮件采用SSL加密发送")}));
         QCOMPARE(rowLabels(page, "tableWidget_2"),
                  QStringList({QStringLiteral("发送日报表时间"), QStringLiteral("发送月报表时间"),
                               QStringLiteral("发送年报表时间")}));

@@ -118,8 +118,8 @@ const QList<Container> containers[] = {
      {"layoutWidget5", {11, 124, 591, 25}, "horizontalLayout_100", 189, 0}},
     {{"layoutWidget_5", {11, 30, 301, 244}, "verticalLayout_7", 112, 0},
      {"layoutWidget_6", {320, 30, 281, 244}, "verticalLayout_8", 112, 0}},
-    {{"layoutWidget_11", {11, 30, 295, 244}, "verticalLayout_14", 169, 169},
-     {"layoutWidget_12", {310, 30, 302, 244}, "verticalLayout_15", 176, 176}},
+    {{"layoutWidget_11", {6, 30, 295, 244}, "verticalLayout_14", 171, 171},
+     {"layoutWidget_12", {310, 30, 302, 244}, "verticalLayout_15", 178, 178}},
 };
 
 struct Header
@@ -140,10 +140,10 @@ const QList<Header> headers[] = {
      {"pre_label40", "Preset", {210, 10, 41, 16}},
      {"pre_label41", "Preset", {500, 10, 41, 16}},
      {"curr_label40", "Current", {130, 10, 51, 16}}},
-    {{"curr_label71", "Current", {484, 10, 46, 16}},
-     {"pre_label70", "Preset", {235, 10, 41, 16}},
-     {"pre_label71", "Preset", {537, 10, 41, 16}},
-     {"curr_label70", "Current", {182, 10, 46, 16}}},
+    {{"curr_label71", "Current", {488, 10, 46, 16}},
+     {"pre_label70", "Preset", {229, 10, 41, 16}},
+     {"pre_label71", "Preset", {540, 10, 41, 16}},
+     {"curr_label70", "Current", {177, 10, 46, 16}}},
 };
 
 const char *const tabPages[] = {"tab_1", "tab_4", "tab_5", "tab_8"};
@@ -174,6 +174,47 @@ const Row &rowOf(const QByteArray &suffix)
             return row;
     }
     qFatal("no row %s", suffix.constData());
+}
+
+// What a widget shows on `tab`: a label its text's ink, any other widget itself.
+QRect shownOn(const QWidget &tab, const QWidget &widget)
+{
+    QRect shown(widget.mapTo(&tab, QPoint(0, 0)), widget.size());
+    if (auto *label = qobject_cast<const QLabel *>(&widget)) {
+        const QRect ink = label->fontMetrics().tightBoundingRect(label->text());
+        shown.setLeft(shown.left() + label->contentsRect().left() + ink.left());
+        shown.setWidth(ink.width());
+    }
+    return shown;
+}
+
+// Names, edits and buttons of one line of `tab` that stand closer than 4 pixels side by side (a name
+// that runs into its field, a button into the next column's name); empty when none do.
+QString touchingNeighbours(const QWidget &tab)
+{
+    constexpr int gap = 4;
+    QList<const QWidget *> shown;
+    for (const QWidget *widget : tab.findChildren<QWidget *>()) {
+        if (widget->isVisible() &&
+            (qobject_cast<const QLabel *>(widget) || qobject_cast<const QLineEdit *>(widget) ||
+             qobject_cast<const QPushButton *>(widget)))
+            shown << widget;
+    }
+    QStringList touching;
+    for (const QWidget *left : shown) {
+        const QRect a = shownOn(tab, *left);
+        for (const QWidget *right : shown) {
+            const QRect b = shownOn(tab, *right);
+            const bool sameLine = a.top() <= b.bottom() && b.top() <= a.bottom();
+            if (left != right && sameLine && a.left() <= b.left() && b.left() - a.right() - 1 < gap)
+                touching << QString("%1 (to x %2) and %3 (from x %4)")
+                                .arg(left->objectName())
+                                .arg(a.right())
+                                .arg(right->objectName())
+                                .arg(b.left());
+        }
+    }
+    return touching.join("; ");
 }
 
 void addRowColumn()
@@ -256,7 +297,7 @@ private Q_SLOTS:
             QCOMPARE(column->count(), 8);
         }
         const int defaultSpacing = page.style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing);
-        QCOMPARE(layout->spacing(), row.tab == 3 ? 2 : defaultSpacing);
+        QCOMPARE(layout->spacing(), row.tab == 3 ? 4 : defaultSpacing);
 
         auto *label = child<QLabel>(page, QByteArray("label") + row.suffix);
         auto *currentField = child<QLineEdit>(page, current(row));
@@ -282,7 +323,10 @@ private Q_SLOTS:
             QVERIFY(!field->validator());
         }
         QCOMPARE(set->text(), QString("Set"));
-        QCOMPARE(set->maximumSize(), QSize(row.tab == 1 ? QWIDGETSIZE_MAX : 40, QWIDGETSIZE_MAX));
+        QCOMPARE(set->maximumSize(), QSize(row.tab == 1   ? QWIDGETSIZE_MAX
+                                           : row.tab == 3 ? 32
+                                                          : 40,
+                                           QWIDGETSIZE_MAX));
     }
 
     // The whole form: the window, the tab widget, the tabs, their headers, creation order, unique
@@ -712,6 +756,8 @@ private Q_SLOTS:
                 QVERIFY2(set->mapTo(tabPage, QPoint(set->width(), 0)).x() <= tabPage->width(),
                          qPrintable(set->objectName()));
             }
+            const QString touching = touchingNeighbours(*tabPage);
+            QVERIFY2(touching.isEmpty(), qPrintable(touching));
         }
     }
 };

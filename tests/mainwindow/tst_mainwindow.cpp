@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QToolBox>
 #include <QtTest>
@@ -59,6 +60,41 @@ class TestMainWindow : public QObject
     QTemporaryDir folders;
     std::unique_ptr<MainWindow> window;
     QTimer modalDismisser;
+
+    // The tool box's look with `group` open: every tab at least 60 px high with its 36 px icon and
+    // its title, and every entry of the open group whole between its tab and the next.
+    void checkGroupLook(int group)
+    {
+        QToolBox *toolBox = window->navigation();
+        QCoreApplication::processEvents();
+        const QList<QAbstractButton *> tabs = groupTabs(toolBox);
+        QCOMPARE(tabs.size(), 5);
+        const QStringList titles = {"Main", "SysInfo", "Record", "DevSet", "SysSet"};
+        for (int i = 0; i < tabs.size(); ++i) {
+            QVERIFY2(tabs[i]->height() >= 60,
+                     qPrintable(QString("tab %1: %2 px").arg(i).arg(tabs[i]->height())));
+            QCOMPARE(toolBox->itemText(i), titles[i]);
+            QCOMPARE(toolBox->itemIcon(i).actualSize(QSize(64, 64)), QSize(36, 27));
+        }
+        QCOMPARE(toolBox->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, toolBox), 36);
+        const int top = tabs[group]->geometry().bottom();
+        const int bottom = group + 1 < tabs.size() ? tabs[group + 1]->geometry().top() : toolBox->height();
+        const QList<int> entries = {0, 0, 1, 1, 2, 2, 2, 3, 3, 4, 4, 4, 4};
+        for (int entry = 0; entry < navigationEntryCount; ++entry) {
+            if (entries[entry] != group)
+                continue;
+            MToolBtn *button = window->navigationButton(entry);
+            QVERIFY(button->isVisible());
+            const QRect shown(button->mapTo(toolBox, QPoint(0, 0)), button->size());
+            QVERIFY2(shown.top() > top && shown.bottom() < bottom,
+                     qPrintable(QString("entry %1 at %2..%3, room %4..%5")
+                                    .arg(entry)
+                                    .arg(shown.top())
+                                    .arg(shown.bottom())
+                                    .arg(top)
+                                    .arg(bottom)));
+        }
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -266,6 +302,7 @@ private Q_SLOTS:
         QCOMPARE(window->currentPageEntry(), entry);
         QCOMPARE(selectedEntries(*window), QList<int>{entry});
         QCOMPARE(window->navigation()->geometry(), toolBox);
+        checkGroupLook(group);
 
         // The tab of the open group changes nothing.
         QPointer<QDialog> shown = window->currentPage();

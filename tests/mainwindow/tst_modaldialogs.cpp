@@ -208,12 +208,21 @@ private Q_SLOTS:
         QTest::newRow("Event export") << 2 << 5 << "exportButton"
                                       << "events.csv"
                                       << "events.csv";
+        QTest::newRow("Event export, suffix added") << 2 << 5 << "exportButton"
+                                                    << "event"
+                                                    << "event.csv";
         QTest::newRow("SMS export") << 2 << 6 << "exportButton"
                                     << "sms.csv"
                                     << "sms.csv";
+        QTest::newRow("SMS export, suffix added") << 2 << 6 << "exportButton"
+                                                  << "messages"
+                                                  << "messages.csv";
         QTest::newRow("settings export") << 4 << 10 << "saveBtn"
                                          << "settings.zip"
                                          << "settings.zip";
+        QTest::newRow("settings export, suffix added") << 4 << 10 << "saveBtn"
+                                                       << "settings"
+                                                       << "settings.zip";
         QTest::newRow("settings import cancelled") << 4 << 10 << "browseBtn"
                                                    << ""
                                                    << "";
@@ -253,6 +262,9 @@ private Q_SLOTS:
         QVERIFY(seen.stillOpen);
         if (!written.isEmpty())
             QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(folders.filePath(written)).size() > 0, 10000);
+        // A name typed without a suffix is saved with the one the dialog offers, never bare.
+        if (typed != written)
+            QVERIFY(!QFileInfo::exists(folders.filePath(typed)));
 
         QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
         choose(*window, 0, 0);

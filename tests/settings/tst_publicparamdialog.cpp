@@ -48,15 +48,16 @@ struct SeenBox
     QStringList buttons;
 };
 
-/// Presses the button labelled `press` on the next modal message box, once it is up.
-std::shared_ptr<SeenBox> answerNextBox(const QString &press)
+/// Presses the button labelled `press` on the next modal message box (titled `title`, when given),
+/// once it is up.
+std::shared_ptr<SeenBox> answerNextBox(const QString &press, const QString &title = QString())
 {
     auto seen = std::make_shared<SeenBox>();
     auto *poll = new QTimer;
     poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [poll, seen, press] {
+    QObject::connect(poll, &QTimer::timeout, [poll, seen, press, title] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
+        if (!box || (!title.isEmpty() && box->windowTitle() != title))
             return;
         poll->stop();
         poll->deleteLater();
@@ -272,19 +273,37 @@ private Q_SLOTS:
         QCOMPARE(publicParam.toTrayFlag, true);
     }
 
+    void exportThroughPage_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("suffix typed") << "settings backup.zip"
+                                      << "settings backup.zip";
+        QTest::newRow("no suffix typed") << "settings backup"
+                                         << "settings backup.zip";
+        QTest::newRow("another suffix") << "settings.bak"
+                                        << "settings.bak";
+    }
+
     void exportThroughPage()
     {
+        QFETCH(QString, typed);
+        QFETCH(QString, saved);
         QVERIFY(writeFile(pathParam.paramDir + "/param.ini", "[PublicParam]\nLanguage=1\n"));
         const QString target = root + "/my exports";
         QVERIFY(writeFile(target + "/param.zip", "unrelated"));
-        dialogs.answer = target + "/settings backup.zip";
+        dialogs.answer = target + "/" + typed;
 
         PublicParamDialog page;
         QTest::mouseClick(child<QPushButton>(page, "saveBtn"), Qt::LeftButton);
         QCOMPARE(dialogs.asked, (QStringList{"Save AS", "Configuration file(*.zip)"}));
-        QCOMPARE(run("unzip", {"-Z1", dialogs.answer}).out, QByteArray("param.ini\n"));
-        QCOMPARE(run("unzip", {"-t", dialogs.answer}).exitCode, 0);
+        QCOMPARE(run("unzip", {"-Z1", target + "/" + saved}).out, QByteArray("param.ini\n"));
+        QCOMPARE(run("unzip", {"-t", target + "/" + saved}).exitCode, 0);
         QCOMPARE(readFile(target + "/param.zip"), QByteArray("unrelated"));
+        // Nothing lands under a bare name, and the archive is one the import's filter lists.
+        QCOMPARE(QDir(target).entryList(QDir::Files), QStringList({"param.zip", saved}));
+        if (saved.endsWith(".zip"))
+            QVERIFY(QDir(target).entryList({"*.zip"}).contains(saved));
     }
 
     void exportProblemsAreTold()
@@ -340,7 +359,8 @@ private Q_SLOTS:
         const auto confirm = answerNextBox(press);
         std::shared_ptr<SeenBox> told;
         if (!tip.isEmpty())
-            QTimer::singleShot(0, [&told] { told = answerNextBox("Ok"); });
+            // Only the Tip box: the confirmation may still be up when this starts on a busy machine.
+            QTimer::singleShot(0, [&told] { told = answerNextBox("Ok", "Tip"); });
         QTest::mouseClick(child<QPushButton>(page, "browseBtn"), Qt::LeftButton);
         QCOMPARE(confirm->title, QString("Import file"));
         QCOMPARE(confirm->text, QString("The current configuration will be lost  if use this configuration "

@@ -133,6 +133,17 @@ void type(QLineEdit *edit, const QString &text)
         edit->setText(text);
 }
 
+// True when no line of `grid` runs through `tip`: the tip lies outside the grid or inside one cell.
+bool clearOfGridLines(const QWidget *tip, const QTableWidget *grid)
+{
+    const QRect shown(grid->mapFrom(tip->parentWidget(), tip->pos()), tip->size());
+    if (!shown.intersects(grid->rect()))
+        return true;
+    const QPoint origin = grid->viewport()->pos();
+    const QModelIndex cell = grid->indexAt(shown.topLeft() - origin);
+    return cell.isValid() && grid->visualRect(cell).translated(origin).contains(shown);
+}
+
 } // namespace
 
 // The SMS settings page on its own: the tips, the status tab, what building, refreshing, OK and
@@ -321,11 +332,16 @@ private Q_SLOTS:
         QVERIFY(tip->isVisible());
         QCOMPARE(tip->text(),
                  QString("<font color=red>(SMS and Data communication port can't be same!)</font>"));
-        // Below the port combo, and wide enough for its whole text.
+        // Below the port combo, wide enough for its whole text, and clear of the grid's lines and of
+        // the numbers' title below it.
         auto *combo = child<QComboBox>("port_comboBox");
         QCOMPARE(tip->parentWidget(), combo->parentWidget());
-        QCOMPARE(tip->geometry().topLeft(), QPoint(40, 100));
+        QCOMPARE(tip->x(), 40);
+        QVERIFY(tip->y() > combo->geometry().bottom());
         QVERIFY(tip->sizeHint().width() <= tip->width());
+        QVERIFY(tip->sizeHint().height() <= tip->height());
+        QVERIFY(clearOfGridLines(tip, child<QTableWidget>("tableWidget_1")));
+        QVERIFY(tip->geometry().bottom() < child<QLabel>("label_2")->y());
     }
 
     // The test is made on the stored port: a port only picked shows nothing until OK stores it.
@@ -591,6 +607,10 @@ private Q_SLOTS:
         QVERIFY(tip->isVisible());
         QCOMPARE(tip->text(), QString("<font color=red>Number is empty</font>"));
         QVERIFY(tip->sizeHint().width() <= tip->width());
+        // Inside one cell of the test grid, clear of the Send button.
+        QVERIFY(clearOfGridLines(tip, child<QTableWidget>("tableWidget_3")));
+        QVERIFY(tip->mapTo(page.get(), QPoint(tip->width(), 0)).x() <
+                send->mapTo(page.get(), QPoint(0, 0)).x());
         QCOMPARE(smsQueue(), QList<EventItem>{alarm});
         QCOMPARE(testNumber(), QString("earlier"));
         QVERIFY(page->isEnabled()); // no animation

@@ -4,11 +4,13 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QTranslator>
 #include <QtTest>
 
 #include "analogdayreader.h"
@@ -224,6 +226,43 @@ private Q_SLOTS:
         QCOMPARE(table->pageRows().last(), analogRow(today, 0));
         QVERIFY(!pageButton(page, "nextButton")->isEnabled());
         QVERIFY(pageButton(page, "upButton")->isEnabled());
+    }
+
+    void firstViewShowsWholeColumns_data()
+    {
+        QTest::addColumn<bool>("chinese");
+        QTest::newRow("English") << false;
+        QTest::newRow("Chinese") << true;
+    }
+
+    // Before the user scrolls, the table ends on a column's edge: no title stands cut at its right
+    // edge. Every title fits its column, and the time keeps its 130 pixels.
+    void firstViewShowsWholeColumns()
+    {
+        QFETCH(bool, chinese);
+        QVERIFY(writeAnalogDay(today, 3));
+        QTranslator catalogue;
+        QVERIFY(catalogue.load(":/language/ch.qm"));
+        if (chinese)
+            QCoreApplication::installTranslator(&catalogue);
+        DataRecordDialog page(clock);
+        QCoreApplication::removeTranslator(&catalogue);
+        QVERIFY(settled(page));
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTableWidget *table = page.findChild<TableWidget *>("widget")->table();
+        QHeaderView *header = table->horizontalHeader();
+        QCOMPARE(table->horizontalScrollBar()->value(), 0);
+        const int room = table->viewport()->width();
+        int end = 0;
+        for (int column = 0; column < table->columnCount() && end < room; ++column)
+            end += header->sectionSize(column);
+        QCOMPARE(end, room);
+        QCOMPARE(header->sectionSize(0), 130);
+        for (int column = 1; column < table->columnCount(); ++column)
+            QVERIFY2(header->sectionSizeHint(column) <= header->sectionSize(column),
+                     qPrintable(page.titles().at(column)));
+        QVERIFY(header->length() > room); // the rest lies beyond, to be scrolled to
     }
 
     // What the table holds is what Qt's driver reads from the file, value for value and in its
@@ -449,6 +488,8 @@ private Q_SLOTS:
     void exportWritesTheWholeDay()
     {
         QFETCH(bool, lastPage);
+        QFETCH(QString, chosen);
+        QFETCH(QString, written);
 
         QVERIFY(writeAnalogDay(today, 40));
         DataRecordDialog page(clock);
@@ -457,8 +498,9 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         if (lastPage)
             QTest::mouseClick(pageButton(page, "lastButton"), Qt::LeftButton);
-        chosenFile.path = tmp.filePath("day.csv");
-        QFile stale(chosenFile.path);
+        chosenFile.path = tmp.filePath(chosen);
+        QFile::remove(chosenFile.path);
+        QFile stale(tmp.filePath(written));
         QVERIFY(stale.open(QIODevice::WriteOnly));
         stale.write(QByteArray(20000, 'x')); // replaced, not overwritten in place
         stale.close();
@@ -470,7 +512,9 @@ private Q_SLOTS:
         QCOMPARE(chosenFile.askedFolder, QDir::current().filePath("analogData20210305.csv"));
         QCOMPARE(chosenFile.askedFilter, QString("CSV files(*.csv)"));
         QCOMPARE(chosenFile.askedSuffix, QString("csv"));
-        const QByteArray text = readAll(chosenFile.path);
+        // A name typed without a suffix gets ".csv"; nothing is written under the bare name.
+        QCOMPARE(QFileInfo::exists(chosenFile.path), chosen == written);
+        const QByteArray text = readAll(tmp.filePath(written));
         QCOMPARE(text.count('\n'), 41);
         QVERIFY(text.contains("\n20210305 08:06:30\t,39.1\t,39.2,"));
         QCOMPARE(text, exportOf(today, 40));

@@ -160,6 +160,8 @@ private Q_SLOTS:
     void exportWritesThePageShown_data()
     {
         QTest::addColumn<bool>("secondPage");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("written");
         QTest::addColumn<QByteArray>("expected");
 
         QByteArray firstPage = "Time:,,Event:,,\n";
@@ -168,15 +170,23 @@ private Q_SLOTS:
                              .arg(i, 2, 10, QChar('0'))
                              .arg(EventTextTable.at(i))
                              .toUtf8();
-        QTest::newRow("page 1") << false << firstPage;
-        QTest::newRow("page 2") << true
+        QTest::newRow("page 1") << false << "events.csv"
+                                << "events.csv" << firstPage;
+        QTest::newRow("page 2") << true << "events.csv"
+                                << "events.csv"
                                 << ("Time:,,Event:,,\n2021/03/15 08:00:00," + EventTextTable.at(0).toUtf8() +
                                     ",\n");
+        QTest::newRow("no suffix given") << false << "events"
+                                         << "events.csv" << firstPage;
+        QTest::newRow("another suffix") << false << "events.txt"
+                                        << "events.txt" << firstPage;
     }
 
     void exportWritesThePageShown()
     {
         QFETCH(bool, secondPage);
+        QFETCH(QString, chosen);
+        QFETCH(QString, written);
         QFETCH(QByteArray, expected);
 
         QVERIFY(writeEventFile(today, sixteenEvents()));
@@ -186,12 +196,16 @@ private Q_SLOTS:
         if (secondPage)
             QTest::mouseClick(page.findChild<QToolButton *>("nextButton"), Qt::LeftButton);
 
-        chosenFile.path = tmp.filePath("events.csv");
+        chosenFile.path = tmp.filePath(chosen);
         QFile::remove(chosenFile.path);
+        QFile::remove(tmp.filePath(written));
         BoxRecorder boxes;
         QTest::mouseClick(page.findChild<QPushButton *>("exportButton"), Qt::LeftButton);
         QCOMPARE(chosenFile.asked, 1);
-        QCOMPARE(readAll(chosenFile.path), expected);
+        QCOMPARE(chosenFile.askedSuffix, QString("csv"));
+        // A name typed without a suffix gets ".csv"; nothing is written under the bare name.
+        QCOMPARE(QFileInfo::exists(chosenFile.path), chosen == written);
+        QCOMPARE(readAll(tmp.filePath(written)), expected);
         QCOMPARE(boxes.boxes, QStringList{"Tip|Export File Successfully!"});
         QVERIFY(refreshTimer(page)->isActive());
         QCOMPARE(refreshTimer(page)->interval(), 1000);

@@ -169,6 +169,29 @@ private Q_SLOTS:
         QCOMPARE(linePoints(plotOf(*page)), points);
     }
 
+    // A day with a single five-minute value shows it: the point is drawn with the line, and stands
+    // where its time and power put it.
+    void aSingleValueIsDrawn()
+    {
+        QVERIFY(writeGenFile(history::DayGen, today, dayRows({"12:30", "2500"})));
+        auto page = openPage();
+        QVERIFY(page);
+        QCustomPlot *plot = plotOf(*page);
+        const QImage image = plot->toPixmap(plot->width(), plot->height()).toImage();
+        const QPoint point(int(plot->xAxis->coordToPixel(12.5)), int(plot->yAxis->coordToPixel(2500)));
+        int drawn = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor colour = image.pixelColor(x, y);
+                if (colour.red() > 200 && colour.green() > 90 && colour.green() < 170 && colour.blue() < 80) {
+                    ++drawn;
+                    QVERIFY2((QPoint(x, y) - point).manhattanLength() <= 8,
+                             qPrintable(QString("chart colour at %1,%2").arg(x).arg(y)));
+                }
+            }
+        QVERIFY2(drawn >= 4, qPrintable(QString::number(drawn)));
+    }
+
     void powerAxisTopsTheLargestValue_data()
     {
         QTest::addColumn<int>("view");

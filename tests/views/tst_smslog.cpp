@@ -205,36 +205,49 @@ private Q_SLOTS:
     void exportWritesTheWholeMonth_data()
     {
         QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("written");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("two rows") << 2
-                                  << QByteArray("Time:,User:,Event:,Status:,\n"
-                                                "2021-03-02 08:00:00,+358403334444,Communication successful!,"
-                                                "Successful,,\n"
-                                                "2021-03-02 08:01:00,+358401112222,Communication successful!,"
-                                                "Successful,,\n");
+        const QByteArray two = QByteArray("Time:,User:,Event:,Status:,\n"
+                                          "2021-03-02 08:00:00,+358403334444,Communication successful!,"
+                                          "Successful,,\n"
+                                          "2021-03-02 08:01:00,+358401112222,Communication successful!,"
+                                          "Successful,,\n");
+        QTest::newRow("two rows") << 2 << "sms.csv"
+                                  << "sms.csv" << two;
+        QTest::newRow("no suffix given") << 2 << "sms"
+                                         << "sms.csv" << two;
         QByteArray all = "Time:,User:,Event:,Status:,\n";
         for (const Sms &sms : messages(23))
             all += (sms.time + "," + sms.user + ",Communication successful!,Successful,,\n").toUtf8();
-        QTest::newRow("all pages") << 23 << all;
+        QTest::newRow("all pages") << 23 << "sms.csv"
+                                   << "sms.csv" << all;
     }
 
     void exportWritesTheWholeMonth()
     {
         QFETCH(int, count);
+        QFETCH(QString, chosen);
+        QFETCH(QString, written);
         QFETCH(QByteArray, expected);
 
         QVERIFY(writeSmsMonth(today, messages(count)));
         SMSLogDialog page(clock);
         page.showMonth(today);
         QTest::mouseClick(page.findChild<QToolButton *>("lastButton"), Qt::LeftButton);
-        chosenFile.path = tmp.filePath("sms.csv");
+        chosenFile.path = tmp.filePath(chosen);
+        QFile::remove(chosenFile.path);
+        QFile::remove(tmp.filePath(written));
         BoxRecorder boxes;
         QTest::mouseClick(page.findChild<QPushButton *>("exportButton"), Qt::LeftButton);
         QCOMPARE(chosenFile.asked, 1);
         QCOMPARE(chosenFile.askedTitle, QString("Export file"));
         QCOMPARE(chosenFile.askedFolder, QCoreApplication::applicationDirPath());
         QCOMPARE(chosenFile.askedFilter, QString("Files(*.CSV)"));
-        QCOMPARE(readAll(chosenFile.path), expected);
+        QCOMPARE(chosenFile.askedSuffix, QString("csv"));
+        // A name typed without a suffix gets ".csv"; nothing is written under the bare name.
+        QCOMPARE(QFileInfo::exists(chosenFile.path), chosen == written);
+        QCOMPARE(readAll(tmp.filePath(written)), expected);
         QVERIFY(boxes.boxes.isEmpty());
         // The export does not hold up the reload.
         QVERIFY(refreshTimer(page)->isActive());

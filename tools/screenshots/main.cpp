@@ -61,6 +61,7 @@
 #include "settings.h"
 #include "smslogdialog.h"
 #include "smsset.h"
+#include "startup.h"
 #include "tipbox.h"
 
 namespace {
@@ -176,17 +177,17 @@ void fillLiveValues(const QString &flowWord)
     tcp.linkStatus = linkSuccessful;
 }
 
-// A page as it looks at once after it is built, in English or with the Chinese catalogue.
+QImage inLanguage(bool chinese, const std::function<QImage()> &render);
+
+// A page as it looks at once after it is built, in English or with the Chinese catalogues.
 template <class Page> QImage livePage(const QString &flowWord, bool chinese)
 {
     fillLiveValues(flowWord);
-    QTranslator texts;
-    if (chinese && texts.load(":/language/ch.qm"))
-        QCoreApplication::installTranslator(&texts);
-    Page page;
-    QCoreApplication::removeTranslator(&texts);
-    page.setStyleSheet("QDialog { background: #eef3fa; }");
-    return page.grab().toImage();
+    return inLanguage(chinese, [] {
+        Page page;
+        page.setStyleSheet("QDialog { background: #eef3fa; }");
+        return page.grab().toImage();
+    });
 }
 
 // Hover faces of the node buttons beside the plain ones, on the flow picture's panel.
@@ -360,14 +361,19 @@ void writeSampleGeneration()
           {"2021", "762.5"}});
 }
 
-// Renders with the program's Chinese catalogue installed when chinese is set (as the start-up does).
+// Renders with the program's and Qt's own Chinese catalogues installed when chinese is set, as the
+// start-up installs them: Qt's gives the standard buttons and dialogs their Chinese texts (是/否).
 QImage inLanguage(bool chinese, const std::function<QImage()> &render)
 {
-    QTranslator translator;
-    if (chinese && translator.load(":/language/ch.qm"))
-        QCoreApplication::installTranslator(&translator);
+    QTranslator texts;
+    QTranslator qtTexts;
+    if (chinese && texts.load(":/language/ch.qm"))
+        QCoreApplication::installTranslator(&texts);
+    if (chinese && qtTexts.load(":/language/qt_zh_CN.qm"))
+        QCoreApplication::installTranslator(&qtTexts);
     const QImage image = render();
-    QCoreApplication::removeTranslator(&translator);
+    QCoreApplication::removeTranslator(&qtTexts);
+    QCoreApplication::removeTranslator(&texts);
     return image;
 }
 
@@ -433,6 +439,24 @@ QImage generationFirstYear(bool chinese)
         SampleClock clock;
         PowerGenerationDialog page(clock);
         page.findChild<QPushButton *>("totalBtn")->click();
+        return page.grab().toImage();
+    });
+    sampleFolder();
+    return image;
+}
+
+// The day chart of a day that has only just begun: one five-minute value, drawn as its point.
+QImage generationDayOnePoint(bool chinese)
+{
+    QTemporaryDir folders;
+    useOwnFolders(folders);
+    history::writeFile(
+        "sample", history::filePath(history::DayGen, sampleDay), history::DayGen, [](QSqlQuery &query) {
+            return history::exec(query, {"insert into daygen values(?,?,?)", {150, "12:30", "2480"}});
+        });
+    const QImage image = inLanguage(chinese, [] {
+        SampleClock clock;
+        PowerGenerationDialog page(clock);
         return page.grab().toImage();
     });
     sampleFolder();
@@ -905,6 +929,12 @@ QImage clearWarningBox(bool chinese)
     });
 }
 
+// A second start while the program runs: the box it shows before it ends.
+QImage runningBox(bool chinese)
+{
+    return messageBox(chinese, [] { showRunningBox(); });
+}
+
 // A factory value set while the inverter runs: the box that stops it.
 QImage factoryGuardBox(bool chinese)
 {
@@ -944,6 +974,8 @@ const std::map<QString, std::function<QImage()>> pages = {
     {"generation-year-zh", [] { return generationPage(2, true); }},
     {"generation-total", [] { return generationPage(3, false); }},
     {"generation-total-zh", [] { return generationPage(3, true); }},
+    {"generation-day-one-value", [] { return generationDayOnePoint(false); }},
+    {"generation-day-one-value-zh", [] { return generationDayOnePoint(true); }},
     {"generation-total-one-year", [] { return generationFirstYear(false); }},
     {"generation-total-one-year-zh", [] { return generationFirstYear(true); }},
     // 0x195: PV in, battery charging, inverting to the load and the grid.
@@ -1012,6 +1044,8 @@ const std::map<QString, std::function<QImage()>> pages = {
     {"dialog-out-of-range-zh", [] { return outOfRangeBox(true); }},
     {"dialog-clear-warning", [] { return clearWarningBox(false); }},
     {"dialog-clear-warning-zh", [] { return clearWarningBox(true); }},
+    {"dialog-running", [] { return runningBox(false); }},
+    {"dialog-running-zh", [] { return runningBox(true); }},
     {"dialog-factory-guard", [] { return factoryGuardBox(false); }},
     {"dialog-factory-guard-zh", [] { return factoryGuardBox(true); }},
 };
