@@ -40,7 +40,8 @@
 // What every row does:
 // - Refresh (construction, every confirmation, every read, refreshDlg): the entry of tcp.setParam,
 //   copied under the read lock of tcpLock, goes into the current-value field in the row's display
-//   form and, unless the row says presetKept(), into the preset (edit text, or the combo item).
+//   form (set only when its text changes, so a selection in it survives) and, unless the row says
+//   presetKept(), into the preset (edit text, or the combo item).
 // - Set (the row's button; one connection per button, made by bindRows, so never add a slot named
 //   on_<button>_clicked for a table row - bindRows stops the program when one exists):
 //   1. state guard (guarded()): unless tcp.inverterStateBit is 32 or 38, the guard box, nothing sent;

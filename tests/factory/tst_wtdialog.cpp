@@ -593,6 +593,26 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(textOf(page, "curr_T5_edit"), QString("8"), 10000);
     }
 
+    // A value being selected, to be copied, stays selected through ticks that bring no change; a
+    // change still shows at the next tick.
+    void selectionSurvivesAnUnchangedTick()
+    {
+        setParams({{333, "-7"}, {327, "1"}, {326, "55"}});
+        WTDialog page;
+        auto *timer = page.findChild<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
+        const QList<QPair<QByteArray, QString>> selected = {
+            {"curr_T5_edit", "65529"}, {"curr_wtenable_edit", "Enable"}, {"curr_soc_edit", "55"}};
+        for (const auto &[field, text] : selected)
+            child<QLineEdit>(page, field.constData())->selectAll();
+        QSignalSpy ticks(timer, &QTimer::timeout);
+        QVERIFY(ticks.wait(10000));
+        for (const auto &[field, text] : selected)
+            QCOMPARE(child<QLineEdit>(page, field.constData())->selectedText(), text);
+        store(333, "8");
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(page, "curr_T5_edit"), QString("8"), 10000);
+        QCOMPARE(child<QLineEdit>(page, "curr_soc_edit")->selectedText(), QString("55"));
+    }
+
     // What is typed stays through the timer, a read and every confirmation, of this page or another;
     // the current fields follow each of them at once.
     void presetsStay()
