@@ -232,9 +232,10 @@ QString ParamPage::pageText(const char *source) const
     return QCoreApplication::translate(metaObject()->className(), source);
 }
 
-void ParamPage::dealSetSuccess(int address, int value)
+void ParamPage::dealSetSuccess(int address, int)
 {
-    if (storeConfirmedWrite(address, value))
+    // The worker has stored the value already; the page shows the table again.
+    if (isParameterAddress(address))
         refreshPage();
 }
 

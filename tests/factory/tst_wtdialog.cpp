@@ -522,8 +522,7 @@ private Q_SLOTS:
         QCOMPARE(takeQueued(), (QList<Command>{{371, 40000}}));
         QCOMPARE(textOf(page, "curr_W20_edit"), QString("100"));
 
-        window.dealSetSuccess(371, -25536);
-        QCOMPARE(tcp.setParam[371], QString("-25536"));
+        confirmWrite(window, 371, -25536);
         QCOMPARE(textOf(page, "curr_W20_edit"), QString("40000"));
         QCOMPARE(textOf(page, "set_W20_edit"), QString("40000"));
         BoxAnswerer boxes;
@@ -641,14 +640,13 @@ private Q_SLOTS:
         QCOMPARE(textOf(page, "curr_wtenable_edit"), QString("Enable"));
         typedStays();
 
-        window.dealSetSuccess(332, 13);
+        confirmWrite(window, 332, 13);
         QCOMPARE(textOf(page, "curr_T4_edit"), QString("13"));
         typedStays();
 
         // A register of the calibration page: this page shows the table as it stands at once.
         store(326, "51");
-        window.dealSetSuccess(120, -3);
-        QCOMPARE(tcp.setParam[120], QString("-3"));
+        confirmWrite(window, 120, -3);
         QCOMPARE(textOf(page, "curr_soc_edit"), QString("51"));
         typedStays();
     }
