@@ -63,8 +63,9 @@ public:
     /// Closes the HID device and releases the HID library, when a device is open.
     void closeHidLink();
 
-    /// Sends every queued command, oldest first, 300 ms apart, and reports each confirmed one with
-    /// setSuccess. True over serial when the last write was confirmed, over USB when any was.
+    /// Sends every queued command, oldest first, 300 ms apart; each confirmed one is stored in
+    /// tcp.setParam and reported with setSuccess. True over serial when the last write was
+    /// confirmed, over USB when any was.
     bool drainCommandQueue();
 
     /// Stores one serial block (see serialBlocks) into `tcp`: 0 live values, 1 identity, 3..6 the
@@ -88,6 +89,7 @@ public:
 
 Q_SIGNALS:
     /// A queued register write the device confirmed: address and value as a signed 16-bit number.
+    /// The value is in tcp.setParam before this is emitted, whoever listens.
     void setSuccess(int address, int value);
     /// A requested read of the parameter table has run (whether or not every block was read).
     void readSuccess();

@@ -12,6 +12,7 @@
 #include "linkblocks.h"
 #include "modbusrtu.h"
 #include "serialports.h"
+#include "setparamstore.h"
 #include "usblink.h"
 
 namespace thread {
@@ -262,9 +263,13 @@ bool Communication::drainCommandQueue()
         const bool confirmed = protocol == protocolSerial
                                    ? writeRegisterRtu(paramSet.address, paramSet.value)
                                    : writeRegisterUsb(paramSet.address, paramSet.value);
-        // A write the device does not confirm is dropped: the page keeps its old value.
-        if (confirmed)
+        // A write the device does not confirm is dropped: the page keeps its old value. A confirmed
+        // one goes into the table here, before anyone hears of it: the page that sent it may have
+        // closed meanwhile, and the pages that are open only show the table again.
+        if (confirmed) {
+            storeConfirmedWrite(paramSet.address, paramSet.signedValue());
             emit setSuccess(paramSet.address, paramSet.signedValue());
+        }
         result = protocol == protocolSerial ? confirmed : result || confirmed;
     }
     return result;

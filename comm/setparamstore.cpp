@@ -4,9 +4,14 @@
 
 #include "devicedata.h"
 
+bool isParameterAddress(int address)
+{
+    return address >= 0 && address < setParamCount;
+}
+
 bool storeConfirmedWrite(int address, int value)
 {
-    if (address < 0 || address >= setParamCount)
+    if (!isParameterAddress(address))
         return false;
     QWriteLocker locker(&tcpLock);
     tcp.setParam[address] = QString::number(value);

@@ -67,9 +67,9 @@ void BMSDialog::refreshBMSParam()
     }
 }
 
-void BMSDialog::dealSetSuccess(int address, int value)
+void BMSDialog::dealSetSuccess(int address, int)
 {
-    if (storeConfirmedWrite(address, value))
+    if (isParameterAddress(address))
         refreshBMSParam();
 }
 

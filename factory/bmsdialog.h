@@ -17,7 +17,7 @@ public:
     ~BMSDialog() override;
 
 public Q_SLOTS:
-    /// A write confirmed on any page: stored into tcp.setParam like every page does, then a refresh.
+    /// A write confirmed on any page (the worker has stored it in tcp.setParam): a refresh.
     void dealSetSuccess(int address, int value);
     /// The parameter table has been read: refreshes the page.
     void dealReadSuccess();

@@ -73,7 +73,8 @@ ConfigurationDialog::~ConfigurationDialog()
 }
 
 // Every confirmation and every read goes to all pages, in stack order, whichever page queued the
-// command and whichever is shown: each stores it and refreshes.
+// command and whichever is shown: each refreshes from the table, where the worker has put the
+// confirmed value.
 template <class... Pages> void ConfigurationDialog::relayTo(Pages *...pages)
 {
     (connect(this, &ConfigurationDialog::Success, pages, &Pages::dealSetSuccess), ...);

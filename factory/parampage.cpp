@@ -30,6 +30,14 @@ int entryNumber(const QString &entry)
     return entry.toInt();
 }
 
+// Setting a text drops the field's selection: a value being selected for copying survives a
+// refresh that brings no change (the WT page refreshes every second).
+void showCurrent(QLineEdit *field, const QString &text)
+{
+    if (field->text() != text)
+        field->setText(text);
+}
+
 } // namespace
 
 ParamPage::ParamPage(QWidget *parent, const ParamRow *rows, int count, DeviceCommand &staging)
@@ -112,13 +120,13 @@ void ParamPage::showRow(const BoundRow &b, const QString &entry)
     case PresetKind::None:
     case PresetKind::Edit: {
         const QString shown = shownText(row, entry);
-        b.current->setText(shown);
+        showCurrent(b.current, shown);
         if (b.edit && row.presetFollows)
             b.edit->setText(shown);
         break;
     }
     case PresetKind::ComboText: {
-        b.current->setText(entry);
+        showCurrent(b.current, entry);
         const int item = b.combo->findText(entry, Qt::MatchExactly);
         if (item >= 0 && row.presetFollows)
             b.combo->setCurrentIndex(item);
@@ -131,12 +139,12 @@ void ParamPage::showRow(const BoundRow &b, const QString &entry)
             if (row.other == OtherEntry::Keep)
                 break;
             if (row.other == OtherEntry::Raw) {
-                b.current->setText(entry);
+                showCurrent(b.current, entry);
                 break;
             }
             item = row.otherItem;
         }
-        b.current->setText(b.combo->itemText(item));
+        showCurrent(b.current, b.combo->itemText(item));
         if (row.presetFollows)
             b.combo->setCurrentIndex(item);
         break;
@@ -224,9 +232,10 @@ QString ParamPage::pageText(const char *source) const
     return QCoreApplication::translate(metaObject()->className(), source);
 }
 
-void ParamPage::dealSetSuccess(int address, int value)
+void ParamPage::dealSetSuccess(int address, int)
 {
-    if (storeConfirmedWrite(address, value))
+    // The worker has stored the value already; the page shows the table again.
+    if (isParameterAddress(address))
         refreshPage();
 }
 

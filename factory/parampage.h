@@ -40,7 +40,8 @@
 // What every row does:
 // - Refresh (construction, every confirmation, every read, refreshDlg): the entry of tcp.setParam,
 //   copied under the read lock of tcpLock, goes into the current-value field in the row's display
-//   form and, unless the row says presetKept(), into the preset (edit text, or the combo item).
+//   form (set only when its text changes, so a selection in it survives) and, unless the row says
+//   presetKept(), into the preset (edit text, or the combo item).
 // - Set (the row's button; one connection per button, made by bindRows, so never add a slot named
 //   on_<button>_clicked for a table row - bindRows stops the program when one exists):
 //   1. state guard (guarded()): unless tcp.inverterStateBit is 32 or 38, the guard box, nothing sent;
@@ -53,8 +54,9 @@
 //      number (comboTextRow) or its index (comboIndexRow), and nothing while no item is chosen;
 //   4. one command {register, value} staged in the page's staging record and appended to
 //      paramSetQueue. 32768..65535 go out as the register's bit pattern and come back negative.
-// - dealSetSuccess(address, value): stores the text under the write lock of tcpLock, then refreshes;
-//   an address outside 0..371 is ignored (nothing stored, no refresh).
+// - dealSetSuccess(address, value): the communication worker has stored the confirmed value in
+//   tcp.setParam already (whether or not a page was open), so the page only refreshes; an address
+//   outside 0..371 is ignored (no refresh).
 //
 // What is truly special on a page (multi-register handlers such as the serial number, bit-packed
 // words) is its own small function beside the table: refreshSpecial() runs after the rows with the
@@ -223,7 +225,8 @@ public:
     static QString shownText(const ParamRow &row, const QString &entry);
 
 public Q_SLOTS:
-    /// The device confirmed a write: stores it (addresses 0..371 only) and refreshes the page.
+    /// The device confirmed a write, which the worker has stored: refreshes the page (addresses
+    /// 0..371 only).
     void dealSetSuccess(int address, int value);
     /// The parameter table has been read: refreshes the page.
     void dealReadSuccess();

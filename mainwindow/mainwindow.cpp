@@ -490,7 +490,8 @@ void MainWindow::DeviceSet()
         if (login.exec() != QDialog::Accepted)
             return;
     }
-    // Lives for its run only: a write confirmed after it closed reaches no window.
+    // Lives for its run only: a write confirmed after it closed reaches no window, but the worker
+    // has put it into the table, so the next window shows it.
     ConfigurationDialog configuration;
     connect(&communication, &thread::Communication::setSuccess, &configuration,
             &ConfigurationDialog::dealSetSuccess);

@@ -116,9 +116,10 @@ void DeviceParamDialog::dealReadSuccess()
         refreshDialog();
 }
 
-void DeviceParamDialog::dealSetSuccess(int address, int value)
+void DeviceParamDialog::dealSetSuccess(int address, int)
 {
-    if (!storeConfirmedWrite(address, value))
+    // The worker has stored the value already; the page shows the table again.
+    if (!isParameterAddress(address))
         return;
     if (unlocked)
         refreshDialog();

@@ -145,9 +145,10 @@ void SCISetDialog::dealReadSuccess()
     refreshSCIParam();
 }
 
-void SCISetDialog::dealSetSuccess(int address, int value)
+void SCISetDialog::dealSetSuccess(int address, int)
 {
-    if (!storeConfirmedWrite(address, value))
+    // The worker has stored the value already; the page shows the table again.
+    if (!isParameterAddress(address))
         return;
     refreshSCIParam();
     // The device clock was set just now, even when the written field equals the one it replaced.

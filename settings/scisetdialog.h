@@ -26,7 +26,8 @@ public:
 public Q_SLOTS:
     /// The communication worker has read the parameter table.
     void dealReadSuccess();
-    /// The communication worker has written one register (address, value as signed 16 bits).
+    /// The communication worker has written one register (address, value as signed 16 bits) and
+    /// stored it in tcp.setParam: the page shows the table again.
     void dealSetSuccess(int address, int value);
 
 private Q_SLOTS:

@@ -224,25 +224,25 @@ private Q_SLOTS:
             QCOMPARE(textOf(page, row.field), QString("e%1").arg(row.entry));
     }
 
-    // Every confirmed write is stored into the parameter table as on every page; the live values
-    // stay as they are. A read refreshes the fields from the live values.
+    // A confirmed write of any register of the table and a read refresh the fields from the live
+    // values, which neither changes; the parameter table is left to the worker.
     void resultsOfTheWindow()
     {
         setLive(34, "52.30");
         BMSDialog page;
         setLive(34, "52.31");
-        page.dealSetSuccess(327, 1);
-        QCOMPARE(tcp.setParam[327], QString("1"));
+        confirmWrite(page, 327, 1);
         QCOMPARE(textOf(page, "curr_voltEdit"), QString("52.31"));
-        page.dealSetSuccess(371, -25536);
-        QCOMPARE(tcp.setParam[371], QString("-25536"));
         setLive(34, "52.32");
-        page.dealSetSuccess(372, 5); // no register of the table: nothing stored, nothing refreshed
+        confirmWrite(page, 372, 5); // no register of the table: nothing refreshed
         QCOMPARE(textOf(page, "curr_voltEdit"), QString("52.31"));
-        setParams({});
-        page.dealReadSuccess();
+        setParams({{327, "0"}});
+        page.dealSetSuccess(327, 7); // what the worker did not store, the page does not store either
+        QCOMPARE(tcp.setParam[327], QString("0"));
         QCOMPARE(textOf(page, "curr_voltEdit"), QString("52.32"));
-        QCOMPARE(tcp.setParam[327], QString());
+        setLive(34, "52.33");
+        page.dealReadSuccess();
+        QCOMPARE(textOf(page, "curr_voltEdit"), QString("52.33"));
     }
 
     // Before any live value arrived the fields are empty; nothing that happens to the link clears

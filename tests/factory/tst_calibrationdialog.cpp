@@ -326,10 +326,9 @@ private Q_SLOTS:
         QCOMPARE(textOf(page, current(row)), shown); // only the confirmation changes it
         QCOMPARE(textOf(page, preset(row)), typed);
 
-        page.dealSetSuccess(row.address, value);
+        confirmWrite(page, row.address, value);
         QCOMPARE(textOf(page, current(row)), typed);
         QCOMPARE(textOf(page, preset(row)), typed);
-        QCOMPARE(tcp.setParam[std::size_t(row.address)], QString::number(value));
     }
 
     void conversions_data()
@@ -437,7 +436,7 @@ private Q_SLOTS:
             QCOMPARE(box->buttons().first()->text(), QString("OK"));
             QCOMPARE(box->buttonRole(box->buttons().first()), QMessageBox::AcceptRole);
             // A confirmation arriving while the box is open: the reset takes the newest value.
-            page.dealSetSuccess(row.address, -31);
+            confirmWrite(page, row.address, -31);
             if (how == "button")
                 QTest::mouseClick(box->buttons().first(), Qt::LeftButton);
             else if (how == "escape")
@@ -548,13 +547,12 @@ private Q_SLOTS:
         typeInto(page, "pre_lineEdit00", "1.08");
         typeInto(page, "pre_lineEdit41", "12");
 
-        window.dealSetSuccess(170, 5); // a fault-protection register
+        confirmWrite(window, 170, 5); // a fault-protection register
         QCOMPARE(textOf(page, "pre_lineEdit00"), QString("1.00"));
         QCOMPARE(textOf(page, "pre_lineEdit41"), QString("-2.5"));
 
         typeInto(page, "pre_lineEdit41", "12");
-        window.dealSetSuccess(105, 95);
-        QCOMPARE(tcp.setParam[105], QString("95"));
+        confirmWrite(window, 105, 95);
         QCOMPARE(textOf(page, "curr_lineEdit00"), QString("0.95"));
         QCOMPARE(textOf(page, "pre_lineEdit00"), QString("0.95"));
         QCOMPARE(textOf(page, "pre_lineEdit41"), QString("-2.5"));

@@ -99,8 +99,7 @@ private Q_SLOTS:
         stack(window)->setCurrentIndex(3);
         QWidget &rated = *stack(window)->widget(0);
         typeInto(rated, "pre_outputClineEdit", "24");
-        window.dealSetSuccess(120, -3); // a register of the calibration page
-        QCOMPARE(tcp.setParam[120], QString("-3"));
+        confirmWrite(window, 120, -3); // a register of the calibration page
         QCOMPARE(textOf(rated, "pre_outputClineEdit"), QString("20"));
 
         typeInto(rated, "pre_outputClineEdit", "24");
@@ -127,8 +126,8 @@ private Q_SLOTS:
         ConfigurationDialog window;
         QWidget &rated = *stack(window)->widget(0);
         typeInto(rated, "pre_outputClineEdit", "24");
-        window.dealSetSuccess(372, 1);
-        window.dealSetSuccess(-1, 1);
+        confirmWrite(window, 372, 1);
+        confirmWrite(window, -1, 1);
         QCOMPARE(textOf(rated, "pre_outputClineEdit"), QString("24"));
     }
 

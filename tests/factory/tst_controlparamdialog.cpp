@@ -139,7 +139,7 @@ private Q_SLOTS:
         QCOMPARE(boxes.seen.size(), 0);
         QCOMPARE(textOf(page, row.current), stored); // only the confirmation changes it
 
-        page.dealSetSuccess(row.address, typed.toInt());
+        confirmWrite(page, row.address, typed.toInt());
         QCOMPARE(textOf(page, row.current), typed);
         QCOMPARE(textOf(page, row.preset), typed);
         press(page, row.button);
@@ -197,7 +197,7 @@ private Q_SLOTS:
         typeInto(page, "pre_lineEdit24", "40000");
         click(page, "Btn24");
         QCOMPARE(takeQueued(), (QList<Command>{{59, 40000}}));
-        page.dealSetSuccess(59, -25536);
+        confirmWrite(page, 59, -25536);
         QCOMPARE(textOf(page, "curr_lineEdit24"), QString("-25536"));
         QCOMPARE(textOf(page, "pre_lineEdit24"), QString("-25536"));
         click(page, "Btn24");
@@ -232,7 +232,7 @@ private Q_SLOTS:
         ControlParamDialog page;
         for (const Row &row : pageRows)
             typeInto(page, row.preset, "1");
-        page.dealSetSuccess(79, 230); // the rated voltage, written on another page
+        confirmWrite(page, 79, 230); // the rated voltage, written on another page
         for (const Row &row : pageRows) {
             QCOMPARE(textOf(page, row.preset), QString::number(row.address + 1000));
             QCOMPARE(textOf(page, row.current), QString::number(row.address + 1000));

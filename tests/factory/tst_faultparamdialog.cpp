@@ -433,8 +433,7 @@ private Q_SLOTS:
         QCOMPARE(textOf(page, current(row)), stored); // only the confirmation changes it
         QCOMPARE(textOf(page, preset(row)), QString("-7"));
 
-        page.dealSetSuccess(row.address, -7);
-        QCOMPARE(entryOf(row.address), QString("-7"));
+        confirmWrite(page, row.address, -7);
         QCOMPARE(textOf(page, current(row)), QString("-7"));
         QCOMPARE(textOf(page, preset(row)), QString("-7"));
     }
@@ -466,11 +465,10 @@ private Q_SLOTS:
         }
         QCOMPARE(takeQueued(), expectedCommands);
 
-        // A confirmed write between the blocks is stored but changes nothing on the page.
+        // A confirmed write between the blocks is in the table but changes nothing on the page.
         for (QLineEdit *field : page.findChildren<QLineEdit *>())
             field->setText("typed");
-        page.dealSetSuccess(200, 4242);
-        QCOMPARE(entryOf(200), QString("4242"));
+        confirmWrite(page, 200, 4242);
         for (QLineEdit *field : page.findChildren<QLineEdit *>())
             QVERIFY2(field->text() != "4242", qPrintable(field->objectName()));
     }
@@ -567,7 +565,7 @@ private Q_SLOTS:
         press(page, button(row));
         const QList<Command> sent = takeQueued();
         QCOMPARE(sent, (QList<Command>{{294, word}}));
-        page.dealSetSuccess(294, int16_t(uint16_t(word)));
+        confirmWrite(page, 294, int16_t(uint16_t(word)));
         QCOMPARE(textOf(page, current(row)), shown);
         QCOMPARE(textOf(page, preset(row)), shown);
         press(page, button(row));
@@ -671,15 +669,14 @@ private Q_SLOTS:
         click(page, "Btn413"); // sent, not yet confirmed
         QCOMPARE(takeQueued(), (QList<Command>{{242, 4700}}));
 
-        window.dealSetSuccess(105, 95); // a calibration register
-        QCOMPARE(entryOf(105), QString("95"));
+        confirmWrite(window, 105, 95); // a calibration register
         QCOMPARE(textOf(page, "pre_lineEdit00"), QString("1"));
         QCOMPARE(textOf(page, "pre_lineEdit31"), QString("250"));
         QCOMPARE(textOf(page, "pre_lineEdit413"), QString("4750"));
         QCOMPARE(textOf(page, "pre_lineEdit79"), QString("150"));
 
         typeEverywhere();
-        window.dealSetSuccess(290, 160);
+        confirmWrite(window, 290, 160);
         QCOMPARE(textOf(page, "curr_lineEdit79"), QString("160"));
         QCOMPARE(textOf(page, "pre_lineEdit79"), QString("160"));
         QCOMPARE(textOf(page, "pre_lineEdit00"), QString("1"));

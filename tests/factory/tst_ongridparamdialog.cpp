@@ -128,7 +128,7 @@ private Q_SLOTS:
         QCOMPARE(boxes.seen.size(), 0);
         QCOMPARE(textOf(page, row.current), shown);
 
-        page.dealSetSuccess(row.address, sent);
+        confirmWrite(page, row.address, sent);
         QCOMPARE(textOf(page, row.current), confirmedText);
         QCOMPARE(textOf(page, row.preset), confirmedText);
     }
@@ -287,7 +287,7 @@ private Q_SLOTS:
         press(page, voltHigh.button);
         QCOMPARE(takeQueued(), (QList<Command>{{70, 280}}));
 
-        page.dealSetSuccess(79, 240); // the rated values page set 240
+        confirmWrite(page, 79, 240); // the rated values page set 240
         QCOMPARE(child<QLabel>(page, "ongrid_volt_h_tip")->text(), QString("[250-300]"));
         typeInto(page, voltHigh.preset, "280");
         press(page, voltHigh.button);
@@ -546,8 +546,7 @@ private Q_SLOTS:
         // field, an hour holding 3 with no item.
         const int confirmed = int16_t(uint16_t(word));
         chooseHours(page, column * 8, "00000000");
-        page.dealSetSuccess(address, confirmed);
-        QCOMPARE(tcp.setParam[std::size_t(address)], QString::number(confirmed));
+        confirmWrite(page, address, confirmed);
         QString fields;
         for (int k = 0; k < 8; ++k) {
             const int field = (word >> (2 * k)) & 3;
@@ -587,9 +586,7 @@ private Q_SLOTS:
         const QList<Command> queued = takeQueued();
         QCOMPARE(queued, (QList<Command>{{first, word}, {first + 1, word}, {first + 2, word}}));
         for (const Command &command : queued)
-            page.dealSetSuccess(command.first, int16_t(uint16_t(command.second)));
-        for (int address = first; address < first + 3; ++address)
-            QCOMPARE(tcp.setParam[std::size_t(address)], QString::number(int16_t(uint16_t(word))));
+            confirmWrite(page, command.first, int16_t(uint16_t(command.second)));
         QCOMPARE(shownHours(page), QString(24, QChar(char('0' + priorities.indexOf(priority)))));
         QCOMPARE(child<QComboBox>(page, "set_alltimepriority_box")->currentText(), priority);
     }
@@ -660,7 +657,7 @@ private Q_SLOTS:
         click(page, "setButton_1");
         QCOMPARE(takeQueued(), (QList<Command>{{31, 21845}}));
 
-        page.dealSetSuccess(56, 1);
+        confirmWrite(page, 56, 1);
         QCOMPARE(textOf(page, "currmodeEdit"), QString("BackFlow"));
         QCOMPARE(shownHours(page).left(8), QString(8, QChar('2')));
         click(page, "setButton_1");

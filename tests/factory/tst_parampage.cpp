@@ -459,7 +459,7 @@ private Q_SLOTS:
         bool seen = false;
         whenModal<QMessageBox>([&](QMessageBox *box) {
             seen = true;
-            page.dealSetSuccess(11, 20);
+            confirmWrite(page, 11, 20);
             QCOMPARE(textOf(page, "pre_ranged"), QString("20"));
             typeInto(page, "pre_ranged", "31"); // still there while the box is open
             box->buttons().first()->click();
@@ -494,12 +494,12 @@ private Q_SLOTS:
         QCOMPARE(takeQueued(), (QList<Command>{{10, 2}, {11, 20}, {10, 2}}));
     }
 
-    // A confirmation is stored for any register of the table and refreshes every row; an address
-    // outside the table changes nothing at all.
+    // A confirmation of any register of the table refreshes every row from the table, where the
+    // worker has put it; an address outside the table changes nothing at all.
     void confirmations_data()
     {
         QTest::addColumn<int>("address");
-        QTest::addColumn<bool>("stored");
+        QTest::addColumn<bool>("refreshed");
         QTest::newRow("this page's register") << 10 << true;
         QTest::newRow("another page's register") << 300 << true;
         QTest::newRow("first") << 0 << true;
@@ -512,20 +512,28 @@ private Q_SLOTS:
     void confirmations()
     {
         QFETCH(int, address);
-        QFETCH(bool, stored);
+        QFETCH(bool, refreshed);
         setParams({{10, "1"}, {12, "15"}});
         TestPage page;
         const int refreshesBefore = page.specialRefreshes;
         typeInto(page, "pre_tenths", "9.9");
-        page.dealSetSuccess(address, -7);
-        QCOMPARE(page.specialRefreshes, refreshesBefore + (stored ? 1 : 0));
-        QCOMPARE(textOf(page, "pre_tenths"), QString(stored ? "1.5" : "9.9"));
-        if (stored) {
-            QCOMPARE(tcp.setParam[std::size_t(address)], QString("-7"));
+        confirmWrite(page, address, -7);
+        QCOMPARE(page.specialRefreshes, refreshesBefore + (refreshed ? 1 : 0));
+        QCOMPARE(textOf(page, "pre_tenths"), QString(refreshed ? "1.5" : "9.9"));
+        if (refreshed)
             QCOMPARE(textOf(page, "curr_whole"), QString(address == 10 ? "-7" : "1"));
-        }
         if (address == 300)
             QCOMPARE(page.specialSaw, QString("-7"));
+    }
+
+    // The page shows the table and never writes it: the worker's store is the only one.
+    void confirmationShowsTheTable()
+    {
+        setParams({{10, "4"}});
+        TestPage page;
+        page.dealSetSuccess(10, 5);
+        QCOMPARE(tcp.setParam[10], QString("4"));
+        QCOMPARE(textOf(page, "curr_whole"), QString("4"));
     }
 
     void readRefreshes()

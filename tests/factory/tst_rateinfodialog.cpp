@@ -87,9 +87,8 @@ private Q_SLOTS:
         QCOMPARE(boxes.seen.size(), 0);
         QCOMPARE(textOf(page, current), stored); // only the confirmation changes it
 
-        page.dealSetSuccess(address, newValue.toInt());
+        confirmWrite(page, address, newValue.toInt());
         QCOMPARE(textOf(page, current), newValue);
-        QCOMPARE(tcp.setParam[std::size_t(address)], newValue);
         press(page, button);
         QCOMPARE(takeQueued(), QList<Command>{});
     }
@@ -139,7 +138,7 @@ private Q_SLOTS:
         typeInto(page, "pre_outputPlineEdit", "40000");
         click(page, "outputPBtn");
         QCOMPARE(takeQueued(), (QList<Command>{{82, 40000}}));
-        page.dealSetSuccess(82, -25536);
+        confirmWrite(page, 82, -25536);
         QCOMPARE(textOf(page, "curr_outputPlineEdit"), QString("-25536"));
         QCOMPARE(textOf(page, "pre_outputPlineEdit"), QString("-25536"));
         click(page, "outputPBtn");
@@ -258,7 +257,7 @@ private Q_SLOTS:
         QCOMPARE(takeQueued().size(), 10);
 
         typeInto(page, "serialnumber1_Edit", "42");
-        page.dealSetSuccess(37, 5);
+        confirmWrite(page, 37, 5);
         page.dealReadSuccess();
         QCOMPARE(textOf(page, "curr_serialnumber1_Edit"), QString("5"));
         QCOMPARE(textOf(page, "serialnumber1_Edit"), QString("42"));
@@ -272,10 +271,9 @@ private Q_SLOTS:
         RateInfoDialog page;
         typeInto(page, "pre_outputClineEdit", "22");
         typeInto(page, "pre_battVlineEdit", "50");
-        page.dealSetSuccess(200, 3);
+        confirmWrite(page, 200, 3);
         QCOMPARE(textOf(page, "pre_outputClineEdit"), QString("20"));
         QCOMPARE(textOf(page, "pre_battVlineEdit"), QString("48"));
-        QCOMPARE(tcp.setParam[200], QString("3"));
     }
 
     // Every text the page shows, its boxes included, is looked up under "RateInfoDialog"; only the

@@ -522,8 +522,7 @@ private Q_SLOTS:
         QCOMPARE(takeQueued(), (QList<Command>{{371, 40000}}));
         QCOMPARE(textOf(page, "curr_W20_edit"), QString("100"));
 
-        window.dealSetSuccess(371, -25536);
-        QCOMPARE(tcp.setParam[371], QString("-25536"));
+        confirmWrite(window, 371, -25536);
         QCOMPARE(textOf(page, "curr_W20_edit"), QString("40000"));
         QCOMPARE(textOf(page, "set_W20_edit"), QString("40000"));
         BoxAnswerer boxes;
@@ -593,6 +592,26 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(textOf(page, "curr_T5_edit"), QString("8"), 10000);
     }
 
+    // A value being selected, to be copied, stays selected through ticks that bring no change; a
+    // change still shows at the next tick.
+    void selectionSurvivesAnUnchangedTick()
+    {
+        setParams({{333, "-7"}, {327, "1"}, {326, "55"}});
+        WTDialog page;
+        auto *timer = page.findChild<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
+        const QList<QPair<QByteArray, QString>> selected = {
+            {"curr_T5_edit", "65529"}, {"curr_wtenable_edit", "Enable"}, {"curr_soc_edit", "55"}};
+        for (const auto &[field, text] : selected)
+            child<QLineEdit>(page, field.constData())->selectAll();
+        QSignalSpy ticks(timer, &QTimer::timeout);
+        QVERIFY(ticks.wait(10000));
+        for (const auto &[field, text] : selected)
+            QCOMPARE(child<QLineEdit>(page, field.constData())->selectedText(), text);
+        store(333, "8");
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(page, "curr_T5_edit"), QString("8"), 10000);
+        QCOMPARE(child<QLineEdit>(page, "curr_soc_edit")->selectedText(), QString("55"));
+    }
+
     // What is typed stays through the timer, a read and every confirmation, of this page or another;
     // the current fields follow each of them at once.
     void presetsStay()
@@ -621,14 +640,13 @@ private Q_SLOTS:
         QCOMPARE(textOf(page, "curr_wtenable_edit"), QString("Enable"));
         typedStays();
 
-        window.dealSetSuccess(332, 13);
+        confirmWrite(window, 332, 13);
         QCOMPARE(textOf(page, "curr_T4_edit"), QString("13"));
         typedStays();
 
         // A register of the calibration page: this page shows the table as it stands at once.
         store(326, "51");
-        window.dealSetSuccess(120, -3);
-        QCOMPARE(tcp.setParam[120], QString("-3"));
+        confirmWrite(window, 120, -3);
         QCOMPARE(textOf(page, "curr_soc_edit"), QString("51"));
         typedStays();
     }

@@ -1,6 +1,7 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMutex>
 #include <QPointer>
@@ -21,20 +22,25 @@
 #include "mainwindow.h"
 #include "mtoolbtn.h"
 #include "navigation.h"
+#include "setparamstore.h"
 #include "settings.h"
 #include "titlebarbuttons.h"
 
 namespace {
+
+int boxesAnswered = 0;
 
 // Navigation is what these tests watch: the maintenance page's password is declined by its close
 // button and every message box is answered with its first button, so no modal run holds them up.
 void dismissModalWindows()
 {
     QWidget *modal = QApplication::activeModalWidget();
-    if (auto *login = qobject_cast<LoginDialog *>(modal); login && login->isVisible())
+    if (auto *login = qobject_cast<LoginDialog *>(modal); login && login->isVisible()) {
         QTest::mouseClick(login->closeButton(), Qt::LeftButton);
-    else if (auto *box = qobject_cast<QMessageBox *>(modal); box && box->isVisible())
+    } else if (auto *box = qobject_cast<QMessageBox *>(modal); box && box->isVisible()) {
+        ++boxesAnswered;
         box->buttons().first()->click();
+    }
 }
 
 QString pageClass(MainWindow &window)
@@ -339,33 +345,47 @@ private Q_SLOTS:
     void confirmedWritesReachOnlyTheShownParameterPage_data()
     {
         QTest::addColumn<int>("entry");
-        QTest::newRow("Device") << 7;
-        QTest::newRow("SCI") << 8;
+        QTest::addColumn<int>("address");
+        QTest::addColumn<QString>("field");
+        // The maintenance page stays locked here (its password declined): it shows that it heard of
+        // a confirmed factory reset by asking for a restart. The RS485 page shows the slave address.
+        QTest::newRow("Device") << 7 << 52 << QString();
+        QTest::newRow("SCI") << 8 << 16 << QString("addresscurr_Edit");
     }
 
     void confirmedWritesReachOnlyTheShownParameterPage()
     {
         QFETCH(int, entry);
+        QFETCH(int, address);
+        QFETCH(QString, field);
         auto *worker = qobject_cast<thread::Communication *>(window->workers().at(0));
-        // As in the program: emitted in another thread, delivered queued to the GUI thread.
-        auto confirm = [worker](int address, int value) {
+        // As the worker reports a confirmed write: stored first, then signalled from its own thread
+        // and delivered queued to the GUI thread.
+        auto confirm = [worker, address](int value) {
+            storeConfirmedWrite(address, value);
             std::thread([=] { emit worker->setSuccess(address, value); }).join();
             QCoreApplication::sendPostedEvents();
         };
-        {
-            QWriteLocker locker(&tcpLock);
-            tcp.setParam[52] = "1";
-        }
         choose(*window, 3, entry);
-        confirm(52, -7);
-        QCOMPARE(tcp.setParam[52], QString("-7"));
+        QPointer<QDialog> page = window->currentPage();
+        auto heard = [&page, &field] {
+            return field.isEmpty() ? QString::number(boxesAnswered)
+                                   : page->findChild<QLineEdit *>(field)->text();
+        };
+        const QString before = heard();
+        confirm(9);
+        const QString onThePage = heard();
+        QCOMPARE(onThePage, field.isEmpty() ? QString::number(before.toInt() + 1) : QString("9"));
 
         choose(*window, 0, 0);
         QCOMPARE(pageClass(*window), QString("MainInfoDialog"));
-        confirm(52, 300);
+        // The page waits for the event loop to go, but hears nothing more.
+        QVERIFY(!page.isNull());
+        confirm(10);
+        QCOMPARE(heard(), onThePage);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        confirm(52, 301);
-        QCOMPARE(tcp.setParam[52], QString("-7"));
+        QVERIFY(page.isNull());
+        confirm(11); // and nothing is left to call into the page that has gone
     }
 };
 

@@ -1,16 +1,20 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QWriteLocker>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -25,11 +29,13 @@
 #include "modal.h"
 #include "mtoolbtn.h"
 #include "passwordtool.h"
+#include "ptypeer.h"
 #include "runtime.h"
 #include "settings.h"
 #include "tempfolders.h"
 #include "shelltesting.h"
 #include "titlebarbuttons.h"
+#include "workertestkit.h"
 
 namespace {
 
@@ -64,6 +70,39 @@ bool anyTopLevel(const char *className)
                        [className](QWidget *w) { return w->inherits(className); });
 }
 
+// Logs in to the factory window; what is given runs in the window's modal run, which the menu
+// entry "Set" starts.
+void whenFactoryWindow(const std::function<void(ConfigurationDialog *)> &act)
+{
+    whenModal<LoginDialog>([](LoginDialog *login) {
+        QTest::keyClicks(login->findChild<QLineEdit *>("passwordEdit"), factoryPassword);
+        QTest::mouseClick(login->findChild<QPushButton *>("okBtn"), Qt::LeftButton);
+    });
+    whenModal<ConfigurationDialog>(act);
+}
+
+// Shows the WT page by its entry in the window's list, with its W tab.
+QWidget *showWtPage(ConfigurationDialog *configuration)
+{
+    auto *names = configuration->findChild<QListWidget *>("listWidget");
+    QTest::mouseClick(names->viewport(), Qt::LeftButton, {}, names->visualItemRect(names->item(6)).center());
+    QWidget *page = configuration->findChild<QStackedWidget *>("stackedWidget")->currentWidget();
+    QTabBar *tabs = page->findChild<QTabWidget *>("tabWidget")->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    return page;
+}
+
+QString shown(QWidget *page, const char *field)
+{
+    return page->findChild<QLineEdit *>(field)->text();
+}
+
+QString tableEntry(int address)
+{
+    QReadLocker locker(&tcpLock);
+    return tcp.setParam[std::size_t(address)];
+}
+
 void clearRecentEvents()
 {
     QWriteLocker locker(&RecentEventListLock);
@@ -77,6 +116,8 @@ class TestTitleBar : public QObject
     Q_OBJECT
 
     QTemporaryDir folders;
+    // The inverter simulator on a pseudo-terminal, for the writes that travel for real.
+    PtyPeer pty;
     std::unique_ptr<MainWindow> window;
 
     // The status line is checked against values the test sets: the two workers that write them rest.
@@ -98,6 +139,10 @@ private Q_SLOTS:
         QVERIFY(useTemporaryFolders(folders));
         initEventTexts();
         QVERIFY(setPasswordWithTool(folders.path() + "/data", "--factory", factoryPassword));
+        QVERIFY(pty.startPair());
+        QVERIFY2(pty.startSimulator(QStringLiteral(INVERTER_SIM), QStringLiteral("1")),
+                 pty.peer.readAllStandardError().constData());
+        QVERIFY(pty.control("holding 361 500"));
     }
 
     void init()
@@ -463,6 +508,9 @@ private Q_SLOTS:
         QList<QList<QVariant>> relayed;
         int reads = 0;
         bool askedForRead = false;
+        // What the worker confirms, heard as the window hears it: queued into this thread.
+        QObject listener;
+        QList<QList<QVariant>> confirmed;
         whenModal<LoginDialog>([&](LoginDialog *login) {
             auto *edit = login->findChild<QLineEdit *>("passwordEdit");
             QTest::keyClicks(edit, "wrong");
@@ -483,16 +531,42 @@ private Q_SLOTS:
                 emit worker->readSuccess();
             }).join();
             QTRY_COMPARE_WITH_TIMEOUT(reads, 1, 5000);
+
+            // Now polling the simulator: the read the window asked for shows the device's W10.
+            setLinkSettings(0, pty.nearEnd, 1, true);
+            QTRY_COMPARE_WITH_TIMEOUT(reads, 2, 60000);
+            QWidget *wtPage = showWtPage(configuration);
+            QCOMPARE(shown(wtPage, "curr_W10_edit"), QString("500"));
+            // Set, and the window closed at once: the device confirms once the window is gone.
+            auto *preset = wtPage->findChild<QLineEdit *>("set_W10_edit");
+            preset->clear();
+            QTest::keyClicks(preset, "600");
+            connect(worker, &thread::Communication::setSuccess, &listener,
+                    [&confirmed](int address, int value) {
+                        confirmed.append({address, value});
+                    });
+            QTest::mouseClick(wtPage->findChild<QPushButton *>("set_W10_button"), Qt::LeftButton);
             QTest::mouseClick(configuration->closeButton(), Qt::LeftButton);
         });
         chooseMenuEntry(*window, 0);
         QVERIFY(askedForRead);
-        QCOMPARE(relayed, (QList<QList<QVariant>>{{120, -3}}));
-        // Gone with its run, and with it the relays: a late result reaches no window.
+        // Gone with its run, and with it the relays: the late result reaches no window, yet the
+        // table holds what the device confirmed.
         QVERIFY(opened.isNull());
-        std::thread([worker] { emit worker->setSuccess(121, 1); }).join();
-        QCoreApplication::sendPostedEvents();
-        QCOMPARE(relayed.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(confirmed.size(), 1, 60000);
+        QCOMPARE(confirmed.at(0), (QList<QVariant>{361, 600}));
+        QCOMPARE(tableEntry(361), QString("600"));
+        QCOMPARE(relayed, (QList<QList<QVariant>>{{120, -3}}));
+
+        // The next window shows it at once, before its own read has run.
+        QString reopenedShows;
+        whenFactoryWindow([&](ConfigurationDialog *configuration) {
+            reopenedShows = shown(showWtPage(configuration), "curr_W10_edit");
+            QTest::mouseClick(configuration->closeButton(), Qt::LeftButton);
+        });
+        chooseMenuEntry(*window, 0);
+        setLinkSettings(0, pty.nearEnd, 1, false);
+        QCOMPARE(reopenedShows, QString("600"));
         QVERIFY(window->isVisible());
     }
 };

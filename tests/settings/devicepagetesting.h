@@ -16,6 +16,7 @@
 
 #include "commandqueue.h"
 #include "devicedata.h"
+#include "setparamstore.h"
 
 /// A message box as the test saw it, and the button it pressed.
 struct SeenBox
@@ -84,6 +85,15 @@ inline void setParams(const QMap<int, QString> &entries)
     tcp.setParam.fill(QString());
     for (auto it = entries.cbegin(); it != entries.cend(); ++it)
         tcp.setParam[it.key()] = it.value();
+}
+
+/// A write the device confirmed, as the communication worker reports it: the value goes into the
+/// parameter table first, then `receiver` (a page, or the factory window that relays to its pages)
+/// hears of it.
+template <typename Receiver> void confirmWrite(Receiver &receiver, int address, int value)
+{
+    storeConfirmedWrite(address, value);
+    receiver.dealSetSuccess(address, value);
 }
 
 template <typename T> T *child(QWidget &page, const char *name)

@@ -269,24 +269,28 @@ private Q_SLOTS:
         auto *field = child<QLineEdit>(*page, "pre_powerderate");
         field->clear();
         QTest::keyClicks(field, "60"); // typed, not sent: the confirmation replaces it
-        page->dealSetSuccess(84, 75);
-        QCOMPARE(tcp.setParam[84], QString("75"));
+        confirmWrite(*page, 84, 75);
         QCOMPARE(child<QLineEdit>(*page, "curr_powerderate")->text(), QString("75"));
         QCOMPARE(field->text(), QString("75"));
 
-        page->dealSetSuccess(297, 2);
+        confirmWrite(*page, 297, 2);
         QCOMPARE(child<QLineEdit>(*page, "curr_leakcurrent")->text(), QString("Enable"));
         QCOMPARE(child<QLineEdit>(*page, "curr_activeisland")->text(), QString("Disable"));
 
-        // Outside the parameter table: nothing stored, nothing shown.
-        page->dealSetSuccess(372, 9);
-        page->dealSetSuccess(-1, 9);
+        // The page shows the table, where the worker has stored what it confirmed, and never
+        // writes it itself.
+        page->dealSetSuccess(84, 80);
+        QCOMPARE(tcp.setParam[84], QString("75"));
+        QCOMPARE(child<QLineEdit>(*page, "curr_powerderate")->text(), QString("75"));
+
+        // Outside the parameter table: nothing shown.
+        confirmWrite(*page, 372, 9);
+        confirmWrite(*page, -1, 9);
         QCOMPARE(child<QLineEdit>(*page, "curr_powerderate")->text(), QString("75"));
 
         // A confirmed factory reset asks for a restart of the inverter.
         BoxAnswerer boxes;
-        page->dealSetSuccess(52, -1);
-        QCOMPARE(tcp.setParam[52], QString("-1"));
+        confirmWrite(*page, 52, -1);
         QCOMPARE(boxes.seen.size(), 1);
         QCOMPARE(boxes.seen[0].title, QString("Tip"));
         QCOMPARE(boxes.seen[0].text, QString("Please restart the inveter!"));
@@ -332,10 +336,9 @@ private Q_SLOTS:
         QCOMPARE(child<QLineEdit>(page, "sleepEdit")->text(), QString(opens ? "Open" : ""));
         QCOMPARE(child<QComboBox>(page, "pre_relaydectect")->currentIndex(), opens ? 1 : 0);
 
-        // A locked page stays unfilled when results arrive; what the device confirmed is still kept.
+        // A locked page stays unfilled when results arrive.
         page.dealReadSuccess();
-        page.dealSetSuccess(84, 70);
-        QCOMPARE(tcp.setParam[84], QString("70"));
+        confirmWrite(page, 84, 70);
         QCOMPARE(child<QLineEdit>(page, "curr_powerderate")->text(), QString(opens ? "70" : ""));
     }
 };

@@ -63,7 +63,7 @@ class TestSCISetDialog : public QObject
     {
         for (const Command &command : takeQueued()) {
             clock.steady += 300;
-            page.dealSetSuccess(command.first, int16_t(command.second));
+            confirmWrite(page, command.first, int16_t(command.second));
         }
     }
 
@@ -240,17 +240,21 @@ private Q_SLOTS:
     {
         setParams({{17, "4"}, {18, "0"}});
         auto page = openPage();
-        page->dealSetSuccess(18, 1);
-        QCOMPARE(tcp.setParam[18], QString("1"));
+        confirmWrite(*page, 18, 1);
         QCOMPARE(child<QLineEdit>(*page, "paritybitcurr_Edit")->text(), QString("Odd"));
         QCOMPARE(child<QComboBox>(*page, "paritybit_comboBox")->currentText(), QString("Odd"));
-        page->dealSetSuccess(17, 2);
+        confirmWrite(*page, 17, 2);
         QCOMPARE(child<QLineEdit>(*page, "baudratecurr_Edit")->text(), QString("2400"));
-        page->dealSetSuccess(16, 9);
+        confirmWrite(*page, 16, 9);
         QCOMPARE(child<QLineEdit>(*page, "addresscurr_Edit")->text(), QString("9"));
-        page->dealSetSuccess(24, 6);
+        confirmWrite(*page, 24, 6);
         QCOMPARE(tcpTemp.setParam[24], QString("6"));
-        page->dealSetSuccess(400, 1);
+        confirmWrite(*page, 400, 1);
+        QCOMPARE(child<QLineEdit>(*page, "addresscurr_Edit")->text(), QString("9"));
+        // The page shows the table, where the worker has stored what it confirmed, and never writes
+        // it itself.
+        page->dealSetSuccess(16, 12);
+        QCOMPARE(tcp.setParam[16], QString("9"));
         QCOMPARE(child<QLineEdit>(*page, "addresscurr_Edit")->text(), QString("9"));
     }
 
@@ -333,7 +337,7 @@ private Q_SLOTS:
         for (int minute = 0; minute < 30; ++minute) {
             clock.pass(60);
             if (minute == 5)
-                page->dealSetSuccess(18, 2);
+                confirmWrite(*page, 18, 2);
             if (minute == 9)
                 page->dealReadSuccess();
             QMetaObject::invokeMethod(page.get(), "checkTime");
