@@ -6,6 +6,9 @@
 #include <QVariant>
 #include <QtDebug>
 
+#include <climits>
+#include <optional>
+
 #include "folders.h"
 #include "eventqueues.h"
 #include "secretstore.h"
@@ -73,6 +76,74 @@ QString settingText(const QSettings &ini, const QString &key, const QString &def
     return written;
 }
 
+// A warning quotes this much of a value: enough to find the line in the file, short enough to read
+// (a value pasted by mistake can be a megabyte long).
+constexpr int quotedLength = 60;
+
+// The value as the file holds it, cut to quotedLength with its full length after it, and with control
+// characters escaped so that one warning stays one line.
+QString quotedSetting(const QString &text)
+{
+    QString shown;
+    for (const QChar ch : text.left(quotedLength)) {
+        if (ch.unicode() < 0x20 || ch.unicode() == 0x7f)
+            shown += QStringLiteral("\\x%1").arg(ch.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            shown += ch;
+    }
+    if (text.size() <= quotedLength)
+        return QLatin1Char('"') + shown + QLatin1Char('"');
+    return QStringLiteral("\"%1...\" (%2 characters)").arg(shown).arg(text.size());
+}
+
+// The loaders run once, at start: each mistake is named once, with the key and the text to look for
+// in the file.
+void warnSetting(const QString &key, const QString &written, const QString &problem, const QString &taken)
+{
+    qWarning("settings: %s = %s %s; taken as %s", qPrintable(key), qPrintable(quotedSetting(written)),
+             qPrintable(problem), qPrintable(taken));
+}
+
+// A whole number of "Group/Key". A text that is no whole number (a number too large for one
+// included) gives 0, and a number outside lowest..highest is kept unless `replacement` is given;
+// either is named once. An empty value means nothing was set and is not named.
+int intSetting(const QSettings &ini, const QString &key, int defaultValue, int lowest = INT_MIN,
+               int highest = INT_MAX, std::optional<int> replacement = std::nullopt)
+{
+    const QString written = settingText(ini, key, QString::number(defaultValue));
+    bool isNumber = false;
+    const int number = written.trimmed().toInt(&isNumber);
+    int value = isNumber ? number : 0;
+    const bool inRange = isNumber && value >= lowest && value <= highest;
+    if (!inRange && replacement)
+        value = *replacement;
+    if (!inRange && !written.trimmed().isEmpty()) {
+        QString wanted = QStringLiteral("a whole number");
+        if (lowest != INT_MIN && highest != INT_MAX)
+            wanted += QStringLiteral(" from %1 to %2").arg(lowest).arg(highest);
+        else if (lowest != INT_MIN)
+            wanted += QStringLiteral(" of at least %1").arg(lowest);
+        warnSetting(key, written, QStringLiteral("is not ") + wanted, QString::number(value));
+    }
+    return value;
+}
+
+// A text of "Group/Key" that nothing could use beyond `longest` characters reads as empty, and is
+// named once: passed on, it would only fail later, and be printed whole in every warning about it.
+QString textSetting(const QSettings &ini, const QString &key, int longest)
+{
+    const QString text = settingText(ini, key, QString());
+    if (text.size() <= longest)
+        return text;
+    warnSetting(key, text, QStringLiteral("is longer than the %1 characters it can have").arg(longest),
+                QStringLiteral("empty"));
+    return QString();
+}
+
+// A host name has at most 253 characters; a mail address, as a mail's envelope carries it, 254.
+constexpr int longestHostName = 253;
+constexpr int longestMailAddress = 254;
+
 // The file carries the protected mail password and the account, so it is kept owner-only. It is
 // created that way before the settings object writes it, because a rewrite keeps the mode of the
 // file it replaces; an older file with a wider mode is narrowed after the write.
@@ -99,14 +170,6 @@ template <typename SetKeys> void writeIniGroup(SetKeys setKeys)
 
 } // namespace
 
-int settingToInt(const QVariant &value)
-{
-    // A text that does not convert gives 0.
-    bool ok = false;
-    const int v = value.toString().trimmed().toInt(&ok);
-    return ok ? v : 0;
-}
-
 bool settingToBool(const QVariant &value)
 {
     const QString text = value.toString();
@@ -117,39 +180,38 @@ bool settingToBool(const QVariant &value)
 void readPublicParam()
 {
     QSettings ini = iniFile();
-    publicParam.language = settingToInt(ini.value("PublicParam/Language", 0));
+    publicParam.language = intSetting(ini, "PublicParam/Language", 0);
     publicParam.autoRunFlag = settingToBool(ini.value("PublicParam/AutoRunFlag", false));
     publicParam.toTrayFlag = settingToBool(ini.value("PublicParam/ToTrayFlag", true));
     publicParam.immediatelyClosedFlag = settingToBool(ini.value("PublicParam/ImmediatelyClosedFlag", false));
-    const int saveTime = settingToInt(ini.value("PublicParam/DataSaveTime", defaultDataSaveTime));
     // 1..9 are kept as a hand-edited file says; 0, negative and non-numeric texts would make the
     // logger write on every pass, so they read as the default.
-    publicParam.dataSaveTime = saveTime < 1 ? defaultDataSaveTime : saveTime;
+    publicParam.dataSaveTime =
+        intSetting(ini, "PublicParam/DataSaveTime", defaultDataSaveTime, 1, INT_MAX, defaultDataSaveTime);
 }
 
 void readCommunicationSet()
 {
     QSettings ini = iniFile();
     CommunicationSettings &c = communicationSetParam;
-    c.protocol = settingToInt(ini.value("CommunicationSet/Protocol", 0));
+    c.protocol = intSetting(ini, "CommunicationSet/Protocol", 0, 0, 1);
     c.port = settingText(ini, "CommunicationSet/Port", "None");
     c.baudrate = settingText(ini, "CommunicationSet/Baudrate", "9600");
-    c.dataBit = settingToInt(ini.value("CommunicationSet/DataBit", 8));
-    c.parityBit = settingToInt(ini.value("CommunicationSet/ParityBit", 0));
-    c.stopBit = settingToInt(ini.value("CommunicationSet/StopBit", 1));
-    c.deviceAddress = settingToInt(ini.value("CommunicationSet/DeviceAddress", 1));
+    c.dataBit = intSetting(ini, "CommunicationSet/DataBit", 8);
+    c.parityBit = intSetting(ini, "CommunicationSet/ParityBit", 0, 0, 2);
+    c.stopBit = intSetting(ini, "CommunicationSet/StopBit", 1, 0, 1);
     // Never hand the link an address outside the Modbus slave range.
-    if (c.deviceAddress < 1 || c.deviceAddress > 247)
-        c.deviceAddress = 1;
+    c.deviceAddress = intSetting(ini, "CommunicationSet/DeviceAddress", 1, 1, 247, 1);
 }
 
 void readEmailSet()
 {
     QSettings ini = iniFile();
     EmailSettings &e = emailSetParam;
-    e.emailServer = settingText(ini, "EmailSet/EmailSever", "");
-    e.emailPort = settingToInt(ini.value("EmailSet/EmailPort", 0));
-    e.senderAddress = settingText(ini, "EmailSet/SenderAddress", "");
+    e.emailServer = textSetting(ini, "EmailSet/EmailSever", longestHostName);
+    // 0 is what the page stores while no port is typed.
+    e.emailPort = intSetting(ini, "EmailSet/EmailPort", 0, 0, 65535);
+    e.senderAddress = textSetting(ini, "EmailSet/SenderAddress", longestMailAddress);
     e.passwordAuthFlag = settingToBool(ini.value("EmailSet/PasswordAuthFlag", false));
     e.senderAccount = settingText(ini, "EmailSet/SenderAccount", "");
     e.senderPassword = revealSecret(settingText(ini, "EmailSet/SenderPassword", ""));
@@ -162,7 +224,7 @@ void readEmailSet()
     e.sendYearReportTime = settingText(ini, "EmailSet/SendYearReportTime", "");
     e.receiverList.clear();
     for (int i = 0; i < 8; ++i) {
-        e.account[i] = settingText(ini, QString("EmailSet/Account%1").arg(i + 1), "");
+        e.account[i] = textSetting(ini, QString("EmailSet/Account%1").arg(i + 1), longestMailAddress);
         e.receiverList << e.account[i];
     }
 }
@@ -173,9 +235,9 @@ void readSMSSet()
     SmsSettings &s = smsSetParam;
     s.port = settingText(ini, "SMSSet/SMSPort", "None");
     s.baudRate = settingText(ini, "SMSSet/SMSBaudRate", "9600");
-    s.dataBit = settingToInt(ini.value("SMSSet/SMSDataBit", 8));
-    s.parity = settingToInt(ini.value("SMSSet/SMSParity", 0));
-    s.stopBit = settingToInt(ini.value("SMSSet/SMSStopBit", 1));
+    s.dataBit = intSetting(ini, "SMSSet/SMSDataBit", 8, 6, 8);
+    s.parity = intSetting(ini, "SMSSet/SMSParity", 0);
+    s.stopBit = intSetting(ini, "SMSSet/SMSStopBit", 1, 1, 2);
     s.numberList.clear();
     for (int i = 0; i < 7; ++i) {
         s.number[i] = settingText(ini, QString("SMSSet/Number%1").arg(i + 1), "");

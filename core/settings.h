@@ -98,7 +98,8 @@ extern QReadWriteLock emailSetLock;
 /// smsSetParam, testNumber included.
 extern QReadWriteLock smsTestLock;
 
-/// Loaders, run once at start-up before any worker exists (no locks taken).
+/// Loaders, run once at start-up before any worker exists (no locks taken). A value they cannot use
+/// as the file holds it (a number out of range, a text too long) is named in one warning each.
 void readPublicParam();
 void readCommunicationSet();
 void readEmailSet();
@@ -113,6 +114,5 @@ void writeSMSSet();
 /// Writes the 21 keys of "EmailSet"; the password goes in its protected form, never in clear text.
 void writeEmailSet();
 
-/// The settings-file value rules, shared by the loaders and the settings archive.
-int settingToInt(const QVariant &value);
+/// The settings file's rule for a boolean: false for an empty text, "0" or "false", true otherwise.
 bool settingToBool(const QVariant &value);

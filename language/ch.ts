@@ -1975,8 +1975,20 @@
             <translation>条目“%1”既是文件又是文件夹</translation>
         </message>
         <message>
-            <source>"%1" in the settings folder is a link or a folder</source>
-            <translation>配置文件夹中的“%1”是链接或文件夹</translation>
+            <source>"%1" in the settings folder is a link</source>
+            <translation>配置文件夹中的“%1”是链接</translation>
+        </message>
+        <message>
+            <source>"%1" in the settings folder is a file where the entry "%2" needs a folder</source>
+            <translation>配置文件夹中的“%1”是文件，而条目“%2”需要此处为文件夹</translation>
+        </message>
+        <message>
+            <source>"%1" in the settings folder is a folder</source>
+            <translation>配置文件夹中的“%1”是文件夹</translation>
+        </message>
+        <message>
+            <source>"%1" in the settings folder is not a plain file</source>
+            <translation>配置文件夹中的“%1”不是普通文件</translation>
         </message>
         <message>
             <source>%1 cannot be created</source>

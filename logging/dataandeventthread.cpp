@@ -38,32 +38,62 @@ QString liveValue(int entry)
 }
 
 // Runs the statements in order inside the file's transaction; the first failure ends the work.
-bool writeStatements(const QString &connectionName, history::Kind kind, const QDate &date,
-                     const QList<history::Statement> &statements)
+std::function<bool(QSqlQuery &)> statementsWork(const QList<history::Statement> &statements)
 {
-    return history::writeFile(connectionName, history::filePath(kind, date), kind, [&](QSqlQuery &query) {
+    return [statements](QSqlQuery &query) {
         for (const history::Statement &statement : statements) {
             if (!history::exec(query, statement))
                 return false;
         }
         return true;
-    });
+    };
+}
+
+// Events without a text (reserved bits, "connecting") are never stored, so they are no rows.
+bool isStored(const EventItem &item)
+{
+    return eventTextRow(item.id) >= 0;
+}
+
+qsizetype storedCount(const QList<EventItem> &items)
+{
+    return std::count_if(items.cbegin(), items.cend(), isStored);
+}
+
+} // namespace
+
+bool DataAndEventThread::writeTo(history::Kind kind, const QString &connectionName, const QDate &date,
+                                 const std::function<bool(QSqlQuery &)> &work, qsizetype newRows, bool kept)
+{
+    const QString path = history::filePath(kind, date);
+    QString failure;
+    const bool written = history::writeFile(connectionName, path, kind, work, &failure);
+    history::FailureSpell &spell = spells[kind];
+    if (written) {
+        spell.succeeded(clock.monotonicMs());
+    } else {
+        spell.failed(clock.monotonicMs(), path, failure, newRows);
+        if (!kept)
+            spell.lost(newRows);
+    }
+    return written;
 }
 
 // The month, year and total files keep one row per key. The delete and the insert share one
 // transaction, so a failed insert never leaves the key without its previous row.
-bool replaceRow(const QString &table, history::Kind kind, const QDate &date, const QString &key,
-                const QVariantList &row)
+bool DataAndEventThread::replaceRow(const QString &table, history::Kind kind, const QDate &date,
+                                    const QString &key, const QVariantList &row)
 {
     QString placeholders;
     for (int i = 0; i < row.size(); ++i)
         placeholders += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
-    return writeStatements(table, kind, date,
-                           {{QStringLiteral("delete from %1 where time=?").arg(table), {key}},
-                            {QStringLiteral("insert into %1 values(%2)").arg(table, placeholders), row}});
+    // A generation record is not tried again: a failed one is lost.
+    return writeTo(
+        kind, table, date,
+        statementsWork({{QStringLiteral("delete from %1 where time=?").arg(table), {key}},
+                        {QStringLiteral("insert into %1 values(%2)").arg(table, placeholders), row}}),
+        1, false);
 }
-
-} // namespace
 
 DataAndEventThread::DataAndEventThread(Clock &clock, QObject *parent) : QThread(parent), clock(clock) {}
 
@@ -102,10 +132,16 @@ history::Statement DataAndEventThread::buildEventInsert(const QString &time, int
 bool DataAndEventThread::storeAnalogData(const QDateTime &now)
 {
     pendingAnalogRows.append({now.date(), buildAnalogInsert(now, liveValues())});
-    if (pendingAnalogRows.size() > keptAnalogLimit) {
-        qWarning("history: %lld analog rows could not be written and are dropped",
-                 static_cast<long long>(pendingAnalogRows.size() - keptAnalogLimit));
-        pendingAnalogRows.remove(0, pendingAnalogRows.size() - keptAnalogLimit);
+    ++freshAnalogRows;
+    const qsizetype excess = pendingAnalogRows.size() - keptAnalogLimit;
+    if (excess > 0) {
+        pendingAnalogRows.remove(0, excess);
+        freshAnalogRows = std::min(freshAnalogRows, pendingAnalogRows.size());
+        if (spells[history::AnalogData].lost(excess))
+            qWarning(
+                "history: %lld analog rows could not be written and are dropped; later drops are counted, "
+                "not printed",
+                static_cast<long long>(excess));
     }
     return writePendingAnalogRows();
 }
@@ -122,9 +158,13 @@ bool DataAndEventThread::writePendingAnalogRows()
                 break;
             rows.append(row);
         }
-        if (!writeStatements(QStringLiteral("analogdata"), history::AnalogData, day, rows))
+        if (!writeTo(history::AnalogData, QStringLiteral("analogdata"), day, statementsWork(rows),
+                     freshAnalogRows, true)) {
+            freshAnalogRows = 0;
             return false;
+        }
         pendingAnalogRows.remove(0, rows.size());
+        freshAnalogRows = std::min(freshAnalogRows, pendingAnalogRows.size());
     }
     return true;
 }
@@ -142,31 +182,36 @@ bool DataAndEventThread::writeEvents(const QDate &day)
     }
     if (batch.isEmpty())
         return true;
+    const qsizetype rows = storedCount(batch);
     bool written;
     {
         QWriteLocker fileLocker(&history::eventFileLock);
-        written = history::writeFile(QStringLiteral("event"), history::filePath(history::Event, day),
-                                     history::Event, [&batch](QSqlQuery &query) {
-                                         for (const EventItem &item : std::as_const(batch)) {
-                                             // Events without a text (reserved bits, "connecting")
-                                             // are dropped, not stored.
-                                             if (eventTextRow(item.id) >= 0 &&
-                                                 !history::exec(query, buildEventInsert(item.time, item.id)))
-                                                 return false;
-                                         }
-                                         return true;
-                                     });
+        const auto work = [&batch](QSqlQuery &query) {
+            for (const EventItem &item : std::as_const(batch)) {
+                if (isStored(item) && !history::exec(query, buildEventInsert(item.time, item.id)))
+                    return false;
+            }
+            return true;
+        };
+        written = writeTo(history::Event, QStringLiteral("event"), day, work,
+                          std::max<qsizetype>(0, rows - countedEvents), true);
     }
     QWriteLocker locker(&EventLogQueueLock);
     if (written) {
         EventLogQueue.remove(0, batch.size());
+        countedEvents = 0;
         return true;
     }
+    countedEvents = rows;
     const qsizetype excess = EventLogQueue.size() - keptEventLimit;
     if (excess > 0) {
+        const qsizetype droppedRows = storedCount(EventLogQueue.first(excess));
         EventLogQueue.remove(0, excess);
-        qWarning("history: event file unusable, dropped the %lld oldest events",
-                 static_cast<long long>(excess));
+        countedEvents = std::max<qsizetype>(0, countedEvents - droppedRows);
+        if (spells[history::Event].lost(droppedRows))
+            qWarning("history: event file unusable, dropped the %lld oldest events; later drops are counted, "
+                     "not printed",
+                     static_cast<long long>(excess));
     }
     return false;
 }
@@ -175,9 +220,11 @@ bool DataAndEventThread::storeDayGen(const QDateTime &tick)
 {
     const QTime t = tick.time();
     const int slot = (t.hour() * 60 + t.minute()) / 5;
-    return writeStatements(QStringLiteral("daygen"), history::DayGen, tick.date(),
-                           {{QStringLiteral("insert into daygen values(?,?,?)"),
-                             {slot, tick.toString(QStringLiteral("hh:mm")), liveValue(pvPowerEntry)}}});
+    return writeTo(
+        history::DayGen, QStringLiteral("daygen"), tick.date(),
+        statementsWork({{QStringLiteral("insert into daygen values(?,?,?)"),
+                         {slot, tick.toString(QStringLiteral("hh:mm")), liveValue(pvPowerEntry)}}}),
+        1, false);
 }
 
 bool DataAndEventThread::storeMonthGen(const QDate &date)
@@ -269,13 +316,26 @@ void DataAndEventThread::run()
             // some on its way out) get one more try before the queue is given up.
             tickTime = clock.now();
             refreshEventThread();
-            if (!writePendingAnalogRows())
-                qWarning("history: stopping with %lld analog rows not written",
-                         static_cast<long long>(pendingAnalogRows.size()));
-            QReadLocker locker(&EventLogQueueLock);
-            if (!EventLogQueue.isEmpty())
-                qWarning("history: stopping with %lld events not written",
-                         static_cast<long long>(EventLogQueue.size()));
+            writePendingAnalogRows();
+            qsizetype unwrittenEvents;
+            {
+                QReadLocker locker(&EventLogQueueLock);
+                unwrittenEvents = storedCount(EventLogQueue);
+            }
+            // A spell still under way says so once more; rows left without one (events raised
+            // during the last write) are named on their own.
+            const qint64 nowMs = clock.monotonicMs();
+            const auto tellStop = [&](history::Kind kind, qsizetype unwritten, const char *what) {
+                if (spells[kind].active())
+                    spells[kind].stopping(nowMs, unwritten);
+                else if (unwritten > 0)
+                    qWarning("history: stopping with %lld %s not written", static_cast<long long>(unwritten),
+                             what);
+            };
+            tellStop(history::AnalogData, pendingAnalogRows.size(), "analog rows");
+            tellStop(history::Event, unwrittenEvents, "events");
+            for (int kind = history::DayGen; kind <= history::TotalGen; ++kind)
+                tellStop(static_cast<history::Kind>(kind), 0, "");
             return;
         }
         clock.sleep(tickMs);

@@ -6,11 +6,14 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 
 #include "devicedata.h"
+#include "failurespell.h"
 #include "historyfiles.h"
 
 class Clock;
+class QSqlQuery;
 
 namespace thread {
 
@@ -88,6 +91,14 @@ protected:
     void run() override;
 
 private:
+    // Writes one history file of `kind` and keeps that kind's spell of failures: a failure counts
+    // `newRows` rows that had not failed before, and counts them lost unless they are `kept` for
+    // another try.
+    bool writeTo(history::Kind kind, const QString &connectionName, const QDate &date,
+                 const std::function<bool(QSqlQuery &)> &work, qsizetype newRows, bool kept);
+    bool replaceRow(const QString &table, history::Kind kind, const QDate &date, const QString &key,
+                    const QVariantList &row);
+
     Clock &clock;
     std::atomic<bool> stopFlag{false};
     // Monotonic milliseconds: a wall clock set back must not hold the writes back.
@@ -99,6 +110,16 @@ private:
     QList<QPair<QDate, history::Statement>> pendingAnalogRows;
     QDate generationDate;
     bool generationArmed = true;
+    // One spell per kind of file: a folder that fails for an hour is told twice per kind, and a kind
+    // that works does not end the spell of one that does not.
+    std::array<history::FailureSpell, history::TotalGen + 1> spells{
+        history::FailureSpell("analog data"),     history::FailureSpell("event"),
+        history::FailureSpell("day generation"),  history::FailureSpell("month generation"),
+        history::FailureSpell("year generation"), history::FailureSpell("total generation")};
+    // The newest kept analog rows, not yet counted in a spell because no write of them failed yet.
+    qsizetype freshAnalogRows = 0;
+    // The events at the head of the queue (those with a text) already counted in the event spell.
+    qsizetype countedEvents = 0;
 };
 
 } // namespace thread

@@ -248,7 +248,7 @@ QString generationText(float sum)
 }
 
 bool writeFile(const QString &connectionName, const QString &path, Kind kind,
-               const std::function<bool(QSqlQuery &)> &work)
+               const std::function<bool(QSqlQuery &)> &work, QString *failure)
 {
     WriteOutcome outcome = writeOnce(connectionName, path, kind, work);
     QString note;
@@ -264,11 +264,14 @@ bool writeFile(const QString &connectionName, const QString &path, Kind kind,
             outcome = writeOnce(connectionName, path, kind, work);
         }
     }
-    if (!outcome.committed)
-        qWarning(
-            "history: could not write %s: %s%s", qPrintable(path),
-            qPrintable((outcome.opened ? QString() : QStringLiteral("cannot open: ")) + outcome.error.text()),
-            qPrintable(note));
+    if (!outcome.committed) {
+        const QString reason =
+            (outcome.opened ? QString() : QStringLiteral("cannot open: ")) + outcome.error.text() + note;
+        if (failure)
+            *failure = reason;
+        else
+            qWarning("history: could not write %s: %s", qPrintable(path), qPrintable(reason));
+    }
     return outcome.committed;
 }
 

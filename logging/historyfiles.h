@@ -63,9 +63,10 @@ QString generationText(float sum);
 /// warning names the file and the reason. A file SQLite reports as damaged (not a database, or
 /// corrupt) is first renamed to "<file>.damaged-yyyyMMdd-hhmmss", with one warning naming both, and
 /// the write is made once more in a fresh file; a file that is only locked or cannot be written
-/// stays where it is.
+/// stays where it is. With `failure` given, the reason a write failed goes there instead of into a
+/// warning, for a caller that reports a run of failures as one.
 bool writeFile(const QString &connectionName, const QString &path, Kind kind,
-               const std::function<bool(QSqlQuery &)> &work);
+               const std::function<bool(QSqlQuery &)> &work, QString *failure = nullptr);
 
 /// How readFile opens a file.
 enum class Access {

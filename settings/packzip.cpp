@@ -52,23 +52,33 @@ bool plainFile(const QuaZipFileInfo64 &info)
     return type == 0 || type == 0100000;
 }
 
-// Every folder from root down to path's parent must be a real folder or not exist yet, and path
-// itself a plain file or nothing: a link there could carry the write elsewhere.
-bool safeTarget(const QString &root, const QString &relative)
+// Every folder from root down to the entry's parent must be a real folder or not exist yet, and the
+// entry's place a plain file or nothing: a link there could carry the write elsewhere. Empty when the
+// entry can be written; otherwise what stands in the way, for the user.
+QString targetObstacle(const QString &root, const QString &relative)
 {
     const QStringList parts = relative.split(QLatin1Char('/'));
     QString path = root;
     for (int i = 0; i < parts.size(); ++i) {
         path += QLatin1Char('/') + parts[i];
+        const QString inFolder = parts.mid(0, i + 1).join(QLatin1Char('/'));
         const QFileInfo info(path);
         if (info.isSymLink())
-            return false;
+            return PackZip::tr("\"%1\" in the settings folder is a link").arg(inFolder);
         if (!info.exists())
-            return true;
-        if (i + 1 < parts.size() ? !info.isDir() : !info.isFile())
-            return false;
+            return QString();
+        if (i + 1 < parts.size()) {
+            if (!info.isDir())
+                return PackZip::tr(
+                           "\"%1\" in the settings folder is a file where the entry \"%2\" needs a folder")
+                    .arg(inFolder, relative);
+        } else if (info.isDir()) {
+            return PackZip::tr("\"%1\" in the settings folder is a folder").arg(inFolder);
+        } else if (!info.isFile()) {
+            return PackZip::tr("\"%1\" in the settings folder is not a plain file").arg(inFolder);
+        }
     }
-    return true;
+    return QString();
 }
 
 struct Entry
@@ -247,8 +257,9 @@ PackZip::UnzipResult PackZip::unzip(const QString &archivePath, const QString &f
     for (const Entry &entry : entries) {
         if (folders.contains(entry.name))
             return reject(tr("the entry \"%1\" is both a file and a folder").arg(entry.name));
-        if (!safeTarget(folder, entry.name))
-            return reject(tr("\"%1\" in the settings folder is a link or a folder").arg(entry.name));
+        const QString obstacle = targetObstacle(folder, entry.name);
+        if (!obstacle.isEmpty())
+            return reject(obstacle);
     }
 
     // Folders first, then every file under a temporary name; only when all are written do they

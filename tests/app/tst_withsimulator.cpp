@@ -131,6 +131,8 @@ exit 7
         QVERIFY2(!port.isEmpty(), qPrintable(result.messages));
         for (const QString &line :
              {"Simulated inverter ready, slave address 1, port " + folder + "/ttyAPP\n",
+              // The example event is README's.
+              "echo \"bit 5 1\" > " + folder + "/control   (\"Output fault\"; \"bit 5 0\"\n",
               "Simulated GSM modem ready, port " + folder + "/ttyMODEMAPP\n",
               "Email Server 127.0.0.1, Email Port " + port + ",", QString("sms to +12345: abc\n"),
               "mail 1 from station@example.com to a@example.com, b@example.net: Test -> " + folder +

@@ -8,6 +8,7 @@
 
 #include "folders.h"
 #include "settings.h"
+#include "warningrecorder.h"
 
 class TestSettings : public QObject
 {
@@ -230,6 +231,93 @@ private Q_SLOTS:
         readCommunicationSet();
         QCOMPARE(communicationSetParam.deviceAddress, expectedAddress);
         QCOMPARE(publicParam.dataSaveTime, expectedSaveTime);
+    }
+
+    // A value the program cannot use as it stands is named once at start, quoted as the file holds it
+    // (cut to a line one can read), with what is taken instead; good values and empty ones are not.
+    void unusableValuesNamed_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QStringList>("expected"); // what each warning holds, in loading order
+        const QByteArray megabyte(1024 * 1024, 'm');
+        const QString cut = "\"" + QString(60, 'm') + "...\" (1048576 characters)";
+
+        QTest::newRow("port too large for a number")
+            << QByteArray("[EmailSet]\nEmailPort=99999999999999999999\n")
+            << QStringList{
+                   "settings: EmailSet/EmailPort = \"99999999999999999999\" is not a whole number from 0 "
+                   "to 65535; taken as 0"};
+        QTest::newRow("port past 65535")
+            << QByteArray("[EmailSet]\nEmailPort=70000\n")
+            << QStringList{
+                   "EmailSet/EmailPort = \"70000\" is not a whole number from 0 to 65535; taken as 70000"};
+        QTest::newRow("server name of a megabyte")
+            << "[EmailSet]\nEmailSever=" + megabyte + "\n"
+            << QStringList{"EmailSet/EmailSever = " + cut +
+                           " is longer than the 253 characters it can have; taken as empty"};
+        QTest::newRow("addresses too long")
+            << "[EmailSet]\nSenderAddress=" + QByteArray(255, 'a') + "\nAccount8=" + megabyte + "\n"
+            << QStringList{"EmailSet/SenderAddress = \"" + QString(60, 'a') +
+                               "...\" (255 characters) is longer "
+                               "than the 254",
+                           "EmailSet/Account8 = " + cut + " is longer than the 254"};
+        QTest::newRow("link settings")
+            << QByteArray("[CommunicationSet]\nProtocol=2\nDataBit=eight\nParityBit=3\nStopBit=-1\n"
+                          "DeviceAddress=300\n")
+            << QStringList{
+                   "CommunicationSet/Protocol = \"2\" is not a whole number from 0 to 1; taken as 2",
+                   "CommunicationSet/DataBit = \"eight\" is not a whole number; taken as 0",
+                   "CommunicationSet/ParityBit = \"3\" is not a whole number from 0 to 2; taken as 3",
+                   "CommunicationSet/StopBit = \"-1\" is not a whole number from 0 to 1; taken as -1",
+                   "CommunicationSet/DeviceAddress = \"300\" is not a whole number from 1 to 247; taken "
+                   "as 1"};
+        QTest::newRow("program settings")
+            << QByteArray("[PublicParam]\nLanguage=chinese\nDataSaveTime=0\n")
+            << QStringList{
+                   "PublicParam/Language = \"chinese\" is not a whole number; taken as 0",
+                   "PublicParam/DataSaveTime = \"0\" is not a whole number of at least 1; taken as 10"};
+        QTest::newRow("modem line")
+            << QByteArray("[SMSSet]\nSMSDataBit=9\nSMSParity=x\nSMSStopBit=0\n")
+            << QStringList{"SMSSet/SMSDataBit = \"9\" is not a whole number from 6 to 8; taken as 9",
+                           "SMSSet/SMSParity = \"x\" is not a whole number; taken as 0",
+                           "SMSSet/SMSStopBit = \"0\" is not a whole number from 1 to 2; taken as 0"};
+        // A line break the file escapes must not split the warning into two lines.
+        QTest::newRow("control characters")
+            << QByteArray("[EmailSet]\nEmailPort=25\\r\\nQUIT\n")
+            << QStringList{"EmailSet/EmailPort = \"25\\x0d\\x0aQUIT\" is not"};
+        // The password is not checked, and never printed, however long it is.
+        QTest::newRow("password of a megabyte")
+            << "[EmailSet]\nSenderPassword=" + QByteArray(1024 * 1024, 'p') + "\nEmailPort=1e3\n"
+            << QStringList{"EmailSet/EmailPort = \"1e3\" is not"};
+        QTest::newRow("usable and empty values")
+            << QByteArray("[PublicParam]\nLanguage=1\nDataSaveTime=5\n[CommunicationSet]\nProtocol=1\n"
+                          "DeviceAddress=247\nStopBit=\n[EmailSet]\nEmailPort=\nEmailSever=") +
+                   QByteArray(253, 'h') + "\nAccount1=" + QByteArray(254, 'a') +
+                   "\n[SMSSet]\nSMSDataBit=6\nSMSStopBit=2\nSMSParity=4\n"
+            << QStringList{};
+    }
+
+    void unusableValuesNamed()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QStringList, expected);
+        writeIni(ini);
+        WarningRecorder recorder;
+        loadAll();
+        const QStringList warnings = recorder.warnings();
+        QCOMPARE(warnings.size(), expected.size());
+        for (int i = 0; i < warnings.size(); ++i) {
+            QVERIFY2(warnings[i].contains(expected[i]), qPrintable(warnings[i].left(300)));
+            QVERIFY2(warnings[i].size() < 200, qPrintable(QString("%1 characters").arg(warnings[i].size())));
+            QVERIFY(!warnings[i].contains("SenderPassword") && !warnings[i].contains("ppp"));
+        }
+        // What the program goes on with.
+        if (ini.contains("EmailSever=m"))
+            QCOMPARE(emailSetParam.emailServer, QString());
+        if (ini.contains("Account8=m"))
+            QCOMPARE(emailSetParam.receiverList.last(), QString());
+        if (ini.contains("EmailSever=h"))
+            QCOMPARE(emailSetParam.emailServer, QString(253, 'h'));
     }
 
     void boolRule_data()

@@ -8,7 +8,9 @@
 #include "dataandeventthread.h"
 #include "historyfiles.h"
 #include "historytest.h"
+#include "obstacle.h"
 #include "settings.h"
+#include "warningrecorder.h"
 
 namespace {
 
@@ -316,6 +318,107 @@ private Q_SLOTS:
                 .split('\n');
         QCOMPARE(rows.size(), expected.size());
         QCOMPARE(rows, expected);
+    }
+
+    void failingSpell_data()
+    {
+        QTest::addColumn<qint64>("stopMs");
+        QTest::addColumn<QStringList>("expected"); // the warnings, in any order
+        const auto failing = [](const QString &file, const char *files) {
+            return QString(
+                       "history: could not write DB/%1: <reason>; until the %2 files can be written again, "
+                       "their failures are counted, not printed")
+                .arg(file, files);
+        };
+        const QStringList started{failing("daygendb/daygen20260601.db", "day generation"),
+                                  failing("datadb/AnalogData20260601.db", "analog data"),
+                                  failing("eventdb/event20260601.db", "event")};
+        // From 08:04:10 (10 s in) on, the link is up, with a row a second and an event every 5 s, and
+        // the files cannot be written until 08:05:25 (85 s in). The analog rows and events of the
+        // spell are kept and written once the files are back; the generation record of 08:05 is
+        // lost, and its kind is told it is back only at 08:10, with its next write. A stop at 70 s
+        // comes while all of them fail.
+        QTest::newRow("files back after 75 s")
+            << qint64(365000)
+            << started +
+                   QStringList{"history: the analog data files are written again, after failing for 75 s, 75 "
+                               "rows (0 of them lost)",
+                               "history: the day generation files are written again, after failing for "
+                               "300 s, 1 row (1 of them lost)",
+                               "history: the event files are written again, after failing for 75 s, 15 rows "
+                               "(0 of them lost)"};
+        QTest::newRow("stopped while still failing")
+            << qint64(70000)
+            << started +
+                   QStringList{"history: stopping while the analog data files still fail, for 60 s, 61 rows "
+                               "(0 of them lost, 61 not written)",
+                               "history: stopping while the day generation files still fail, for 10 s, 1 "
+                               "row (1 of them lost, 0 not written)",
+                               "history: stopping while the event files still fail, for 60 s, 13 rows (0 "
+                               "of them lost, 13 not written)"};
+    }
+
+    // Files that cannot be written for a while, as a folder made read-only makes them: each kind
+    // warns once when its writes start failing and once when they work again (or the worker stops
+    // first), with how long the spell lasted and how many rows it touched; never once per write.
+    void failingSpell()
+    {
+        QFETCH(qint64, stopMs);
+        QFETCH(QStringList, expected);
+        const QDate day(2026, 6, 1);
+        {
+            QWriteLocker locker(&settingsLock);
+            publicParam.dataSaveTime = 1;
+        }
+        std::unique_ptr<LaidObstacle> analog, event, dayGen;
+        std::unique_ptr<thread::DataAndEventThread> worker;
+        ScriptedClock clock(QDateTime(day, QTime(8, 4)), [&](qint64 elapsed, ScriptedClock &c) {
+            if (elapsed == 10000) {
+                // Laid before any file of the day exists, as a folder, or a file where a folder
+                // must go, stands in the way.
+                analog = std::make_unique<LaidObstacle>(Obstacle::FolderInPlaceOfFile,
+                                                        history::filePath(history::AnalogData, day));
+                event = std::make_unique<LaidObstacle>(Obstacle::FileInPlaceOfFolder,
+                                                       history::filePath(history::Event, day));
+                dayGen = std::make_unique<LaidObstacle>(Obstacle::FolderInPlaceOfFile,
+                                                        history::filePath(history::DayGen, day));
+                tcp.linkStatus = linkSuccessful;
+            }
+            if (elapsed >= 10000 && elapsed % 5000 == 0)
+                pushEvent({c.wall.toString(eventTimeFormat), 3});
+            if (elapsed == 85000) {
+                analog.reset();
+                event.reset();
+                dayGen.reset();
+            }
+            if (elapsed >= stopMs)
+                worker->stop();
+        });
+        WarningRecorder recorder;
+        worker = std::make_unique<thread::DataAndEventThread>(clock);
+        worker->start();
+        QVERIFY(worker->wait(QDeadlineTimer(300000)));
+
+        QStringList warnings = recorder.warnings();
+        static const QRegularExpression reason("^(history: could not write [^:]*): .*(; until the)");
+        for (QString &line : warnings) {
+            line.replace(tmp->path() + "/program/db", "DB");
+            // The reason is SQLite's own text; that there is one is what matters here.
+            line.replace(reason, "\\1: <reason>\\2");
+        }
+        warnings.sort();
+        expected.sort();
+        QCOMPARE(warnings, expected);
+        if (stopMs > 85000) {
+            // Nothing of the spell is missing but the lost generation record.
+            QCOMPARE(
+                sqlite3Shell(history::filePath(history::AnalogData, day), "select count(*) from analogdata"),
+                QString::number(stopMs / 1000 - 9));
+            QCOMPARE(sqlite3Shell(history::filePath(history::Event, day), "select count(*) from event"),
+                     QString::number((stopMs - 10000) / 5000 + 1));
+            QCOMPARE(sqlite3Shell(history::filePath(history::DayGen, day), "select time from daygen"),
+                     QString("08:10"));
+        }
     }
 
     // Events queued since the last write are written before the worker ends.

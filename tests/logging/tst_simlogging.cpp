@@ -8,9 +8,11 @@
 #include "communication.h"
 #include "dataandeventthread.h"
 #include "historytest.h"
+#include "obstacle.h"
 #include "ptypeer.h"
 #include "workertestkit.h"
 #include "settings.h"
+#include "warningrecorder.h"
 
 namespace {
 
@@ -102,6 +104,36 @@ private Q_SLOTS:
         const QStringList ids = allRows(pathParam.eventDbDir, "event*.db", "select id from event");
         QVERIFY(ids.indexOf("461") >= 0 && ids.indexOf("461") < ids.indexOf("3"));
         QVERIFY(!ids.contains("460"));
+    }
+
+    // A few seconds of the real clock in which today's analog and event files cannot be written,
+    // while the device goes on raising events: one warning for each kind when its writes start
+    // failing, one when they work again, and the events of the spell in the file afterwards.
+    void failingSpellWarnsTwicePerKind()
+    {
+        const QDate day = QDate::currentDate();
+        WarningRecorder recorder;
+        {
+            LaidObstacle analog(Obstacle::FileInPlaceOfFolder, history::filePath(history::AnalogData, day));
+            LaidObstacle event(Obstacle::FileInPlaceOfFolder, history::filePath(history::Event, day));
+            QVERIFY(pty.control("bit 6 1"));
+            QTRY_COMPARE_WITH_TIMEOUT(recorder.warnings("history: could not write").size(), 2, 60000);
+            QVERIFY(pty.control("bit 6 0"));
+            // The spell itself: the writes are tried every second and keep failing meanwhile.
+            QTest::qWait(4000);
+            QCOMPARE(recorder.warnings("history:").size(), 2);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.warnings("history:").size(), 4, 60000);
+        const QStringList back = recorder.warnings("history: the ");
+        QCOMPARE(back.size(), 2);
+        const QRegularExpression figures("^history: the (analog data|event) files are written again, after "
+                                         "failing for \\d+ s, [1-9]\\d* rows? \\(0 of them lost\\)$");
+        for (const QString &line : back)
+            QVERIFY2(figures.match(line).hasMatch(), qPrintable(line));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            allRows(pathParam.eventDbDir, "event*.db", "select id from event").contains("236"), 60000);
+        QVERIFY(allRows(pathParam.eventDbDir, "event*.db", "select id from event").contains("6"));
+        QCOMPARE(recorder.warnings("history:").size(), 4);
     }
 };
 

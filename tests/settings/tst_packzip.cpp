@@ -24,6 +24,14 @@ with zipfile.ZipFile(sys.argv[1]) as z:
     print('archive comment', len(z.comment))
 )";
 
+// What stands in the settings folder before an import.
+enum class Planted {
+    Nothing,
+    LinkAtSub,        ///< "sub" links to a folder outside
+    FileAtSub,        ///< "sub" is a file
+    FolderAtNotesTxt, ///< "notes.txt" is a folder
+};
+
 constexpr auto groupOrOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
                                QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
 
@@ -210,7 +218,7 @@ with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
     void refusedArchiveChangesNothing_data()
     {
         QTest::addColumn<QString>("shell");
-        QTest::addColumn<bool>("plantLink");
+        QTest::addColumn<Planted>("planted");
         QTest::addColumn<QString>("because"); // a part of the reason the user is given
         // $1 the archive, $2 a folder outside the settings folder (holding victim.txt), $3 a staging
         // folder. Every archive starts with a good param.ini, so a partial import would show.
@@ -219,8 +227,8 @@ with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
                            "\"\nz = zipfile.ZipFile(sys.argv[1], \"w\", zipfile.ZIP_DEFLATED)\n"
                            "z.writestr(\"param.ini\", GOOD)\n%1\nz.close()\n' \"$1\" \"$2\"";
         const auto pyRow = [&](const char *name, const char *because, const QString &body,
-                               bool plant = false) {
-            QTest::newRow(name) << py.arg(body) << plant << QString(because);
+                               Planted planted = Planted::Nothing) {
+            QTest::newRow(name) << py.arg(body) << planted << QString(because);
         };
         const QString zipGood = R"(cd "$3" && printf '[PublicParam]\nLanguage=1\n' > param.ini && )";
 
@@ -237,8 +245,8 @@ i.external_attr = 0o120777 << 16
 z.writestr(i, sys.argv[2])
 z.writestr("link/victim.txt", b"pwned"))");
         QTest::newRow("symlink entry made by zip -y")
-            << zipGood + R"(ln -s "$2/victim.txt" victim.txt && zip -q -y "$1" param.ini victim.txt)" << false
-            << QString("is a link");
+            << zipGood + R"(ln -s "$2/victim.txt" victim.txt && zip -q -y "$1" param.ini victim.txt)"
+            << Planted::Nothing << QString("is a link");
         pyRow("fifo entry", "\"fifo\" is a link or not a plain file", R"(
 i = zipfile.ZipInfo("fifo")
 i.create_system = 3
@@ -251,8 +259,8 @@ for i in range(10):
         QTest::newRow("101 entries made by zip")
             << zipGood +
                    R"(for i in $(seq 1 100); do echo $i > f$i.txt; done && zip -q "$1" param.ini f*.txt)"
-            << false << QString("more than 100 entries");
-        QTest::newRow("password") << zipGood + R"(zip -q -P secret "$1" param.ini)" << false
+            << Planted::Nothing << QString("more than 100 entries");
+        QTest::newRow("password") << zipGood + R"(zip -q -P secret "$1" param.ini)" << Planted::Nothing
                                   << QString("password");
         pyRow("damaged data", "damaged", R"(
 i = zipfile.ZipInfo("notes.txt")
@@ -264,8 +272,13 @@ open(sys.argv[1], "wb").write(data))");
         pyRow("file and folder of one name", "both a file and a folder", R"(
 z.writestr("a", b"file")
 z.writestr("a/b", b"inside"))");
-        pyRow("link planted in the settings folder", "is a link or a folder",
-              R"(z.writestr("sub/victim.txt", b"pwned"))", true);
+        pyRow("link planted in the settings folder", "\"sub\" in the settings folder is a link",
+              R"(z.writestr("sub/victim.txt", b"pwned"))", Planted::LinkAtSub);
+        pyRow("file where a folder must go",
+              "\"sub\" in the settings folder is a file where the entry \"sub/victim.txt\" needs a folder",
+              R"(z.writestr("sub/victim.txt", b"pwned"))", Planted::FileAtSub);
+        pyRow("folder where a file must go", "\"notes.txt\" in the settings folder is a folder",
+              R"(z.writestr("notes.txt", b"x"))", Planted::FolderAtNotesTxt);
         // The directory entry claims a 64 KiB extra field the file does not have.
         pyRow("extra field past the end", "damaged", R"(
 z.close()
@@ -275,21 +288,32 @@ data[at + 30:at + 32] = b"\xff\xff"
 open(sys.argv[1], "wb").write(data))");
         QTest::newRow("archive file over 11 MiB")
             << zipGood + R"(head -c 11534337 /dev/urandom > noise.bin && zip -q -0 "$1" param.ini noise.bin)"
-            << false << QString("more than 10 MiB");
+            << Planted::Nothing << QString("more than 10 MiB");
         QTest::newRow("not a zip file")
-            << R"(printf 'plain text' > "$1")" << false << QString("not a zip archive");
+            << R"(printf 'plain text' > "$1")" << Planted::Nothing << QString("not a zip archive");
         QTest::newRow("no file in it")
-            << R"(cd "$3" && mkdir empty && zip -q -r "$1" empty)" << false << QString("no file");
+            << R"(cd "$3" && mkdir empty && zip -q -r "$1" empty)" << Planted::Nothing << QString("no file");
     }
     void refusedArchiveChangesNothing()
     {
         QFETCH(QString, shell);
-        QFETCH(bool, plantLink);
+        QFETCH(Planted, planted);
         QFETCH(QString, because);
         QVERIFY(writeFile(param + "/param.ini", originalIni));
         QVERIFY(writeFile(outside + "/victim.txt", "original"));
-        if (plantLink)
+        switch (planted) {
+        case Planted::Nothing:
+            break;
+        case Planted::LinkAtSub:
             QVERIFY(QFile::link(outside, param + "/sub"));
+            break;
+        case Planted::FileAtSub:
+            QVERIFY(writeFile(param + "/sub", "a file of the user's"));
+            break;
+        case Planted::FolderAtNotesTxt:
+            QVERIFY(QDir().mkpath(param + "/notes.txt"));
+            break;
+        }
         const QString archive = root + "/crafted.zip";
         const Run made = run("/bin/sh", {"-c", shell, "sh", archive, outside, stage});
         QVERIFY2(made.exitCode == 0, made.out.constData());
