@@ -7,6 +7,7 @@
 #include "folders.h"
 #include "historyfiles.h"
 #include "smtp.h"
+#include "storedcsv.h"
 #include "tempfolders.h"
 
 // The report CSV files, written from generation files laid down by the sqlite3 shell, and what
@@ -137,6 +138,39 @@ private Q_SLOTS:
         }
         QCOMPARE(privateFolders(), QStringList());
         QCOMPARE(readAll(database), before);
+    }
+
+    // The report files as their readers have always been sent them, byte for byte.
+    void reportsKeepTheirStoredBytes_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("file");
+        QTest::addColumn<QString>("language");
+        for (const char *language : {"en", "ch"}) {
+            QTest::addRow("day, %s", language) << "day" << int(history::DayGen) << language;
+            QTest::addRow("month, %s", language) << "month" << int(history::MonthGen) << language;
+            QTest::addRow("year, %s", language) << "year" << int(history::YearGen) << language;
+        }
+    }
+
+    void reportsKeepTheirStoredBytes()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, file);
+        QFETCH(QString, language);
+        QTranslator chinese;
+        if (language == "ch") {
+            QVERIFY(chinese.load(QStringLiteral(":/language/ch.qm")));
+            QCoreApplication::installTranslator(&chinese);
+        }
+        const auto untranslate = qScopeGuard([&] { QCoreApplication::removeTranslator(&chinese); });
+        QVERIFY(storedcsv::layDown(history::Kind(file)));
+
+        Smtp smtp;
+        smtp.setClock(clock);
+        smtp.writeReportCsv(kind, storedcsv::date);
+        const QString csv = smtp.reportFilePath();
+        QCOMPARE(readAll(csv), storedcsv::expected(language, QFileInfo(csv).fileName()));
     }
 
     void noFileOrNoTableWritesNothing()
