@@ -27,19 +27,28 @@ QString csvRow(const QStringList &cells)
 bool writeCsvFile(const QString &path, const std::function<void(QTextStream &)> &write, QString *error)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate)) {
+    // Unbuffered, so that a write the disk takes only part of is seen at once: the next write of
+    // what is left then fails with the system's reason (a full disk, a size limit).
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate | QIODevice::Unbuffered)) {
         if (error)
             *error = file.errorString();
         return false;
     }
-    QTextStream stream(&file);
-    stream.setEncoding(QStringConverter::System);
-    write(stream);
-    stream.flush();
-    // A full disk shows only when the buffered bytes go out, so the file must be flushed and checked
-    // before anyone is told the file is whole.
-    const bool whole = stream.status() == QTextStream::Ok && file.flush() && file.error() == QFile::NoError;
+    QByteArray bytes;
+    {
+        QTextStream stream(&bytes, QIODevice::WriteOnly);
+        stream.setEncoding(QStringConverter::System);
+        write(stream);
+    }
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const qint64 taken = file.write(bytes.constData() + written, bytes.size() - written);
+        if (taken <= 0)
+            break;
+        written += taken;
+    }
     const QString reason = file.errorString();
+    const bool whole = written == bytes.size() && file.error() == QFile::NoError;
     file.close();
     if (whole && file.error() == QFile::NoError)
         return true;

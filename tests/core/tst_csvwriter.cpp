@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "csvwriter.h"
+#include "filesizelimit.h"
 
 namespace {
 
@@ -139,9 +140,11 @@ private Q_SLOTS:
                                                            << "";
         QTest::newRow("no such folder") << "missing/file.csv"
                                         << "No such file or directory";
-        // Takes every byte into its buffer and refuses them when they go out.
         QTest::newRow("full disk") << "/dev/full"
                                    << "No space left on device";
+        // The disk takes the first bytes and refuses the rest.
+        QTest::newRow("full part way") << "cut.csv"
+                                       << "File too large";
     }
 
     void failuresGiveTheReason()
@@ -153,18 +156,27 @@ private Q_SLOTS:
             path = tmp.filePath(target);
         if (target == "folder")
             QVERIFY(QDir().mkpath(path));
+        // A size limit for the row that is cut short; none that matters for the others.
+        const FileSizeLimit limit(target == "cut.csv" ? 10 : 1 << 20);
+        QVERIFY(limit.ok);
         QString error;
-        QVERIFY(!writeCsvFile(
+        const bool written = writeCsvFile(
             path,
             [](QTextStream &out) {
                 out << csvRow({"2021-03-02 08:00:00", "1"}) << '\n';
             },
-            &error));
+            &error);
+        // The reason is there for those who want it; the answer alone is enough for the others.
+        const bool writtenAgain = writeCsvFile(path, [](QTextStream &out) {
+            out << csvRow({"2021-03-02 08:00:00", "2"}) << '\n';
+        });
+        QVERIFY(!written);
+        QVERIFY(!writtenAgain);
         QVERIFY2(!error.isEmpty() && error != "Unknown error", qPrintable(error));
         if (!reason.isEmpty())
             QVERIFY2(error.contains(reason), qPrintable(error));
-        // The reason is there for those who want it; the answer alone is enough for the others.
-        QVERIFY(!writeCsvFile(path, [](QTextStream &out) { out << "x\n"; }));
+        if (target == "cut.csv")
+            QCOMPARE(QFileInfo(path).size(), 10);
     }
 };
 
