@@ -16,7 +16,7 @@ struct AnalogColumn
     const char *unit;  ///< text after the title that is never translated (a sign the catalogue lacks)
 };
 
-/// The translation context of the column titles.
+/// The translation context of the column titles (each title names it too, for lupdate to find).
 inline constexpr char analogTitleContext[] = "DataRecordDialog";
 
 /// The columns of `analogdata`, in the table's order, which is also the order of the Data page's
