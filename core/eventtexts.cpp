@@ -1,5 +1,9 @@
 #include "eventtexts.h"
 
+#include <QCoreApplication>
+
+#include "eventqueues.h"
+
 QStringList EventTextTable;
 
 namespace {
@@ -261,4 +265,11 @@ QString eventText(int id)
 {
     const int row = eventTextRow(id);
     return row >= 0 && row < EventTextTable.size() ? EventTextTable.at(row) : QString();
+}
+
+QString alarmText(const EventItem &item)
+{
+    if (eventTextRow(item.id) >= 0)
+        return eventText(item.id);
+    return QCoreApplication::translate("Alarm", "Event %1").arg(item.id);
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+struct EventItem;
+
 /// Event ids: status bit i set -> i, cleared -> i + 230, link status s -> 460 + s.
 constexpr int eventIdClearOffset = 230;
 constexpr int eventIdLinkBase = 460;
@@ -21,3 +23,8 @@ int eventTextRow(int id);
 
 /// The text of an event id, or an empty text when it has no row.
 QString eventText(int id);
+
+/// The text an alarm carries for an event, by SMS and by mail alike: the event's text, or, for an id
+/// without one, "Event <id>" in the program's language (so that the reader still learns that
+/// something happened, and which bit it was). Each message puts its own framing around it.
+QString alarmText(const EventItem &item);

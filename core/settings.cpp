@@ -7,7 +7,9 @@
 #include <QtDebug>
 
 #include <climits>
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include "folders.h"
 #include "eventqueues.h"
@@ -130,10 +132,11 @@ int intSetting(const QSettings &ini, const QString &key, int defaultValue, int l
 
 // A text of "Group/Key" that nothing could use beyond `longest` characters reads as empty, and is
 // named once: passed on, it would only fail later, and be printed whole in every warning about it.
-QString textSetting(const QSettings &ini, const QString &key, int longest)
+// A negative `longest` sets no limit.
+QString textSetting(const QSettings &ini, const QString &key, const QString &defaultValue, int longest)
 {
-    const QString text = settingText(ini, key, QString());
-    if (text.size() <= longest)
+    const QString text = settingText(ini, key, defaultValue);
+    if (longest < 0 || text.size() <= longest)
         return text;
     warnSetting(key, text, QStringLiteral("is longer than the %1 characters it can have").arg(longest),
                 QStringLiteral("empty"));
@@ -168,6 +171,232 @@ template <typename SetKeys> void writeIniGroup(SetKeys setKeys)
         QFile::setPermissions(path, ownerOnly);
 }
 
+// How a key's value is stored in the file and read back.
+enum class IniType {
+    Int,    ///< decimal; read with the range of its key
+    Bool,   ///< written "true" or "false"; read by settingToBool
+    Text,   ///< as typed, commas and all
+    Secret, ///< a text stored only in its protected form; a clear text of an older file is still read
+};
+
+// The values of an Int key the program can use. A value outside them is named once at load and kept,
+// or taken as `replacement` where one is given.
+struct IntRange
+{
+    int lowest = INT_MIN;
+    int highest = INT_MAX;
+    std::optional<int> replacement = std::nullopt;
+};
+
+// One key of the settings file, bound to the member of its record that the loader fills and the
+// writer stores.
+template <typename Record> struct IniKey
+{
+    QString name; ///< the key within its group, spelt as the file has it
+    IniType type = IniType::Text;
+    QVariant defaultValue; ///< what an absent key reads as
+    std::function<QVariant(const Record &)> get;
+    std::function<void(Record &, const QVariant &)> set;
+    IntRange range;   ///< Int keys
+    int longest = -1; ///< Text keys: the longest text anything could use (a longer one reads as
+                      ///< empty); -1 for no limit
+};
+
+// The keys of one group, in the order the loader reads them (each warning comes in that order).
+// The writer sets them in the same order; the file holds each group's keys sorted by name anyway.
+template <typename Record> struct IniGroup
+{
+    QString name;
+    std::vector<IniKey<Record>> keys;
+};
+
+template <typename Record, typename T>
+IniKey<Record> memberKey(const char *name, IniType type, T Record::*member, const QVariant &defaultValue)
+{
+    IniKey<Record> key;
+    key.name = QString::fromLatin1(name);
+    key.type = type;
+    key.defaultValue = defaultValue;
+    key.get = [member](const Record &record) { return QVariant::fromValue(record.*member); };
+    key.set = [member](Record &record, const QVariant &value) { record.*member = value.value<T>(); };
+    return key;
+}
+
+template <typename Record>
+IniKey<Record> intKey(const char *name, int Record::*member, int defaultValue, IntRange range = {})
+{
+    IniKey<Record> key = memberKey(name, IniType::Int, member, defaultValue);
+    key.range = range;
+    return key;
+}
+
+template <typename Record> IniKey<Record> boolKey(const char *name, bool Record::*member, bool defaultValue)
+{
+    return memberKey(name, IniType::Bool, member, defaultValue);
+}
+
+template <typename Record>
+IniKey<Record> textKey(const char *name, QString Record::*member, const char *defaultValue = "",
+                       int longest = -1)
+{
+    IniKey<Record> key = memberKey(name, IniType::Text, member, QString::fromLatin1(defaultValue));
+    key.longest = longest;
+    return key;
+}
+
+// The keys "<stem>1" .. "<stem>N", one for each slot of an array of texts, each empty when absent.
+template <typename Record, std::size_t N>
+void addTextSlots(std::vector<IniKey<Record>> &keys, const char *stem, std::array<QString, N> Record::*member,
+                  int longest = -1)
+{
+    for (std::size_t i = 0; i < N; ++i) {
+        IniKey<Record> key;
+        key.name = QString::fromLatin1(stem) + QString::number(i + 1);
+        key.defaultValue = QString();
+        key.get = [member, i](const Record &record) { return QVariant((record.*member)[i]); };
+        key.set = [member, i](Record &record, const QVariant &value) {
+            (record.*member)[i] = value.toString();
+        };
+        key.longest = longest;
+        keys.push_back(key);
+    }
+}
+
+const IniGroup<PublicSettings> &publicKeys()
+{
+    static const IniGroup<PublicSettings> group{
+        QStringLiteral("PublicParam"),
+        {
+            intKey("Language", &PublicSettings::language, 0),
+            boolKey("AutoRunFlag", &PublicSettings::autoRunFlag, false),
+            boolKey("ToTrayFlag", &PublicSettings::toTrayFlag, true),
+            boolKey("ImmediatelyClosedFlag", &PublicSettings::immediatelyClosedFlag, false),
+            // 1..9 are kept as a hand-edited file says; 0, negative and non-numeric texts would make
+            // the logger write on every pass, so they read as the default.
+            intKey("DataSaveTime", &PublicSettings::dataSaveTime, defaultDataSaveTime,
+                   {1, INT_MAX, defaultDataSaveTime}),
+        }};
+    return group;
+}
+
+const IniGroup<CommunicationSettings> &communicationKeys()
+{
+    static const IniGroup<CommunicationSettings> group{
+        QStringLiteral("CommunicationSet"),
+        {
+            intKey("Protocol", &CommunicationSettings::protocol, 0, {0, 1}),
+            textKey("Port", &CommunicationSettings::port, "None"),
+            textKey("Baudrate", &CommunicationSettings::baudrate, "9600"),
+            intKey("DataBit", &CommunicationSettings::dataBit, 8),
+            intKey("ParityBit", &CommunicationSettings::parityBit, 0, {0, 2}),
+            intKey("StopBit", &CommunicationSettings::stopBit, 1, {0, 1}),
+            // Never hand the link an address outside the Modbus slave range.
+            intKey("DeviceAddress", &CommunicationSettings::deviceAddress, 1, {1, 247, 1}),
+        }};
+    return group;
+}
+
+const IniGroup<EmailSettings> &emailKeys()
+{
+    static const IniGroup<EmailSettings> group = [] {
+        IniGroup<EmailSettings> g{
+            QStringLiteral("EmailSet"),
+            {
+                textKey("EmailSever", &EmailSettings::emailServer, "", longestHostName),
+                // 0 is what the page stores while no port is typed.
+                intKey("EmailPort", &EmailSettings::emailPort, 0, {0, 65535}),
+                textKey("SenderAddress", &EmailSettings::senderAddress, "", longestMailAddress),
+                boolKey("PasswordAuthFlag", &EmailSettings::passwordAuthFlag, false),
+                textKey("SenderAccount", &EmailSettings::senderAccount),
+                memberKey("SenderPassword", IniType::Secret, &EmailSettings::senderPassword, QString()),
+                boolKey("SSLFlag", &EmailSettings::sslFlag, false),
+                boolKey("SendDayReportFlag", &EmailSettings::sendDayReportFlag, false),
+                boolKey("SenderMonthReportFlag", &EmailSettings::sendMonthReportFlag, false),
+                boolKey("SenderYearReportFlag", &EmailSettings::sendYearReportFlag, false),
+                textKey("SendDayReportTime", &EmailSettings::sendDayReportTime),
+                textKey("SendMonthReportTime", &EmailSettings::sendMonthReportTime),
+                textKey("SendYearReportTime", &EmailSettings::sendYearReportTime),
+            }};
+        addTextSlots(g.keys, "Account", &EmailSettings::account, longestMailAddress);
+        return g;
+    }();
+    return group;
+}
+
+const IniGroup<SmsSettings> &smsKeys()
+{
+    static const IniGroup<SmsSettings> group = [] {
+        IniGroup<SmsSettings> g{QStringLiteral("SMSSet"),
+                                {
+                                    textKey("SMSPort", &SmsSettings::port, "None"),
+                                    textKey("SMSBaudRate", &SmsSettings::baudRate, "9600"),
+                                    intKey("SMSDataBit", &SmsSettings::dataBit, 8, {6, 8}),
+                                    intKey("SMSParity", &SmsSettings::parity, 0),
+                                    intKey("SMSStopBit", &SmsSettings::stopBit, 1, {1, 2}),
+                                }};
+        addTextSlots(g.keys, "Number", &SmsSettings::number);
+        return g;
+    }();
+    return group;
+}
+
+template <typename Record> QString fullName(const IniGroup<Record> &group, const IniKey<Record> &key)
+{
+    return group.name + QLatin1Char('/') + key.name;
+}
+
+// Reads every key of the group into `record`, each with its default, its range or its length.
+template <typename Record> void loadGroup(const IniGroup<Record> &group, Record &record)
+{
+    QSettings ini = iniFile();
+    for (const IniKey<Record> &key : group.keys) {
+        const QString name = fullName(group, key);
+        QVariant value;
+        switch (key.type) {
+        case IniType::Int:
+            value = intSetting(ini, name, key.defaultValue.toInt(), key.range.lowest, key.range.highest,
+                               key.range.replacement);
+            break;
+        case IniType::Bool:
+            value = settingToBool(ini.value(name, key.defaultValue));
+            break;
+        case IniType::Text:
+            value = textSetting(ini, name, key.defaultValue.toString(), key.longest);
+            break;
+        case IniType::Secret:
+            value = revealSecret(settingText(ini, name, key.defaultValue.toString()));
+            break;
+        }
+        key.set(record, value);
+    }
+}
+
+// Copies the group's values from `record` under `lock`, then writes every key of the group to the
+// file, outside the lock. A secret goes in its protected form; without a key it is left out rather
+// than written in clear text.
+template <typename Record>
+void storeGroup(const IniGroup<Record> &group, const Record &record, QReadWriteLock &lock)
+{
+    QVariantList values;
+    {
+        QReadLocker locker(&lock);
+        for (const IniKey<Record> &key : group.keys)
+            values << key.get(record);
+    }
+    for (std::size_t i = 0; i < group.keys.size(); ++i) {
+        if (group.keys[i].type != IniType::Secret)
+            continue;
+        QString stored;
+        if (!protectSecret(values[i].toString(), &stored))
+            qWarning("The mail password cannot be protected and is not stored");
+        values[i] = stored;
+    }
+    writeIniGroup([&](QSettings &ini) {
+        for (std::size_t i = 0; i < group.keys.size(); ++i)
+            ini.setValue(fullName(group, group.keys[i]), values[i]);
+    });
+}
+
 } // namespace
 
 bool settingToBool(const QVariant &value)
@@ -179,157 +408,46 @@ bool settingToBool(const QVariant &value)
 
 void readPublicParam()
 {
-    QSettings ini = iniFile();
-    publicParam.language = intSetting(ini, "PublicParam/Language", 0);
-    publicParam.autoRunFlag = settingToBool(ini.value("PublicParam/AutoRunFlag", false));
-    publicParam.toTrayFlag = settingToBool(ini.value("PublicParam/ToTrayFlag", true));
-    publicParam.immediatelyClosedFlag = settingToBool(ini.value("PublicParam/ImmediatelyClosedFlag", false));
-    // 1..9 are kept as a hand-edited file says; 0, negative and non-numeric texts would make the
-    // logger write on every pass, so they read as the default.
-    publicParam.dataSaveTime =
-        intSetting(ini, "PublicParam/DataSaveTime", defaultDataSaveTime, 1, INT_MAX, defaultDataSaveTime);
+    loadGroup(publicKeys(), publicParam);
 }
 
 void readCommunicationSet()
 {
-    QSettings ini = iniFile();
-    CommunicationSettings &c = communicationSetParam;
-    c.protocol = intSetting(ini, "CommunicationSet/Protocol", 0, 0, 1);
-    c.port = settingText(ini, "CommunicationSet/Port", "None");
-    c.baudrate = settingText(ini, "CommunicationSet/Baudrate", "9600");
-    c.dataBit = intSetting(ini, "CommunicationSet/DataBit", 8);
-    c.parityBit = intSetting(ini, "CommunicationSet/ParityBit", 0, 0, 2);
-    c.stopBit = intSetting(ini, "CommunicationSet/StopBit", 1, 0, 1);
-    // Never hand the link an address outside the Modbus slave range.
-    c.deviceAddress = intSetting(ini, "CommunicationSet/DeviceAddress", 1, 1, 247, 1);
+    loadGroup(communicationKeys(), communicationSetParam);
 }
 
 void readEmailSet()
 {
-    QSettings ini = iniFile();
+    loadGroup(emailKeys(), emailSetParam);
     EmailSettings &e = emailSetParam;
-    e.emailServer = textSetting(ini, "EmailSet/EmailSever", longestHostName);
-    // 0 is what the page stores while no port is typed.
-    e.emailPort = intSetting(ini, "EmailSet/EmailPort", 0, 0, 65535);
-    e.senderAddress = textSetting(ini, "EmailSet/SenderAddress", longestMailAddress);
-    e.passwordAuthFlag = settingToBool(ini.value("EmailSet/PasswordAuthFlag", false));
-    e.senderAccount = settingText(ini, "EmailSet/SenderAccount", "");
-    e.senderPassword = revealSecret(settingText(ini, "EmailSet/SenderPassword", ""));
-    e.sslFlag = settingToBool(ini.value("EmailSet/SSLFlag", false));
-    e.sendDayReportFlag = settingToBool(ini.value("EmailSet/SendDayReportFlag", false));
-    e.sendMonthReportFlag = settingToBool(ini.value("EmailSet/SenderMonthReportFlag", false));
-    e.sendYearReportFlag = settingToBool(ini.value("EmailSet/SenderYearReportFlag", false));
-    e.sendDayReportTime = settingText(ini, "EmailSet/SendDayReportTime", "");
-    e.sendMonthReportTime = settingText(ini, "EmailSet/SendMonthReportTime", "");
-    e.sendYearReportTime = settingText(ini, "EmailSet/SendYearReportTime", "");
-    e.receiverList.clear();
-    for (int i = 0; i < 8; ++i) {
-        e.account[i] = textSetting(ini, QString("EmailSet/Account%1").arg(i + 1), longestMailAddress);
-        e.receiverList << e.account[i];
-    }
+    e.receiverList = QStringList(e.account.begin(), e.account.end());
 }
 
 void readSMSSet()
 {
-    QSettings ini = iniFile();
+    loadGroup(smsKeys(), smsSetParam);
     SmsSettings &s = smsSetParam;
-    s.port = settingText(ini, "SMSSet/SMSPort", "None");
-    s.baudRate = settingText(ini, "SMSSet/SMSBaudRate", "9600");
-    s.dataBit = intSetting(ini, "SMSSet/SMSDataBit", 8, 6, 8);
-    s.parity = intSetting(ini, "SMSSet/SMSParity", 0);
-    s.stopBit = intSetting(ini, "SMSSet/SMSStopBit", 1, 1, 2);
     s.numberList.clear();
-    for (int i = 0; i < 7; ++i) {
-        s.number[i] = settingText(ini, QString("SMSSet/Number%1").arg(i + 1), "");
-        s.numberList << (s.number[i].isEmpty() ? SmsSettings::emptySlot : s.number[i]);
-    }
+    for (const QString &number : s.number)
+        s.numberList << (number.isEmpty() ? SmsSettings::emptySlot : number);
 }
 
 void writePublicParam()
 {
-    PublicSettings p;
-    {
-        QReadLocker locker(&settingsLock);
-        p = publicParam;
-    }
-    writeIniGroup([&](QSettings &ini) {
-        ini.setValue("PublicParam/Language", p.language);
-        ini.setValue("PublicParam/AutoRunFlag", p.autoRunFlag);
-        ini.setValue("PublicParam/ToTrayFlag", p.toTrayFlag);
-        ini.setValue("PublicParam/ImmediatelyClosedFlag", p.immediatelyClosedFlag);
-        ini.setValue("PublicParam/DataSaveTime", p.dataSaveTime);
-    });
+    storeGroup(publicKeys(), publicParam, settingsLock);
 }
 
 void writeCommunicationSet()
 {
-    CommunicationSettings c;
-    {
-        QReadLocker locker(&settingsLock);
-        c = communicationSetParam;
-    }
-    writeIniGroup([&](QSettings &ini) {
-        ini.setValue("CommunicationSet/Protocol", c.protocol);
-        ini.setValue("CommunicationSet/Port", c.port);
-        ini.setValue("CommunicationSet/Baudrate", c.baudrate);
-        ini.setValue("CommunicationSet/DataBit", c.dataBit);
-        ini.setValue("CommunicationSet/ParityBit", c.parityBit);
-        ini.setValue("CommunicationSet/StopBit", c.stopBit);
-        ini.setValue("CommunicationSet/DeviceAddress", c.deviceAddress);
-    });
+    storeGroup(communicationKeys(), communicationSetParam, settingsLock);
 }
 
 void writeEmailSet()
 {
-    EmailSettings e;
-    {
-        QReadLocker locker(&emailSetLock);
-        e = emailSetParam;
-    }
-    QString storedPassword;
-    // Without a key the password is left out rather than written in clear text.
-    if (!protectSecret(e.senderPassword, &storedPassword))
-        qWarning("The mail password cannot be protected and is not stored");
-    writeIniGroup([&](QSettings &ini) {
-        ini.setValue("EmailSet/EmailSever", e.emailServer);
-        ini.setValue("EmailSet/EmailPort", e.emailPort);
-        ini.setValue("EmailSet/SenderAddress", e.senderAddress);
-        ini.setValue("EmailSet/PasswordAuthFlag", e.passwordAuthFlag);
-        ini.setValue("EmailSet/SenderAccount", e.senderAccount);
-        ini.setValue("EmailSet/SenderPassword", storedPassword);
-        ini.setValue("EmailSet/SSLFlag", e.sslFlag);
-        ini.setValue("EmailSet/SendDayReportFlag", e.sendDayReportFlag);
-        ini.setValue("EmailSet/SenderMonthReportFlag", e.sendMonthReportFlag);
-        ini.setValue("EmailSet/SenderYearReportFlag", e.sendYearReportFlag);
-        ini.setValue("EmailSet/SendDayReportTime", e.sendDayReportTime);
-        ini.setValue("EmailSet/SendMonthReportTime", e.sendMonthReportTime);
-        ini.setValue("EmailSet/SendYearReportTime", e.sendYearReportTime);
-        for (int i = 0; i < 8; ++i)
-            ini.setValue(QString("EmailSet/Account%1").arg(i + 1), e.account[i]);
-    });
+    storeGroup(emailKeys(), emailSetParam, emailSetLock);
 }
 
 void writeSMSSet()
 {
-    QString port, baudRate;
-    int dataBit, parity, stopBit;
-    std::array<QString, 7> number;
-    {
-        QReadLocker locker(&SmsEventQueueLock);
-        port = smsSetParam.port;
-        baudRate = smsSetParam.baudRate;
-        dataBit = smsSetParam.dataBit;
-        parity = smsSetParam.parity;
-        stopBit = smsSetParam.stopBit;
-        number = smsSetParam.number;
-    }
-    writeIniGroup([&](QSettings &ini) {
-        ini.setValue("SMSSet/SMSPort", port);
-        ini.setValue("SMSSet/SMSBaudRate", baudRate);
-        ini.setValue("SMSSet/SMSParity", parity);
-        ini.setValue("SMSSet/SMSStopBit", stopBit);
-        ini.setValue("SMSSet/SMSDataBit", dataBit);
-        for (int i = 0; i < 7; ++i)
-            ini.setValue(QString("SMSSet/Number%1").arg(i + 1), number[i]);
-    });
+    storeGroup(smsKeys(), smsSetParam, SmsEventQueueLock);
 }

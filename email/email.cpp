@@ -35,12 +35,6 @@ QStringList recipients(const EmailSettings &settings)
     return list;
 }
 
-// Ids without a text (link "Connecting", the test ids, anything new) still reach the reader.
-QString textOf(int id)
-{
-    return eventTextRow(id) >= 0 ? eventText(id) : QStringLiteral("Event %1").arg(id);
-}
-
 } // namespace
 
 Email::Email(QObject *parent) : Email(systemClock(), parent) {}
@@ -134,7 +128,8 @@ void Email::sendAlarms()
         const QStringList to = recipients(e);
         if (to.isEmpty())
             continue;
-        const QString text = textOf(item.id);
+        // Ids without a text (link "Connecting", anything new) still reach the reader.
+        const QString text = alarmText(item);
         Smtp mailer;
         configureSmtp(mailer, e);
         mailer.sendMail(to, mailProductName + text,

@@ -25,6 +25,13 @@
         </message>
     </context>
     <context>
+        <name>Alarm</name>
+        <message>
+            <source>Event %1</source>
+            <translation>事件 %1</translation>
+        </message>
+    </context>
+    <context>
         <name>BMSDialog</name>
         <message>
             <source>Dialog</source>
@@ -2919,10 +2926,6 @@
         <message>
             <source>SMS test message</source>
             <translation>短信测试信息</translation>
-        </message>
-        <message>
-            <source>Event %1</source>
-            <translation>事件 %1</translation>
         </message>
     </context>
 </TS>

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "analogcolumns.h"
 #include "clock.h"
 #include "eventqueues.h"
 #include "eventtexts.h"
@@ -18,10 +19,6 @@ namespace {
 
 constexpr int tickMs = 100;
 
-// Entries of tcp.realParam in the order of analogdata's columns after `time`. The order follows the
-// table's columns, not the registers: grid voltage (9) comes before grid frequency (8), and so on.
-constexpr std::array<int, 22> analogEntries = {9,  8,  11, 10, 13, 14, 12, 15, 16, 17, 18,
-                                               19, 21, 23, 24, 25, 26, 27, 28, 6,  7,  0};
 constexpr int pvPowerEntry = 18;
 constexpr int pvDayEnergyEntry = 21;
 
@@ -114,13 +111,14 @@ history::Statement DataAndEventThread::buildAnalogInsert(const QDateTime &time,
                                                          const std::array<QString, realParamCount> &realParam)
 {
     history::Statement statement;
-    statement.text = QStringLiteral("insert into analogdata values(?");
-    statement.values << time.toString(QStringLiteral("yyyyMMdd hh:mm:ss"));
-    for (int entry : analogEntries) {
-        statement.text += QStringLiteral(",?");
-        statement.values << realParam[entry];
+    QStringList placeholders;
+    for (const history::AnalogColumn &column : history::analogColumns) {
+        placeholders << QStringLiteral("?");
+        statement.values << (column.entry < 0 ? time.toString(QStringLiteral("yyyyMMdd hh:mm:ss"))
+                                              : realParam[column.entry]);
     }
-    statement.text += QLatin1Char(')');
+    statement.text =
+        QStringLiteral("insert into analogdata values(%1)").arg(placeholders.join(QLatin1Char(',')));
     return statement;
 }
 

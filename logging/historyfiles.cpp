@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+#include "analogcolumns.h"
 #include "folders.h"
 
 namespace history {
@@ -43,6 +44,18 @@ bool isDamage(const QSqlError &error)
     return code == sqliteCorrupt || code == sqliteNotADatabase;
 }
 
+// The analog columns as the CREATE statement declares them: "name type", or the name alone where
+// the files declare no type.
+QString analogColumnDeclarations()
+{
+    QStringList declarations;
+    for (const AnalogColumn &column : analogColumns) {
+        const QString name = QString::fromLatin1(column.name);
+        declarations << (*column.type ? name + QLatin1Char(' ') + QLatin1String(column.type) : name);
+    }
+    return declarations.join(QLatin1Char(','));
+}
+
 struct Layout
 {
     QString PathSettings::*folder;
@@ -54,38 +67,16 @@ struct Layout
 
 const Layout *layoutOf(int kind)
 {
-    // The column texts are pasted into the template as they stand; the quotes around the event
-    // table's first placeholder make "time varchar" that column's name. Old files have exactly
-    // these tables, and the readers depend on them.
+    // The column texts are pasted into the template as they stand (the analog table's all at once,
+    // from its column table); the quotes around the event table's first placeholder make
+    // "time varchar" that column's name. Old files have exactly these tables, and the readers depend
+    // on them.
     static const Layout layouts[] = {
         {&PathSettings::dataDbDir,
          "%1/AnalogData%2.db",
          "yyyyMMdd",
-         "create table analogdata(%1,%2,%3,%4,%5,%6,%7,%8,%9,%10,%11,%12,%13,%14,%15,%16,%17,%18,%19,%20,%21,"
-         "%22,%23)",
-         {"time varchar",
-          "inputvolt varchar",
-          "inputfreq varchar",
-          "inputactivepower varchar",
-          "inputapparentpower",
-          "outputvolt varchar",
-          "outputcurr varchar",
-          "outputfreq varchar",
-          "outputactive varchar",
-          "PVvolt varchar",
-          "PVcurr varchar",
-          "PVpower varchar",
-          "busvolt varchar",
-          "PVdaygen varchar",
-          "PVtotalgen varchar",
-          "loadvolt varchar",
-          "loadcurr varchar",
-          "loadactivepower varchar",
-          "loadapparentpower varchar",
-          "loadpowerpercent varchar",
-          "battvolt varchar",
-          "battcurr varchar",
-          "entemp varchar"}},
+         "create table analogdata(%1)",
+         {analogColumnDeclarations()}},
         {&PathSettings::eventDbDir,
          "%1/event%2.db",
          "yyyyMMdd",

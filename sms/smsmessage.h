@@ -4,6 +4,6 @@
 
 struct EventItem;
 
-/// The text sent for one event: its time and its event text, "time,text". The SMS test (id 465)
-/// carries "SMS test message"; an id without an event text carries "Event <id>".
+/// The text sent for one event: its time and its alarm text (alarmText), "time,text". The SMS test
+/// (id 465) carries "SMS test message".
 QString smsMessageText(const EventItem &item);

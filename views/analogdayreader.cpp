@@ -9,26 +9,19 @@
 #include <QVariant>
 #include <QtConcurrent>
 
-#include <iterator>
-
+#include "analogcolumns.h"
 #include "historyfiles.h"
 
 namespace {
 
-// The columns of analogdata in the order of the page's columns.
-const char *const columnNames[] = {
-    "time",       "inputvolt",  "inputfreq",       "inputactivepower",  "inputapparentpower",
-    "outputvolt", "outputcurr", "outputfreq",      "outputactive",      "PVvolt",
-    "PVcurr",     "PVpower",    "busvolt",         "PVdaygen",          "PVtotalgen",
-    "loadvolt",   "loadcurr",   "loadactivepower", "loadapparentpower", "loadpowerpercent",
-    "battvolt",   "battcurr",   "entemp"};
-constexpr int columnCount = int(std::size(columnNames));
+constexpr int columnCount = int(history::analogColumns.size());
 
+// The columns of analogdata, by name, in the order of the page's columns.
 QString columnList()
 {
     QStringList names;
-    for (const char *name : columnNames)
-        names << QString::fromLatin1(name);
+    for (const history::AnalogColumn &column : history::analogColumns)
+        names << QString::fromLatin1(column.name);
     return names.join(',');
 }
 

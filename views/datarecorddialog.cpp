@@ -1,6 +1,7 @@
 #include "datarecorddialog.h"
 #include "ui_datarecorddialog.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -8,6 +9,7 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include "analogcolumns.h"
 #include "analogdayreader.h"
 #include "cleardialog.h"
 #include "clock.h"
@@ -37,29 +39,9 @@ DataRecordDialog::DataRecordDialog(Clock &clock, QWidget *parent)
 {
     ui->setupUi(this);
     connect(reader, &AnalogDayReader::finished, this, &DataRecordDialog::showRead);
-    columnTitles = {tr("Time"),
-                    tr("V_grid(V)"),
-                    tr("F_grid(Hz)"),
-                    tr("P_grid(W)"),
-                    tr("S_grid(VA)"),
-                    tr("V_inv(V)"),
-                    tr("I_inv(A)"),
-                    tr("F_inv(Hz)"),
-                    tr("P_inv(W)"),
-                    tr("V_pv(V)"),
-                    tr("I_pv(A)"),
-                    tr("P_pv(W)"),
-                    tr("V_bus(V)"),
-                    tr("PV DayGen(kWH)"),
-                    tr("PV TotalGen(kWH)"),
-                    tr("V_load(V)"),
-                    tr("I_load(A)"),
-                    tr("P_load(W)"),
-                    tr("S_load(VA)"),
-                    tr("Percent_load(%)"),
-                    tr("V_batt(V)"),
-                    tr("I_batt(A)"),
-                    tr("Amb Temp(") + QChar(0x2103) + ")"};
+    for (const history::AnalogColumn &column : history::analogColumns)
+        columnTitles << QCoreApplication::translate(history::analogTitleContext, column.title) +
+                            QString::fromUtf8(column.unit);
 
     ui->clearButton->setEnabled(false);
     ui->printButton->setEnabled(false);

@@ -1,11 +1,13 @@
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <map>
 
+#include "eventqueues.h"
 #include "folders.h"
 #include "settings.h"
 #include "warningrecorder.h"
@@ -417,6 +419,125 @@ private Q_SLOTS:
         QCOMPARE(e.sendMonthReportTime, QString("01 08:00"));
         QCOMPARE(e.sendYearReportTime, QString("12-31 23:59"));
         QCOMPARE(e.receiverList, QStringList({"", "b@example.org", "", "", "e@example.org", "", "", ""}));
+    }
+
+    // Every writer on one file, from records that hold the awkward texts a user can type (commas,
+    // quotes, semicolons, a backslash, a leading blank, Chinese): the file comes out byte for byte as
+    // the program has always written it (tests/data/param*.ini), also over an older hand-edited file,
+    // and loads back into the same records. Only the protected password differs from one write to
+    // the next; it must decrypt.
+    void writtenFileAsAlways_data()
+    {
+        QTest::addColumn<QByteArray>("older"); // the file before the writers run; empty: none
+        QTest::addColumn<QString>("fixture");
+        QTest::newRow("new file") << QByteArray() << "param.ini";
+        QTest::newRow("over a hand-edited file")
+            << QByteArray("; kept by hand\n[SMSSet]\nSMSStopBit=1\nNumber1=555\nExtra=kept\n\n"
+                          "[PublicParam]\nLanguage=0\nUnknown=1\n\n[Other]\nKey=value\n")
+            << "param-over-older.ini";
+    }
+
+    void writtenFileAsAlways()
+    {
+        QFETCH(QByteArray, older);
+        QFETCH(QString, fixture);
+        if (!older.isEmpty())
+            writeIni(older);
+        const PublicSettings publicSet{1, true, false, true, 120};
+        const CommunicationSettings communicationSet{1, "/dev/ttyUSB0,x", "4800", 7, 2, 0, 247};
+        EmailSettings email;
+        email.emailServer = "smtp.example.org";
+        email.emailPort = 465;
+        email.senderAddress = "inverter@example.org";
+        email.passwordAuthFlag = true;
+        email.senderAccount = "inverter; \"roof\"";
+        email.senderPassword = "pa,ss=w\xc3\xb6rd";
+        email.sslFlag = true;
+        email.sendMonthReportFlag = true;
+        email.sendDayReportTime = "18:30";
+        email.sendMonthReportTime = "01 08:00";
+        email.sendYearReportTime = "12-31 23:59";
+        email.account = {"a@example.org, b@example.org",
+                         "",
+                         QString::fromUtf8("电站@example.org"),
+                         " lead@example.org",
+                         "back\\slash@example.org",
+                         "#hash@example.org",
+                         "",
+                         "h@example.org"};
+        const std::array<QString, 7> numbers = {"13800000000", "", "123,456", "+8613900000000", "", "",
+                                                "1234"};
+        {
+            QWriteLocker locker(&settingsLock);
+            publicParam = publicSet;
+            communicationSetParam = communicationSet;
+        }
+        {
+            QWriteLocker locker(&emailSetLock);
+            emailSetParam = email;
+        }
+        {
+            QWriteLocker locker(&SmsEventQueueLock);
+            smsSetParam.port = "/dev/ttyS1";
+            smsSetParam.baudRate = "115200";
+            smsSetParam.dataBit = 7;
+            smsSetParam.parity = 2;
+            smsSetParam.stopBit = 2;
+            smsSetParam.number = numbers;
+        }
+        writePublicParam();
+        writeCommunicationSet();
+        writeEmailSet();
+        writeSMSSet();
+
+        QFile written(pathParam.paramIniPath);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QByteArray bytes = written.readAll();
+        written.close();
+        const QRegularExpression password("(?<=\nSenderPassword=)[^\n]*");
+        const QString stored = password.match(QString::fromUtf8(bytes)).captured();
+        QVERIFY2(stored.startsWith("enc1:"), qPrintable(stored));
+        bytes.replace(stored.toUtf8(), "<protected>");
+        QFile expected(PELMAROVISTO_SOURCE_DIR "/tests/data/" + fixture);
+        QVERIFY(expected.open(QIODevice::ReadOnly));
+        QCOMPARE(bytes, expected.readAll());
+
+        publicParam = {};
+        communicationSetParam = {};
+        emailSetParam = {};
+        smsSetParam.number = {};
+        loadAll();
+        QCOMPARE(publicParam.language, publicSet.language);
+        QCOMPARE(publicParam.autoRunFlag, publicSet.autoRunFlag);
+        QCOMPARE(publicParam.toTrayFlag, publicSet.toTrayFlag);
+        QCOMPARE(publicParam.immediatelyClosedFlag, publicSet.immediatelyClosedFlag);
+        QCOMPARE(publicParam.dataSaveTime, publicSet.dataSaveTime);
+        const CommunicationSettings &c = communicationSetParam;
+        QCOMPARE(QVariantList(
+                     {c.protocol, c.port, c.baudrate, c.dataBit, c.parityBit, c.stopBit, c.deviceAddress}),
+                 QVariantList({communicationSet.protocol, communicationSet.port, communicationSet.baudrate,
+                               communicationSet.dataBit, communicationSet.parityBit, communicationSet.stopBit,
+                               communicationSet.deviceAddress}));
+        const EmailSettings &e = emailSetParam;
+        QCOMPARE(
+            QVariantList({e.emailServer, e.emailPort, e.senderAddress, e.passwordAuthFlag, e.senderAccount,
+                          e.senderPassword, e.sslFlag, e.sendDayReportFlag, e.sendMonthReportFlag,
+                          e.sendYearReportFlag, e.sendDayReportTime, e.sendMonthReportTime,
+                          e.sendYearReportTime}),
+            QVariantList({email.emailServer, email.emailPort, email.senderAddress, email.passwordAuthFlag,
+                          email.senderAccount, email.senderPassword, email.sslFlag, email.sendDayReportFlag,
+                          email.sendMonthReportFlag, email.sendYearReportFlag, email.sendDayReportTime,
+                          email.sendMonthReportTime, email.sendYearReportTime}));
+        QCOMPARE(e.account, email.account);
+        QCOMPARE(e.receiverList, QStringList(email.account.begin(), email.account.end()));
+        QCOMPARE(smsSetParam.port, QString("/dev/ttyS1"));
+        QCOMPARE(smsSetParam.baudRate, QString("115200"));
+        QCOMPARE(smsSetParam.dataBit, 7);
+        QCOMPARE(smsSetParam.parity, 2);
+        QCOMPARE(smsSetParam.stopBit, 2);
+        QCOMPARE(smsSetParam.number, numbers);
+        QCOMPARE(smsSetParam.numberList,
+                 QStringList({"13800000000", "none", "123,456", "+8613900000000", "none", "none", "1234"}));
     }
 
     void writersLeaveTheFileOwnerOnly_data()

@@ -14,6 +14,7 @@
 #include "historyfiles.h"
 #include "reportschedule.h"
 #include "settings.h"
+#include "smsmessage.h"
 #include "smtp.h"
 #include "smtppeer.h"
 #include "steppingclock.h"
@@ -420,18 +421,23 @@ private Q_SLOTS:
         QTest::addColumn<bool>("chinese");
         QTest::addColumn<QString>("timeLabel");
         QTest::addColumn<QString>("eventLabel");
+        QTest::addColumn<QString>("noText"); // what an id without an event text carries
         QTest::newRow("English") << false << "Time:"
-                                 << "Log Event:";
-        QTest::newRow("Chinese") << true << QStringLiteral("时间：") << QStringLiteral("记录事件：");
+                                 << "Log Event:"
+                                 << "Event 470";
+        QTest::newRow("Chinese") << true << QStringLiteral("时间：") << QStringLiteral("记录事件：")
+                                 << QStringLiteral("事件 470");
     }
 
     // One mail and one session per event, in queue order, each to both recipients; the event texts
-    // stay English in both languages, and an id without a text is named by its number.
+    // stay English in both languages, and an id without a text is named by its number in the
+    // program's language, as its SMS names it.
     void alarmMails()
     {
         QFETCH(bool, chinese);
         QFETCH(QString, timeLabel);
         QFETCH(QString, eventLabel);
+        QFETCH(QString, noText);
         QTranslator translator;
         if (chinese) {
             QVERIFY(translator.load(":/language/ch.qm"));
@@ -439,7 +445,8 @@ private Q_SLOTS:
         }
         const QList<EventItem> events = {
             {"2026/12/13 18:30:00", 0}, {"2026/12/13 18:30:01", 230}, {"2026/12/13 18:30:02", 470}};
-        const QStringList texts = {"System fault", eventText(230), "Event 470"};
+        const QStringList texts = {"System fault", eventText(230), noText};
+        QCOMPARE(smsMessageText(events[2]), events[2].time + "," + noText);
         for (const EventItem &item : events)
             queue(item);
 

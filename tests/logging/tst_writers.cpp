@@ -109,6 +109,11 @@ private Q_SLOTS:
                               "select distinct typeof(time),typeof(inputvolt),typeof(inputapparentpower),"
                               "typeof(battcurr),typeof(entemp) from analogdata"),
                  QString("text|text|text|text|text"));
+        // The whole file, schema and rows, as the program has always written it (the pages and
+        // tests/data/analogday-*.* read the same fixture).
+        QFile dump(PELMAROVISTO_SOURCE_DIR "/tests/data/analogday.sql");
+        QVERIFY(dump.open(QIODevice::ReadOnly));
+        QCOMPARE(sqlite3Shell(file, ".dump"), QString::fromUtf8(dump.readAll()).trimmed());
         // The next day's row went to the next day's file.
         QCOMPARE(sqlite3Shell(history::filePath(history::AnalogData, day.addDays(1)),
                               "select time, count(*) from analogdata"),

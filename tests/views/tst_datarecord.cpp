@@ -556,6 +556,46 @@ private Q_SLOTS:
         exportAndCheckReport(page, chosenFile, path, reported);
     }
 
+    // The day file as the logging worker writes it (tests/data/analogday.sql, the fixture the
+    // worker's own test compares with), exported and printed in both languages exactly as the page
+    // always has.
+    void storedDayAsAlways_data()
+    {
+        QTest::addColumn<bool>("chinese");
+        QTest::addColumn<QString>("suffix"); // of the fixtures
+        QTest::newRow("English") << false << "";
+        QTest::newRow("Chinese") << true << "-ch";
+    }
+
+    void storedDayAsAlways()
+    {
+        QFETCH(bool, chinese);
+        QFETCH(QString, suffix);
+        const QString data = PELMAROVISTO_SOURCE_DIR "/tests/data/";
+        const QDate day(2026, 5, 4);
+        QProcess shell;
+        shell.start("sqlite3", {"-batch", "-bail", analogPath(day), ".read " + data + "analogday.sql"});
+        QVERIFY(shell.waitForFinished(30000) && shell.exitCode() == 0);
+        QTranslator catalogue;
+        if (chinese) {
+            QVERIFY(catalogue.load(":/language/ch.qm"));
+            QCoreApplication::installTranslator(&catalogue);
+        }
+        FixedClock thatDay{QDateTime(day, QTime(12, 0))};
+        // The catalogue stays for the whole run, as in the program (the print's date line is
+        // translated when it prints); it goes with the translator.
+        DataRecordDialog page(thatDay);
+        QVERIFY(settled(page));
+        QCOMPARE(page.findChild<TableWidget *>()->rows().size(), 2);
+
+        chosenFile.path = tmp.filePath("stored.csv");
+        QFile::remove(chosenFile.path);
+        QTest::mouseClick(page.findChild<QPushButton *>("exportButton"), Qt::LeftButton);
+        QCOMPARE(readAll(chosenFile.path), readAll(data + "analogday-export" + suffix + ".csv"));
+        QCOMPARE(page.printedHtml().toUtf8(), readAll(data + "analogday-print" + suffix + ".html"));
+        QCoreApplication::removeTranslator(&catalogue);
+    }
+
     void printsTheWholeDayAsText()
     {
         QVector<QString> marked = analogRow(today, 99);
