@@ -6,6 +6,7 @@
 #include "clock.h"
 #include "eventqueues.h"
 #include "eventtexts.h"
+#include "reportfile.h"
 #include "settings.h"
 #include "smtp.h"
 
@@ -101,9 +102,12 @@ void Email::sendReport(const QString &kind, const QDate &period)
     const QStringList to = recipients(e);
     if (to.isEmpty())
         return;
+    // The file lives only as long as its mail: a failed mail is not tried again, so its file would
+    // only pile up.
+    const ReportFile report(kind, period);
     Smtp mailer;
     configureSmtp(mailer, e);
-    mailer.sendReportMail(to, kind, period);
+    mailer.sendReportMail(to, kind, report.csvPath());
 }
 
 void Email::sendAlarms()

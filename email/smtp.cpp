@@ -6,7 +6,6 @@
 #include <QMutex>
 #include <QSslSocket>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include "clock.h"
@@ -58,7 +57,6 @@ Smtp::Smtp(const SmtpServerConfig &config, QObject *parent) : Smtp(parent)
 Smtp::~Smtp()
 {
     releaseSocket();
-    removeReportFile();
 }
 
 void Smtp::setConfiguration(const SmtpServerConfig &config)
@@ -139,21 +137,11 @@ void Smtp::sendMail(const QStringList &mailRecipients, const QString &subject, c
     finish(deliver());
 }
 
-void Smtp::sendReportMail(const QStringList &mailRecipients, const QString &kind)
+void Smtp::sendReportMail(const QStringList &mailRecipients, const QString &kind, const QString &reportFile)
 {
-    sendReportMail(mailRecipients, kind, clock->now().date());
-}
-
-void Smtp::sendReportMail(const QStringList &mailRecipients, const QString &kind, const QDate &period)
-{
-    writeReportCsv(kind, period);
     recipients = mailRecipients;
-    message = composeReport(recipients, kind);
-    const bool delivered = deliver();
-    // The report lives only as long as its mail: a failed one is not tried again, so its file
-    // would only pile up.
-    removeReportFile();
-    finish(delivered);
+    message = composeReport(recipients, kind, reportFile);
+    finish(deliver());
 }
 
 QString Smtp::ehloLine(const QString &localHostName)
@@ -388,12 +376,6 @@ void Smtp::releaseSocket()
     socket->disconnectFromHost();
     delete socket;
     socket = nullptr;
-}
-
-void Smtp::removeReportFile()
-{
-    attachmentFile.close();
-    reportDir.reset();
 }
 
 void Smtp::finish(bool delivered)

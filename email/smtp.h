@@ -1,20 +1,15 @@
 #pragma once
 
 #include <QDateTime>
-#include <QFile>
 #include <QObject>
 #include <QStringList>
 
 #include <atomic>
-#include <memory>
 
 class Clock;
 struct EmailSettings;
 class QDeadlineTimer;
-class QSqlQuery;
 class QTcpSocket;
-class QTemporaryDir;
-class QTextStream;
 
 /// The product name that opens the subjects of the alarm and test mails.
 inline const QString mailProductName = QStringLiteral("Pelmarovisto");
@@ -83,7 +78,7 @@ public:
     static SmtpLimits defaultLimits();
     static void setDefaultLimits(const SmtpLimits &limits);
 
-    /// The clock of the Date header and of the report's date; the system clock unless set.
+    /// The clock of the Date header; the system clock unless set.
     void setClock(const Clock &clock);
 
     /// A flag that another thread sets to end the send under way, so that nobody waits on a server
@@ -98,28 +93,17 @@ public:
     /// the dialogue is over; ErrorCloseAll() has then carried "success" or "error".
     void sendMail(const QStringList &recipients, const QString &subject, const QString &body);
 
-    /// Sends the generation report of `kind` ("day", "month" or "year") with today's CSV file
-    /// attached; another kind sends the year report's title with an empty attachment. The CSV file
-    /// is gone when this returns, whatever the outcome.
-    void sendReportMail(const QStringList &recipients, const QString &kind);
-    /// The same for the day, month or year that holds `period` rather than today's.
-    void sendReportMail(const QStringList &recipients, const QString &kind, const QDate &period);
-
-    /// Writes the CSV file of `kind` for today into a private temporary folder and names
-    /// attachmentFile after it; leaves the file unnamed when the generation file cannot be read.
-    void writeReportCsv(const QString &kind);
-    /// The same for the day, month or year that holds `period`: the file's name and its rows are
-    /// those of that period's generation file.
-    void writeReportCsv(const QString &kind, const QDate &period);
-    /// Writes every remaining row of a two-column query as "value0,value1" lines.
-    static void writeCsvRows(QSqlQuery &query, QTextStream &stream);
-    /// The path of the CSV file of the last writeReportCsv(); empty when none was written.
-    QString reportFilePath() const;
+    /// Sends the generation report mail of `kind` ("day", "month" or "year"; another kind has the
+    /// year report's title) with the finished file `reportFile` attached; an empty name, or a file
+    /// that cannot be read, gives an attachment part without content. The file is only read: it
+    /// belongs to whoever wrote it.
+    void sendReportMail(const QStringList &recipients, const QString &kind, const QString &reportFile);
 
     /// The message of sendMail() as it goes after DATA (without the end-of-data line).
     QString composeMail(const QStringList &recipients, const QString &subject, const QString &body) const;
-    /// The message of sendReportMail(), with the file named by attachmentFile attached.
-    QString composeReport(const QStringList &recipients, const QString &kind) const;
+    /// The message of sendReportMail(), with `reportFile` attached.
+    QString composeReport(const QStringList &recipients, const QString &kind,
+                          const QString &reportFile) const;
 
     /// "Date: Mon, 5 Jan 2015 09:07:03 +0800" for now, without a line end.
     QString dateHeader() const;
@@ -171,11 +155,9 @@ private:
     bool command(const QString &line, const char *code, const char *what, bool loginStep = false);
     bool addressesAreSafe() const;
     void releaseSocket();
-    void removeReportFile();
     /// Emits the outcome of a send.
     void finish(bool delivered);
 
-    QFile attachmentFile;
     QString host;
     QString senderName;
     QString user;
@@ -191,5 +173,4 @@ private:
     const Clock *clock;
     const std::atomic<bool> *stopFlag = nullptr;
     bool stopReported = false;
-    std::unique_ptr<QTemporaryDir> reportDir;
 };

@@ -2,6 +2,8 @@
 
 #include "smtp.h"
 
+#include <QFile>
+
 #include <cstdlib>
 
 #include "clock.h"
@@ -98,10 +100,11 @@ QString Smtp::composeMail(const QStringList &mailRecipients, const QString &subj
                        fromLine(senderName, senderAddress) + subjectLine(subject) + htmlPartHeaders + body);
 }
 
-QString Smtp::composeReport(const QStringList &mailRecipients, const QString &kind) const
+QString Smtp::composeReport(const QStringList &mailRecipients, const QString &kind,
+                            const QString &reportFile) const
 {
     const QString title = reportTitle(kind);
-    QFile file(attachmentFile.fileName());
+    QFile file(reportFile);
     const Attachment attachment(file);
     return transparent(
         dateHeader() + QLatin1Char('\n') + userAgentLine +

@@ -17,8 +17,8 @@
 #include "fuzzsupport.h"
 #include "generationreader.h"
 #include "historyfiles.h"
+#include "reportfile.h"
 #include "smslog.h"
-#include "smtp.h"
 
 namespace {
 
@@ -79,10 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     readGenerationBars(history::TotalGen, day, 1);
     worker.sumGenerationDb(history::MonthGen, day);
     worker.sumGenerationDb(history::YearGen, day);
-    Smtp smtp;
-    smtp.setClock(fixedClock);
-    for (const char *report : {"day", "month", "year"})
-        smtp.writeReportCsv(QString::fromLatin1(report));
+    for (const char *kind : {"day", "month", "year"}) {
+        const ReportFile report(QString::fromLatin1(kind), day);
+    }
 
     // Writers: every one of them meets the input first.
     worker.storeAnalogData(now);

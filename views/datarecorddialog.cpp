@@ -13,6 +13,7 @@
 #include "analogdayreader.h"
 #include "cleardialog.h"
 #include "clock.h"
+#include "csvwriter.h"
 #include "exportfile.h"
 #include "filedialogs.h"
 #include "folders.h"

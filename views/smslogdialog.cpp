@@ -10,6 +10,7 @@
 
 #include "cleardialog.h"
 #include "clock.h"
+#include "csvwriter.h"
 #include "eventtexts.h"
 #include "exportfile.h"
 #include "filedialogs.h"

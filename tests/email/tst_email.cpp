@@ -2,6 +2,7 @@
 
 #include <QHostAddress>
 #include <QJsonArray>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTranslator>
 
@@ -514,6 +515,23 @@ private Q_SLOTS:
         const QStringList commands = smtppeer::dialogue(scripted.lines);
         QCOMPARE(commands.count(QStringLiteral("<message>")), 1);
         QCOMPARE(commands.count(QStringLiteral("MAIL FROM: <station@example.com>")), 1);
+    }
+
+    // A report whose mail fails leaves no file behind: the mail is not tried again.
+    void failedReportLeavesNoFile()
+    {
+        // A port nobody listens on: the connection is refused.
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const int port = closed.serverPort();
+        closed.close();
+        useServer(port);
+        QVERIFY(writeGeneration(generationKinds[0], QDate(2026, 12, 13), QStringLiteral("120")));
+        setReports("18:30", true, {}, false, {}, false);
+        SteppedWorker stepped(at("2026-12-13 18:29:59"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^smtp: cannot connect to 127.0.0.1"));
+        QVERIFY(stepped.clock.step(at("2026-12-13 18:30:00")));
+        QCOMPARE(temporaryFiles(), QStringList());
     }
 
     void stopDuringDrain_data()

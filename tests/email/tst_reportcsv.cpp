@@ -3,14 +3,19 @@
 #include <QTcpServer>
 #include <QTranslator>
 
+#include <memory>
+
+#include "filesizelimit.h"
 #include "fixedclock.h"
 #include "folders.h"
 #include "historyfiles.h"
+#include "reportfile.h"
 #include "smtp.h"
+#include "storedcsv.h"
 #include "tempfolders.h"
 
-// The report CSV files, written from generation files laid down by the sqlite3 shell, and what
-// becomes of them after a report mail.
+// The report CSV files, written from generation files laid down by the sqlite3 shell, the report
+// mail that carries one, and what becomes of the file.
 class TestReportCsv : public QObject
 {
     Q_OBJECT
@@ -18,7 +23,7 @@ class TestReportCsv : public QObject
     QTemporaryDir folders;
     QTemporaryDir tmp;
     QByteArray savedTmpDir;
-    FixedClock clock{QDateTime(QDate(2026, 12, 13), QTime(18, 30))};
+    FixedClock clock{QDateTime(storedcsv::date, QTime(18, 30))};
 
     static bool sqlite3(const QString &file, const QString &sql)
     {
@@ -95,9 +100,10 @@ private Q_SLOTS:
         QTest::newRow("year") << "year" << int(history::YearGen) << "YearReport2026.csv"
                               << "date,gen"
                               << QList<QStringList>{{"202601", "1.23457e+06"}, {"202612", "19.6"}};
-        QTest::newRow("a value holding a comma is written as it is")
+        // The logger writes no such text; another program might. The value stays one cell.
+        QTest::newRow("a value holding a comma or a quote is quoted")
             << "month" << int(history::MonthGen) << "MonthReport202612.csv"
-            << "date,gen" << QList<QStringList>{{"20261201", "1,5"}};
+            << "date,gen" << QList<QStringList>{{"20261201", "1,5"}, {"20261202", "say \"7\""}};
         QTest::newRow("no row yet") << "day" << int(history::DayGen) << "DayReport20261213.csv"
                                     << "time,power" << QList<QStringList>{};
     }
@@ -116,11 +122,11 @@ private Q_SLOTS:
         QByteArray expected = header.toUtf8() + '\n';
         for (const QStringList &row : rows)
             expected += row.join(QLatin1Char(',')).toUtf8() + '\n';
+        if (QTest::currentDataTag() == QLatin1String("a value holding a comma or a quote is quoted"))
+            expected = "date,gen\n20261201,\"1,5\"\n20261202,\"say \"\"7\"\"\"\n";
         {
-            Smtp smtp;
-            smtp.setClock(clock);
-            smtp.writeReportCsv(kind);
-            const QString csv = smtp.reportFilePath();
+            const ReportFile report(kind, clock.time.date());
+            const QString csv = report.csvPath();
             QCOMPARE(QFileInfo(csv).fileName(), name);
             QCOMPARE(readAll(csv), expected);
             QCOMPARE(expected.count('\n'), rows.size() + 1);
@@ -130,13 +136,73 @@ private Q_SLOTS:
             QCOMPARE(folder.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
                                              QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
                      QFile::Permissions());
-            // A second report of the same kind and date replaces the first.
-            smtp.writeReportCsv(kind);
-            QCOMPARE(readAll(smtp.reportFilePath()), expected);
+            QCOMPARE(privateFolders().size(), 1);
+        }
+        QCOMPARE(privateFolders(), QStringList());
+        {
+            // A second report of the same kind and date (a restart within the report's minute)
+            // stands alone: the first left nothing behind.
+            const ReportFile again(kind, clock.time.date());
+            QCOMPARE(readAll(again.csvPath()), expected);
             QCOMPARE(privateFolders().size(), 1);
         }
         QCOMPARE(privateFolders(), QStringList());
         QCOMPARE(readAll(database), before);
+    }
+
+    // The report files as their readers have always been sent them, byte for byte.
+    void reportsKeepTheirStoredBytes_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("file");
+        QTest::addColumn<QString>("language");
+        for (const char *language : {"en", "ch"}) {
+            QTest::addRow("day, %s", language) << "day" << int(history::DayGen) << language;
+            QTest::addRow("month, %s", language) << "month" << int(history::MonthGen) << language;
+            QTest::addRow("year, %s", language) << "year" << int(history::YearGen) << language;
+        }
+    }
+
+    void reportsKeepTheirStoredBytes()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, file);
+        QFETCH(QString, language);
+        QTranslator chinese;
+        if (language == "ch") {
+            QVERIFY(chinese.load(QStringLiteral(":/language/ch.qm")));
+            QCoreApplication::installTranslator(&chinese);
+        }
+        const auto untranslate = qScopeGuard([&] { QCoreApplication::removeTranslator(&chinese); });
+        QVERIFY(storedcsv::layDown(history::Kind(file)));
+
+        const ReportFile report(kind, storedcsv::date);
+        QCOMPARE(readAll(report.csvPath()),
+                 storedcsv::expected(language, QFileInfo(report.csvPath()).fileName()));
+    }
+
+    // A report the disk took only part of must not reach its readers as if it were whole: the mail
+    // goes with an empty attachment part, as when no report could be written at all.
+    void reportCutShortIsNotAttached()
+    {
+        QVERIFY(storedcsv::layDown(history::DayGen));
+        std::unique_ptr<ReportFile> report;
+        {
+            const FileSizeLimit limit(10);
+            QVERIFY(limit.ok);
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression("^report: .*DayReport20261213.csv.*File too large"));
+            report = std::make_unique<ReportFile>(QStringLiteral("day"), storedcsv::date);
+        }
+        QCOMPARE(report->csvPath(), QString());
+        Smtp smtp;
+        smtp.setClock(clock);
+        const QString message =
+            smtp.composeReport({"r@example.com"}, QStringLiteral("day"), report->csvPath());
+        QVERIFY2(
+            message.endsWith(QStringLiteral("filename=\"\"\r\n\r\n\r\n\r\n\r\n--===ytttestformail--\r\n")),
+            qPrintable(message.right(200)));
+        QCOMPARE(privateFolders(), QStringList());
     }
 
     void noFileOrNoTableWritesNothing()
@@ -154,10 +220,9 @@ private Q_SLOTS:
                              QRegularExpression("^report: cannot read .*monthgen202612.db: no such table"));
         for (const QString &kind :
              {QStringLiteral("year"), QStringLiteral("month"), QStringLiteral("week"), QString()}) {
-            Smtp smtp;
-            smtp.setClock(clock);
-            smtp.writeReportCsv(kind);
-            QCOMPARE(smtp.reportFilePath(), QString());
+            const ReportFile report(kind, date);
+            QCOMPARE(report.csvPath(), QString());
+            QCOMPARE(privateFolders(), QStringList());
         }
         // Reading never creates a generation file.
         QVERIFY(!QFile::exists(missing));
@@ -171,15 +236,14 @@ private Q_SLOTS:
         QCoreApplication::installTranslator(&chinese);
         QVERIFY(writeGeneration(history::DayGen, clock.time.date(), {{"08:00", "120"}, {"08:05", "260"}}));
         QVERIFY(writeGeneration(history::YearGen, clock.time.date(), {{"202612", "3.5"}}));
+        const ReportFile day(QStringLiteral("day"), clock.time.date());
+        QCOMPARE(readAll(day.csvPath()), QStringLiteral("时间,功率\n08:00,120\n08:05,260\n").toUtf8());
+        const ReportFile year(QStringLiteral("year"), clock.time.date());
+        QCOMPARE(readAll(year.csvPath()), QStringLiteral("日期,发电量\n202612,3.5\n").toUtf8());
+        // The report's title comes out translated as well.
         Smtp smtp;
         smtp.setClock(clock);
-        smtp.writeReportCsv(QStringLiteral("day"));
-        QCOMPARE(readAll(smtp.reportFilePath()),
-                 QStringLiteral("时间,功率\n08:00,120\n08:05,260\n").toUtf8());
-        smtp.writeReportCsv(QStringLiteral("year"));
-        QCOMPARE(readAll(smtp.reportFilePath()), QStringLiteral("日期,发电量\n202612,3.5\n").toUtf8());
-        // The report's title comes out translated as well.
-        const QString message = smtp.composeReport({"r@example.com"}, QStringLiteral("year"));
+        const QString message = smtp.composeReport({"r@example.com"}, QStringLiteral("year"), year.csvPath());
         QVERIFY(message.contains(QStringLiteral("Subject: =?utf-8?B?") +
                                  Smtp::encodeBase64(QStringLiteral("年报表"))));
         QVERIFY(message.contains(QStringLiteral("\r\n年报表\r\n\r\n--===ytttestformail\r\n")));
@@ -189,11 +253,11 @@ private Q_SLOTS:
     void reportMessageCarriesTheFile()
     {
         QVERIFY(writeGeneration(history::MonthGen, clock.time.date(), {{"20261201", "4.5"}}));
+        const ReportFile report(QStringLiteral("month"), clock.time.date());
         Smtp smtp(SmtpServerConfig{"site", "site@example.com", "127.0.0.1", 25, false, false});
         smtp.setClock(clock);
-        smtp.writeReportCsv(QStringLiteral("month"));
         const QString message =
-            smtp.composeReport({"a@example.com", "b@example.com"}, QStringLiteral("month"));
+            smtp.composeReport({"a@example.com", "b@example.com"}, QStringLiteral("month"), report.csvPath());
         const QString part =
             QStringLiteral("--===ytttestformail\r\n"
                            "Content-transfer-encoding:Base64\r\n"
@@ -209,11 +273,12 @@ private Q_SLOTS:
         QVERIFY(message.contains(QLatin1String("\r\nX-Accept-Language: zh,zh-cn,zh-sg\r\n")));
         QVERIFY(!message.contains(QLatin1String("MIME-Version")));
         // Another kind sends the year report's title.
-        QVERIFY(smtp.composeReport({"a@example.com"}, QStringLiteral("week"))
+        QVERIFY(smtp.composeReport({"a@example.com"}, QStringLiteral("week"), QString())
                     .contains(QStringLiteral("Subject: =?utf-8?B?") + Smtp::encodeBase64("Year Report")));
     }
 
-    void fileGoesWhateverTheOutcome()
+    // The mail only reads the file it is given, whatever its outcome; the file goes with its report.
+    void fileGoesWithItsReport()
     {
         // A port nobody listens on: the connection is refused.
         QTcpServer closed;
@@ -222,15 +287,21 @@ private Q_SLOTS:
         closed.close();
 
         QVERIFY(writeGeneration(history::DayGen, clock.time.date(), {{"08:00", "120"}}));
-        Smtp smtp(SmtpServerConfig{"site", "site@example.com", "127.0.0.1", port, false, false});
-        smtp.setClock(clock);
-        QSignalSpy results(&smtp, &Smtp::ErrorCloseAll);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^smtp: cannot connect to 127.0.0.1"));
-        smtp.sendReportMail({"r@example.com"}, QStringLiteral("day"));
-        QCOMPARE(results.size(), 1);
-        QCOMPARE(results.at(0).at(0).toString(), QStringLiteral("error"));
-        QCOMPARE(QFileInfo(smtp.reportFilePath()).fileName(), QStringLiteral("DayReport20261213.csv"));
-        QVERIFY(!QFile::exists(smtp.reportFilePath()));
+        QString path;
+        {
+            const ReportFile report(QStringLiteral("day"), clock.time.date());
+            path = report.csvPath();
+            QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("DayReport20261213.csv"));
+            Smtp smtp(SmtpServerConfig{"site", "site@example.com", "127.0.0.1", port, false, false});
+            smtp.setClock(clock);
+            QSignalSpy results(&smtp, &Smtp::ErrorCloseAll);
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^smtp: cannot connect to 127.0.0.1"));
+            smtp.sendReportMail({"r@example.com"}, QStringLiteral("day"), path);
+            QCOMPARE(results.size(), 1);
+            QCOMPARE(results.at(0).at(0).toString(), QStringLiteral("error"));
+            QCOMPARE(readAll(path), QByteArray("time,power\n08:00,120\n"));
+        }
+        QVERIFY(!QFile::exists(path));
         QCOMPARE(privateFolders(), QStringList());
     }
 };

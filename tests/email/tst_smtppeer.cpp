@@ -11,6 +11,7 @@
 
 #include "fixedclock.h"
 #include "historyfiles.h"
+#include "reportfile.h"
 #include "smtp.h"
 #include "smtppeer.h"
 #include "tempfolders.h"
@@ -188,17 +189,23 @@ private Q_SLOTS:
             return history::exec(query,
                                  {"insert into daygen values(96,'08:00','120'),(97,'08:05','260')", {}});
         }));
-        Smtp smtp(account(plainPort, false));
-        smtp.setClock(clock);
+        QString reportPath;
         const int before = mailCount();
-        const Outcome outcome = watch(smtp, [&] {
-            smtp.sendReportMail({"one@example.com", "two@example.net"}, QStringLiteral("day"));
-        });
-        QCOMPARE(outcome.emitted, QStringList({"quit", "success"}));
+        {
+            const ReportFile report(QStringLiteral("day"), clock.time.date());
+            reportPath = report.csvPath();
+            Smtp smtp(account(plainPort, false));
+            smtp.setClock(clock);
+            const Outcome outcome = watch(smtp, [&] {
+                smtp.sendReportMail({"one@example.com", "two@example.net"}, QStringLiteral("day"),
+                                    reportPath);
+            });
+            QCOMPARE(outcome.emitted, QStringList({"quit", "success"}));
+        }
         QCOMPARE(mailCount(), before + 1);
         // The report's file lived only for the mail.
-        QVERIFY(!smtp.reportFilePath().isEmpty());
-        QVERIFY(!QFile::exists(smtp.reportFilePath()));
+        QVERIFY(!reportPath.isEmpty());
+        QVERIFY(!QFile::exists(reportPath));
         QCOMPARE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 
         const QJsonObject mail = lastMail();
@@ -269,7 +276,7 @@ private Q_SLOTS:
         }
     }
 
-    // Without a clock of the test's own: the Date header and the report's date are today's.
+    // Without a clock of the test's own: the Date header is today's, and so is a report of today.
     void reportOnTheSystemClock()
     {
         const QDate today = QDate::currentDate();
@@ -278,9 +285,11 @@ private Q_SLOTS:
                 return history::exec(query, {"insert into yeargen values(?,?,'42.5')",
                                              {today.month(), today.toString("yyyyMM")}});
             }));
+        const ReportFile report(QStringLiteral("year"), today);
         Smtp smtp(account(plainPort, false));
-        const Outcome outcome =
-            watch(smtp, [&] { smtp.sendReportMail({"one@example.com"}, QStringLiteral("year")); });
+        const Outcome outcome = watch(smtp, [&] {
+            smtp.sendReportMail({"one@example.com"}, QStringLiteral("year"), report.csvPath());
+        });
         QCOMPARE(outcome.emitted, QStringList({"quit", "success"}));
         const QJsonObject mail = lastMail();
         const QDateTime sent = QDateTime::fromString(mail["date"].toString(), Qt::RFC2822Date);

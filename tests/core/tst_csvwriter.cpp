@@ -1,11 +1,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QtTest>
 
-#include "exportfile.h"
+#include "csvwriter.h"
+#include "filesizelimit.h"
 
 namespace {
 
@@ -30,13 +32,25 @@ QList<QStringList> pythonRecords(const QString &path)
     return records;
 }
 
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
 } // namespace
 
-class TestCsv : public QObject
+// The one CSV writer of the program: how a cell is quoted, how a row is joined, and a file write
+// that tells whether every byte arrived.
+class TestCsvWriter : public QObject
 {
     Q_OBJECT
 
+    QTemporaryDir tmp;
+
 private Q_SLOTS:
+    void initTestCase() { QVERIFY(tmp.isValid()); }
+
     void cells_data()
     {
         QTest::addColumn<QString>("cell");
@@ -87,9 +101,8 @@ private Q_SLOTS:
             {"", ",", "\"", "\r\n"},
             {"光伏", "tab\there", " padded ", "Failed"},
         };
-        QTemporaryDir tmp;
         const QString path = tmp.filePath("cells.csv");
-        QVERIFY(writeExportFile(nullptr, path, [&](QTextStream &out) {
+        QVERIFY(writeCsvFile(path, [&](QTextStream &out) {
             // The reader below expects UTF-8, whatever the machine's own encoding.
             out.setEncoding(QStringConverter::Utf8);
             for (const QStringList &row : rows)
@@ -97,7 +110,75 @@ private Q_SLOTS:
         }));
         QCOMPARE(pythonRecords(path), rows);
     }
+
+    // The system's text encoding and line ends, and an old file's content replaced, not overwritten
+    // in place.
+    void fileReplacedInTheSystemEncoding()
+    {
+        const QString path = tmp.filePath("replaced.csv");
+        QFile stale(path);
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        QVERIFY(stale.write(QByteArray(20000, 'x')) == 20000);
+        stale.close();
+        QString error = "untouched";
+        QVERIFY(writeCsvFile(
+            path,
+            [](QTextStream &out) {
+                out << csvRow({"时间", "功率"}) << '\n' << csvRow({"08:00", "120"}) << '\n';
+            },
+            &error));
+        QCOMPARE(error, QString("untouched"));
+        QStringEncoder system(QStringConverter::System);
+        QCOMPARE(readAll(path), QByteArray(system(QString("时间,功率\n08:00,120\n"))));
+    }
+
+    void failuresGiveTheReason_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a folder where the file should go") << "folder"
+                                                           << "";
+        QTest::newRow("no such folder") << "missing/file.csv"
+                                        << "No such file or directory";
+        QTest::newRow("full disk") << "/dev/full"
+                                   << "No space left on device";
+        // The disk takes the first bytes and refuses the rest.
+        QTest::newRow("full part way") << "cut.csv"
+                                       << "File too large";
+    }
+
+    void failuresGiveTheReason()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, reason);
+        QString path = target;
+        if (!target.startsWith('/'))
+            path = tmp.filePath(target);
+        if (target == "folder")
+            QVERIFY(QDir().mkpath(path));
+        // A size limit for the row that is cut short; none that matters for the others.
+        const FileSizeLimit limit(target == "cut.csv" ? 10 : 1 << 20);
+        QVERIFY(limit.ok);
+        QString error;
+        const bool written = writeCsvFile(
+            path,
+            [](QTextStream &out) {
+                out << csvRow({"2021-03-02 08:00:00", "1"}) << '\n';
+            },
+            &error);
+        // The reason is there for those who want it; the answer alone is enough for the others.
+        const bool writtenAgain = writeCsvFile(path, [](QTextStream &out) {
+            out << csvRow({"2021-03-02 08:00:00", "2"}) << '\n';
+        });
+        QVERIFY(!written);
+        QVERIFY(!writtenAgain);
+        QVERIFY2(!error.isEmpty() && error != "Unknown error", qPrintable(error));
+        if (!reason.isEmpty())
+            QVERIFY2(error.contains(reason), qPrintable(error));
+        if (target == "cut.csv")
+            QCOMPARE(QFileInfo(path).size(), 10);
+    }
 };
 
-QTEST_MAIN(TestCsv)
-#include "tst_csv.moc"
+QTEST_GUILESS_MAIN(TestCsvWriter)
+#include "tst_csvwriter.moc"

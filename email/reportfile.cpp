@@ -1,14 +1,14 @@
-// The CSV file a generation report carries: the rows of one day's, month's or year's generation file.
+#include "reportfile.h"
 
-#include "smtp.h"
-
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include "clock.h"
+#include "csvwriter.h"
 #include "historyfiles.h"
 
 namespace {
@@ -25,6 +25,7 @@ struct ReportKind
     const char *secondTitle;
 };
 
+// The titles keep the translation context of the mail client, where the catalogue has always had them.
 const ReportKind reportKinds[] = {
     {"day", "DayReport%1.csv", "yyyyMMdd", history::DayGen, "email_DayReport",
      "select time,power from daygen", QT_TRANSLATE_NOOP("Smtp", "time"), QT_TRANSLATE_NOOP("Smtp", "power")},
@@ -34,14 +35,14 @@ const ReportKind reportKinds[] = {
      QT_TRANSLATE_NOOP("Smtp", "date"), QT_TRANSLATE_NOOP("Smtp", "gen")},
 };
 
-} // namespace
-
-void Smtp::writeReportCsv(const QString &kind)
+QString columnTitle(const char *text)
 {
-    writeReportCsv(kind, clock->now().date());
+    return QCoreApplication::translate("Smtp", text);
 }
 
-void Smtp::writeReportCsv(const QString &kind, const QDate &period)
+} // namespace
+
+ReportFile::ReportFile(const QString &kind, const QDate &period)
 {
     const ReportKind *report = nullptr;
     for (const ReportKind &candidate : reportKinds) {
@@ -51,22 +52,21 @@ void Smtp::writeReportCsv(const QString &kind, const QDate &period)
     if (!report)
         return;
 
-    removeReportFile();
-    attachmentFile.setFileName(QString());
     // A folder of our own (owner-only): the process's current folder may be anything, and another
     // user must not be able to read or swap the file before it is mailed.
-    reportDir =
+    folder =
         std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/pelmarovisto-report-XXXXXX"));
-    if (!reportDir->isValid()) {
+    if (!folder->isValid()) {
         qWarning("report: no temporary folder for the %s report: %s", report->kind,
-                 qPrintable(reportDir->errorString()));
-        reportDir.reset();
+                 qPrintable(folder->errorString()));
+        folder.reset();
         return;
     }
 
-    const QString csvPath = reportDir->filePath(
+    const QString path = folder->filePath(
         QString::fromLatin1(report->fileName).arg(period.toString(QLatin1String(report->dateFormat))));
     const QString database = history::filePath(report->file, period);
+    bool written = false;
     const bool opened = history::readFile(
         QString::fromLatin1(report->connection), database,
         [&](QSqlQuery &query) {
@@ -75,35 +75,27 @@ void Smtp::writeReportCsv(const QString &kind, const QDate &period)
                          qPrintable(query.lastError().text()));
                 return;
             }
-            attachmentFile.setFileName(csvPath);
-            if (!attachmentFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-                qWarning("report: cannot write %s: %s", qPrintable(csvPath),
-                         qPrintable(attachmentFile.errorString()));
-                return;
-            }
-            QTextStream stream(&attachmentFile);
-            stream.setEncoding(QStringConverter::System);
-            stream << tr(report->firstTitle) << ',' << tr(report->secondTitle) << '\n';
-            writeCsvRows(query, stream);
-            stream.flush();
-            if (stream.status() != QTextStream::Ok)
-                qWarning("report: writing %s failed: %s", qPrintable(csvPath),
-                         qPrintable(attachmentFile.errorString()));
-            query.finish();
-            attachmentFile.close();
+            QString error;
+            written = writeCsvFile(
+                path,
+                [&](QTextStream &out) {
+                    out << csvRow({columnTitle(report->firstTitle), columnTitle(report->secondTitle)})
+                        << '\n';
+                    while (query.next())
+                        out << csvRow({query.value(0).toString(), query.value(1).toString()}) << '\n';
+                },
+                &error);
+            if (!written)
+                qWarning("report: cannot write %s: %s", qPrintable(path), qPrintable(error));
         },
         history::Access::ReadOnly);
     if (!opened)
         qWarning("report: no generation file %s", qPrintable(database));
+    // A report cut short would reach its readers as if it were whole: the mail goes without it.
+    if (written)
+        csvFile = path;
+    else
+        folder.reset();
 }
 
-void Smtp::writeCsvRows(QSqlQuery &query, QTextStream &stream)
-{
-    while (query.next())
-        stream << query.value(0).toString() << ',' << query.value(1).toString() << '\n';
-}
-
-QString Smtp::reportFilePath() const
-{
-    return attachmentFile.fileName();
-}
+ReportFile::~ReportFile() = default;
