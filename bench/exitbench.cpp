@@ -90,7 +90,9 @@ QList<QPoint> connectClicks()
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         fail("the offscreen window did not show");
-    const auto centre = [&window](QWidget *widget) { return widget->mapTo(&window, widget->rect().center()); };
+    const auto centre = [&window](QWidget *widget) {
+        return widget->mapTo(&window, widget->rect().center());
+    };
     QList<QPoint> points;
     const auto tabs =
         window.navigation()->findChildren<QAbstractButton *>(QStringLiteral("qt_toolbox_toolboxbutton"));
@@ -163,18 +165,21 @@ public:
     bool clickConnect(const QList<QPoint> &points)
     {
         QByteArray found;
-        if (xdotool({"search", "--sync", "--all", "--onlyvisible", "--pid", QString::number(process.processId()),
-                     "--name", "^Pelmarovisto$"},
+        if (xdotool({"search", "--sync", "--all", "--onlyvisible", "--pid",
+                     QString::number(process.processId()), "--name", "^Pelmarovisto$"},
                     &found) != 0)
             return false;
         QByteArray geometry;
-        if (xdotool({"getwindowgeometry", "--shell", QString::fromLatin1(found.split('\n').first())}, &geometry) != 0)
+        if (xdotool({"getwindowgeometry", "--shell", QString::fromLatin1(found.split('\n').first())},
+                    &geometry) != 0)
             return false;
-        const QPoint corner(QRegularExpression("X=(\\d+)").match(QString::fromLatin1(geometry)).captured(1).toInt(),
-                            QRegularExpression("Y=(\\d+)").match(QString::fromLatin1(geometry)).captured(1).toInt());
+        const QPoint corner(
+            QRegularExpression("X=(\\d+)").match(QString::fromLatin1(geometry)).captured(1).toInt(),
+            QRegularExpression("Y=(\\d+)").match(QString::fromLatin1(geometry)).captured(1).toInt());
         for (QPoint at : points) {
             at += corner;
-            if (xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "1"}) != 0)
+            if (xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click",
+                         "1"}) != 0)
                 return false;
             QTest::qWait(500);
         }
@@ -205,7 +210,8 @@ public:
 };
 
 // A home with a copy of the program and `presets` in its param.ini.
-std::unique_ptr<QTemporaryDir> makeHome(const QString &program, const std::function<void(QSettings &)> &presets)
+std::unique_ptr<QTemporaryDir> makeHome(const QString &program,
+                                        const std::function<void(QSettings &)> &presets)
 {
     auto home = std::make_unique<QTemporaryDir>();
     if (!home->isValid() || !QDir().mkpath(home->path() + "/program") ||
@@ -250,8 +256,9 @@ void report(const char *situation, const Figures &figures)
     if (sorted.isEmpty()) {
         std::printf("%-10s %5d runs failed\n", situation, figures.failed);
     } else {
-        std::printf("%-10s %5lld %9.1f %9.1f %9.1f %9d %7d\n", situation, static_cast<long long>(sorted.size()),
-                    sorted.first(), medianAndMax(sorted).median, sorted.last(), over, figures.failed);
+        std::printf("%-10s %5lld %9.1f %9.1f %9.1f %9d %7d\n", situation,
+                    static_cast<long long>(sorted.size()), sorted.first(), medianAndMax(sorted).median,
+                    sorted.last(), over, figures.failed);
     }
     std::fflush(stdout);
 }
@@ -268,7 +275,8 @@ int main(int argc, char *argv[])
         fail("usage: bench_exit [runs] [program]");
 
     QProcess xServer;
-    xServer.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+    xServer.start(QStringLiteral("Xvfb"),
+                  {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
     if (!xServer.waitForStarted(10000) || !xServer.waitForReadyRead(30000))
         fail("Xvfb is needed (package xvfb)");
     const QString display = ":" + QString::fromLatin1(xServer.readLine().trimmed());
@@ -281,7 +289,8 @@ int main(int argc, char *argv[])
     };
 
     std::printf("SIGTERM to exit, %d runs each, ms\n", runs);
-    std::printf("%-10s %5s %9s %9s %9s %9s %7s\n", "situation", "runs", "min", "median", "max", ">=300ms", "failed");
+    std::printf("%-10s %5s %9s %9s %9s %9s %7s\n", "situation", "runs", "min", "median", "max", ">=300ms",
+                "failed");
 
     // Idle: nothing configured, nothing started.
     {
@@ -307,7 +316,9 @@ int main(int argc, char *argv[])
             !inverter.startPeer(INVERTER_SIM, {"--port", inverter.farEnd, "--address", "1", "--verbose"}))
             fail("cannot start socat and the inverter simulator");
         QByteArray trace;
-        auto home = makeHome(program, [&inverter](QSettings &ini) { ini.setValue("CommunicationSet/Port", inverter.nearEnd); });
+        auto home = makeHome(program, [&inverter](QSettings &ini) {
+            ini.setValue("CommunicationSet/Port", inverter.nearEnd);
+        });
         for (const bool silent : {false, true}) {
             Figures figures;
             for (int i = 0; i < runs; ++i) {
@@ -316,8 +327,8 @@ int main(int argc, char *argv[])
                 inverter.peer.readAllStandardError();
                 trace.clear();
                 // The first reply the simulator sends is the one that brings the link up.
-                const char *failure = !run.start()                                 ? "did not start"
-                                      : !run.clickConnect(clicks)                      ? "could not be clicked"
+                const char *failure = !run.start()                                  ? "did not start"
+                                      : !run.clickConnect(clicks)                   ? "could not be clicked"
                                       : !traced(inverter.peer, trace, "-> ", 30000) ? "never polled"
                                                                                     : nullptr;
                 if (failure) {
