@@ -131,8 +131,8 @@ bool isWorkingStateBit(int bit, bool usb)
 } // namespace
 
 Communication::Communication(Clock &clock, QTextCodec *nameCodec, ModbusRtu *rtu, HidDevice *hid)
-    : clock(clock), gbkCodec(nameCodec), ownedRtu(rtu ? nullptr : std::make_unique<LibmodbusRtu>()),
-      rtu(rtu ? *rtu : *ownedRtu), ownedHid(hid ? nullptr : std::make_unique<HidapiDevice>()),
+    : clock(clock), gbkCodec(nameCodec), ownedRtu(rtu ? nullptr : std::make_unique<LibmodbusRtu>(&stopFlag)),
+      rtu(rtu ? *rtu : *ownedRtu), ownedHid(hid ? nullptr : std::make_unique<HidapiDevice>(&stopFlag)),
       usbLink(std::make_unique<UsbLink>(hid ? *hid : *ownedHid, *this))
 {
     // The first link status of a run must always be raised, whatever it is.

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "settings.h"
+#include "stopflag.h"
 
 class Clock;
 class HidDevice;
@@ -34,8 +35,10 @@ public:
     Communication();
     ~Communication() override;
 
-    /// Asks the loop to end; it returns at its next tick, after the pass in progress has reached its
-    /// next queued command or parameter block. Safe from any thread.
+    /// Asks the loop to end; it returns once the pass under way, if any, is over. Every tick and pause
+    /// ends at once, and so does a wait for the inverter's reply over libmodbus or hidapi (a request
+    /// made after the stop fails at once, and neither counts as a failed step), so that pass is over
+    /// within moments. Safe from any thread.
     void stop();
 
     /// One pass of the polling cycle, as the loop runs it once a second: takes the settings copy,
@@ -105,7 +108,8 @@ private:
     void switchProtocol();
     void serialPass();
     void usbPass();
-    /// Runs one polling step of the active link; false when it was the fifth failure in a row.
+    /// Runs one polling step of the active link; false when it was the fifth failure in a row, or
+    /// when stop() cut it short (which counts as no failure).
     bool pollingStep();
     /// Reads the parameter table over the active link and reports it with readSuccess; false when
     /// stop() cut it short (no report then).
@@ -116,6 +120,8 @@ private:
     /// Sleeps, then tells whether the loop should go on (false once stop() was called).
     bool pauseUnlessStopped(int milliseconds);
 
+    // First: the links made here hold its address.
+    StopFlag stopFlag;
     Clock &clock;
     QTextCodec *gbkCodec;
     std::unique_ptr<ModbusRtu> ownedRtu;
@@ -123,7 +129,6 @@ private:
     std::unique_ptr<HidDevice> ownedHid;
     std::unique_ptr<UsbLink> usbLink;
 
-    std::atomic<bool> stopFlag{false};
     /// Monotonic milliseconds at which the last pass started.
     int64_t lastPassTime = 0;
     /// What the current pass works with, copied under settingsLock at its start.

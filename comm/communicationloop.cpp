@@ -88,7 +88,7 @@ int stopBitsOf(int setting)
 
 void Communication::stop()
 {
-    stopFlag = true;
+    stopFlag.set();
 }
 
 void Communication::run()
@@ -96,8 +96,10 @@ void Communication::run()
     // The schedule runs on the monotonic clock: a wall clock set back (by hand or by a time
     // server) would otherwise hold polling up for as long as it went back.
     lastPassTime = clock.monotonicMs();
-    while (!stopFlag) {
-        clock.sleep(tickMs);
+    while (!stopFlag.isSet()) {
+        // A stop ends the tick at once. The pass it was waiting for, if due, still runs, as one under
+        // way would; every wait in it ends at once, so it is over within moments.
+        clock.sleepUnlessStopped(tickMs, stopFlag);
         const int64_t now = clock.monotonicMs();
         if (now - lastPassTime < passIntervalMs)
             continue;
@@ -160,7 +162,7 @@ void Communication::serialPass()
     }
 
     if (drainCommandQueue())
-        clock.sleep(requestGapMs);
+        clock.sleepUnlessStopped(requestGapMs, stopFlag);
     if (!pollingStep())
         return;
     if (readParamRequest)
@@ -170,7 +172,7 @@ void Communication::serialPass()
 void Communication::usbPass()
 {
     if (drainCommandQueue())
-        clock.sleep(requestGapMs);
+        clock.sleepUnlessStopped(requestGapMs, stopFlag);
     // Unlike the serial pass, the read comes first: it is served even in a pass whose step turns out
     // to be the fifth failure.
     if (readParamRequest && !readParameters())
@@ -190,6 +192,10 @@ bool Communication::pollingStep()
             setLinkStatus(linkSuccessful);
         return true;
     }
+    // A request that stop() cut short says nothing about the device: the link is not taken as lost
+    // (nor its event raised) on the way out.
+    if (stopFlag.isSet())
+        return false;
     // A failed step is retried on the next pass.
     return !countFailedStep();
 }
@@ -198,7 +204,7 @@ bool Communication::readParameters()
 {
     const bool usb = activeProtocol == protocolUsb;
     const int gapMs = usb ? usbParameterGapMs : requestGapMs;
-    clock.sleep(gapMs);
+    clock.sleepUnlessStopped(gapMs, stopFlag);
     readParamRequest = false;
     // Whatever the requests return, the pages are told the read has run; one that failed leaves its
     // entries of tcp.setParam as they were.
@@ -236,10 +242,7 @@ void Communication::setLinkStatus(int status)
 
 bool Communication::pauseUnlessStopped(int milliseconds)
 {
-    if (stopFlag)
-        return false;
-    clock.sleep(milliseconds);
-    return !stopFlag;
+    return !stopFlag.isSet() && clock.sleepUnlessStopped(milliseconds, stopFlag);
 }
 
 bool Communication::drainCommandQueue()

@@ -1,8 +1,11 @@
 #include "hiddevice.h"
 
+#include <QDeadlineTimer>
 #include <QString>
 
 #include <hidapi/hidapi.h>
+
+#include "stopflag.h"
 
 HidapiDevice::~HidapiDevice()
 {
@@ -47,7 +50,15 @@ int HidapiDevice::readTimeout(uint8_t *buffer, int length, int milliseconds)
 {
     if (!device || length < 0)
         return -1;
-    return hid_read_timeout(device, buffer, static_cast<size_t>(length), milliseconds);
+    if (!stop || milliseconds <= 0)
+        return hid_read_timeout(device, buffer, static_cast<size_t>(length), milliseconds);
+    const QDeadlineTimer deadline(milliseconds);
+    for (;;) {
+        const int slice = int(qBound<qint64>(0, deadline.remainingTime(), qint64(stopSliceMs)));
+        const int got = hid_read_timeout(device, buffer, static_cast<size_t>(length), slice);
+        if (got != 0 || deadline.hasExpired() || stop->isSet())
+            return got;
+    }
 }
 
 void HidapiDevice::close()

@@ -5,6 +5,7 @@
 #include "deviceaccess.h"
 
 struct hid_device_;
+class StopFlag;
 
 /// The one HID device the USB link talks to, reduced to the calls the link makes. The program uses
 /// HidapiDevice; tests put a device of their own behind the same link code.
@@ -27,11 +28,14 @@ public:
     virtual void exit() = 0;
 };
 
-/// hidapi on the Linux hidraw backend.
+/// hidapi on the Linux hidraw backend. With a stop flag, a read waits in short slices and ends (as
+/// a read whose time ran out) once the flag is set, so a silent device never holds up the end of
+/// the program.
 class HidapiDevice final : public HidDevice
 {
 public:
-    HidapiDevice() = default;
+    /// `stop`, when given, must outlive the device.
+    explicit HidapiDevice(const StopFlag *stop = nullptr) : stop(stop) {}
     ~HidapiDevice() override;
     HidapiDevice(const HidapiDevice &) = delete;
     HidapiDevice &operator=(const HidapiDevice &) = delete;
@@ -43,7 +47,11 @@ public:
     void close() override;
     void exit() override;
 
+    /// How often a read looks at the stop flag.
+    static constexpr int stopSliceMs = 20;
+
 private:
+    const StopFlag *stop;
     hid_device_ *device = nullptr;
     AccessWarning accessWarning;
 };

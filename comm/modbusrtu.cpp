@@ -1,6 +1,30 @@
 #include "modbusrtu.h"
 
+#include <QDeadlineTimer>
+
+#include <algorithm>
+#include <cerrno>
+
 #include <modbus.h>
+
+#include "stopflag.h"
+
+namespace {
+
+// An RTU frame: the slave address, the function, its data, the CRC.
+constexpr int crcLength = 2;
+// Address, function and the two 16-bit words of every request the link makes.
+constexpr int requestLength = 6;
+// A reply as long as the library takes, with room to spare.
+constexpr int replyRoom = MODBUS_RTU_MAX_ADU_LENGTH + 4;
+
+// Length of a correct reply that carries `bytes` data bytes after its byte count.
+constexpr int readReplyLength(int bytes)
+{
+    return 3 + bytes + crcLength;
+}
+
+} // namespace
 
 LibmodbusRtu::~LibmodbusRtu()
 {
@@ -19,6 +43,10 @@ bool LibmodbusRtu::open(const QByteArray &device, int baud, char parity, int sto
         return false;
     }
     accessWarning.opened();
+    uint32_t seconds = 0;
+    uint32_t microseconds = 0;
+    modbus_get_response_timeout(modbusContext, &seconds, &microseconds);
+    responseTimeoutMs = int(seconds * 1000 + microseconds / 1000);
     // A port that was closed after a time-out may still hold the late reply.
     flush();
     return true;
@@ -47,20 +75,111 @@ void LibmodbusRtu::setSlave(int address)
 
 int LibmodbusRtu::readInputRegisters(int first, int count, uint16_t *dest)
 {
-    return modbusContext ? modbus_read_input_registers(modbusContext, first, count, dest) : -1;
+    return readWords(MODBUS_FC_READ_INPUT_REGISTERS, first, count, dest);
 }
 
 int LibmodbusRtu::readRegisters(int first, int count, uint16_t *dest)
 {
-    return modbusContext ? modbus_read_registers(modbusContext, first, count, dest) : -1;
+    return readWords(MODBUS_FC_READ_HOLDING_REGISTERS, first, count, dest);
+}
+
+int LibmodbusRtu::readWords(int function, int first, int count, uint16_t *dest)
+{
+    if (count < 1 || count > MODBUS_MAX_READ_REGISTERS) {
+        errno = EMBMDATA;
+        return -1;
+    }
+    uint8_t reply[replyRoom];
+    if (exchange(function, first, count, reply, readReplyLength(2 * count)) == -1)
+        return -1;
+    for (int i = 0; i < count; ++i)
+        dest[i] = static_cast<uint16_t>(reply[3 + 2 * i] << 8 | reply[4 + 2 * i]);
+    return count;
 }
 
 int LibmodbusRtu::readInputBits(int first, int count, uint8_t *dest)
 {
-    return modbusContext ? modbus_read_input_bits(modbusContext, first, count, dest) : -1;
+    if (count < 1 || count > MODBUS_MAX_READ_BITS) {
+        errno = EMBMDATA;
+        return -1;
+    }
+    uint8_t reply[replyRoom];
+    if (exchange(MODBUS_FC_READ_DISCRETE_INPUTS, first, count, reply, readReplyLength((count + 7) / 8)) == -1)
+        return -1;
+    // Eight inputs to a byte, the lowest input in the lowest bit.
+    for (int i = 0; i < count; ++i)
+        dest[i] = (reply[3 + i / 8] >> (i % 8)) & 1;
+    return count;
 }
 
 int LibmodbusRtu::writeRegister(int address, uint16_t value)
 {
-    return modbusContext ? modbus_write_register(modbusContext, address, value) : -1;
+    uint8_t reply[replyRoom];
+    // The echo of the request is the confirmation.
+    return exchange(MODBUS_FC_WRITE_SINGLE_REGISTER, address, value, reply, requestLength + crcLength) == -1
+               ? -1
+               : 1;
+}
+
+int LibmodbusRtu::exchange(int function, int first, int countOrValue, uint8_t *reply, int replyLength)
+{
+    if (!modbusContext || (stop && stop->isSet())) {
+        errno = EINVAL;
+        return -1;
+    }
+    const int slave = modbus_get_slave(modbusContext);
+    const uint8_t request[requestLength] = {
+        uint8_t(slave), uint8_t(function),          uint8_t(first >> 8),
+        uint8_t(first), uint8_t(countOrValue >> 8), uint8_t(countOrValue)};
+    if (modbus_send_raw_request(modbusContext, request, requestLength) == -1)
+        return -1;
+    const int length = receiveReply(reply);
+    if (length == -1)
+        return -1;
+    // The library hands over a reply from another slave as an empty one.
+    if (length < 2 || reply[0] != request[0]) {
+        errno = EMBBADSLAVE;
+        return -1;
+    }
+    if (reply[1] & 0x80) {
+        const int exception = reply[2];
+        const bool valid = length == 3 + crcLength && reply[1] - 0x80 == function;
+        errno = valid && exception < MODBUS_EXCEPTION_MAX ? MODBUS_ENOBASE + exception : EMBBADEXC;
+        return -1;
+    }
+    if (length != replyLength || reply[1] != function) {
+        errno = EMBBADDATA;
+        return -1;
+    }
+    // A write is confirmed only by the same register and value.
+    if (function == MODBUS_FC_WRITE_SINGLE_REGISTER &&
+        !std::equal(request + 2, request + requestLength, reply + 2)) {
+        errno = EMBBADDATA;
+        return -1;
+    }
+    return length;
+}
+
+int LibmodbusRtu::receiveReply(uint8_t *reply)
+{
+    if (!stop)
+        return modbus_receive_confirmation(modbusContext, reply);
+    // The library's wait for the first byte of the reply, in slices; once the reply has begun the
+    // library reads it through with its byte time-out. That time-out is no shorter than the reply
+    // time-out, so a reply that stalls halfway has used up the whole reply time-out by then, and its
+    // rest is never read as a reply of its own.
+    const QDeadlineTimer deadline(responseTimeoutMs);
+    int length = -1;
+    for (;;) {
+        const int slice = int(qBound<qint64>(1, deadline.remainingTime(), qint64(stopSliceMs)));
+        modbus_set_response_timeout(modbusContext, 0, uint32_t(slice) * 1000);
+        length = modbus_receive_confirmation(modbusContext, reply);
+        if (length != -1 || errno != ETIMEDOUT || deadline.hasExpired() || stop->isSet())
+            break;
+    }
+    const int error = errno;
+    modbus_set_response_timeout(modbusContext, uint32_t(responseTimeoutMs / 1000),
+                                uint32_t(responseTimeoutMs % 1000) * 1000);
+    errno = error;
+    return length;
 }

@@ -39,13 +39,19 @@ public:
 };
 
 struct _modbus;
+class StopFlag;
 
-/// The real master: libmodbus, with its default time-outs (0.5 s response, 0.5 s between bytes),
-/// no error recovery and no debug output.
+/// The real master: libmodbus, with its default time-outs (0.5 s for the reply to begin, 0.5 s
+/// between its bytes), no error recovery and no debug output.
+///
+/// With a stop flag, a request waits for its reply in short slices and gives up (-1) as soon as the
+/// flag is set, so a silent device never holds up the end of the program; the reply time-out as a
+/// whole stays the library's. A request made once the flag is set fails at once.
 class LibmodbusRtu final : public ModbusRtu
 {
 public:
-    LibmodbusRtu() = default;
+    /// `stop`, when given, must outlive the master.
+    explicit LibmodbusRtu(const StopFlag *stop = nullptr) : stop(stop) {}
     ~LibmodbusRtu() override;
     LibmodbusRtu(const LibmodbusRtu &) = delete;
     LibmodbusRtu &operator=(const LibmodbusRtu &) = delete;
@@ -60,7 +66,22 @@ public:
     int readInputBits(int first, int count, uint8_t *dest) override;
     int writeRegister(int address, uint16_t value) override;
 
+    /// How often a wait for a reply looks at the stop flag.
+    static constexpr int stopSliceMs = 20;
+
 private:
+    /// Sends the request {function, first, count or value} to the current slave and waits for its
+    /// reply (in slices, see above), which must be `replyLength` bytes long; the library checks its
+    /// CRC, this its slave, function and length as the library's own requests do. The reply's
+    /// length, or -1 with errno set.
+    int exchange(int function, int first, int countOrValue, uint8_t *reply, int replyLength);
+    int readWords(int function, int first, int count, uint16_t *dest);
+    /// The library's receive under the stop: the reply time-out cut into slices.
+    int receiveReply(uint8_t *reply);
+
+    const StopFlag *stop;
     _modbus *modbusContext = nullptr;
+    /// The library's reply time-out, as the context came with it.
+    int responseTimeoutMs = 500;
     AccessWarning accessWarning;
 };

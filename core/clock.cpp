@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+#include "stopflag.h"
+
 namespace {
 
 class SystemClock final : public Clock
@@ -11,6 +13,10 @@ class SystemClock final : public Clock
 public:
     QDateTime now() const override { return QDateTime::currentDateTime(); }
     void sleep(int milliseconds) override { QThread::msleep(static_cast<unsigned long>(milliseconds)); }
+    bool sleepUnlessStopped(int milliseconds, const StopFlag &stop) override
+    {
+        return stop.waitWithStop(milliseconds);
+    }
 };
 
 } // namespace
@@ -19,6 +25,12 @@ Clock &systemClock()
 {
     static SystemClock clock;
     return clock;
+}
+
+bool Clock::sleepUnlessStopped(int milliseconds, const StopFlag &stop)
+{
+    sleep(milliseconds);
+    return !stop.isSet();
 }
 
 int64_t Clock::monotonicMs() const

@@ -43,7 +43,7 @@ Email::Email(Clock &clock, QObject *parent) : QThread(parent), clock(clock) {}
 
 void Email::stop()
 {
-    stopFlag = true;
+    stopFlag.set();
 }
 
 void Email::run()
@@ -52,9 +52,8 @@ void Email::run()
     // Passes are spaced on the clock that only goes forward: with the wall clock set back, a measure
     // of wall seconds since the last pass would stay negative and hold every mail back.
     qint64 lastPassMs = clock.monotonicMs();
-    while (!stopFlag) {
-        clock.sleep(tickMs);
-        if (stopFlag || clock.monotonicMs() - lastPassMs < passSpacingMs)
+    while (!stopFlag.isSet() && clock.sleepUnlessStopped(tickMs, stopFlag)) {
+        if (clock.monotonicMs() - lastPassMs < passSpacingMs)
             continue;
         lastPassMs = clock.monotonicMs();
         const QDateTime now = clock.now();
@@ -73,7 +72,7 @@ void Email::pass(const QDateTime &previous, const QDateTime &now)
     // goes: the day report of 23:59 sent after midnight is still that day's.
     auto report = [&](ReportSchedule &schedule, const QString &setting, bool on, const QString &kind) {
         const QDateTime minute = schedule.take(setting, previous, now);
-        if (minute.isValid() && on && !stopFlag)
+        if (minute.isValid() && on && !stopFlag.isSet())
             sendReport(kind, minute.date());
     };
     report(dayReport, e.sendDayReportTime, e.sendDayReportFlag, QStringLiteral("day"));
@@ -85,7 +84,7 @@ void Email::pass(const QDateTime &previous, const QDateTime &now)
         QReadLocker locker(&EmailEventQueueLock);
         queued = !EmailEventQueue.isEmpty();
     }
-    if (queued && !sendingAlarms && !stopFlag)
+    if (queued && !sendingAlarms && !stopFlag.isSet())
         sendAlarms();
 }
 
@@ -115,7 +114,7 @@ void Email::sendAlarms()
     sendingAlarms = true;
     // The queue is looked at between mails, not only at the start: events that come while it drains
     // go out in the same drain.
-    while (!stopFlag) {
+    while (!stopFlag.isSet()) {
         EventItem item;
         {
             QWriteLocker locker(&EmailEventQueueLock);

@@ -3,9 +3,8 @@
 #include <QDateTime>
 #include <QThread>
 
-#include <atomic>
-
 #include "reportschedule.h"
+#include "stopflag.h"
 
 class Clock;
 struct EmailSettings;
@@ -46,7 +45,7 @@ private:
     void sendAlarms();
 
     Clock &clock;
-    std::atomic<bool> stopFlag{false};
+    StopFlag stopFlag;
     ReportSchedule dayReport{ReportSchedule::Day};
     ReportSchedule monthReport{ReportSchedule::Month};
     ReportSchedule yearReport{ReportSchedule::Year};

@@ -114,7 +114,7 @@ void Smtp::setClock(const Clock &newClock)
     clock = &newClock;
 }
 
-void Smtp::setStopFlag(const std::atomic<bool> *flag)
+void Smtp::setStopFlag(const StopFlag *flag)
 {
     stopFlag = flag;
 }

@@ -4,7 +4,7 @@
 #include <QObject>
 #include <QStringList>
 
-#include <atomic>
+#include "stopflag.h"
 
 class Clock;
 struct EmailSettings;
@@ -85,7 +85,7 @@ public:
     /// that is slow or gone: every wait looks at it at least every stopSliceMs, and once it is set the
     /// connection is closed and the send ends with "error". A send started while it is set never
     /// connects. The flag must outlive the object; null (the default) means no stop.
-    void setStopFlag(const std::atomic<bool> *flag);
+    void setStopFlag(const StopFlag *flag);
     /// How long a wait runs at most before it looks at the stop flag again.
     static constexpr int stopSliceMs = 50;
 
@@ -135,7 +135,7 @@ private:
     /// Waits for the connection under way, up to the connection limit or a stop.
     bool waitForConnection();
     /// True once the stop flag is set.
-    bool stopRequested() const { return stopFlag && stopFlag->load(); }
+    bool stopRequested() const { return stopFlag && stopFlag->isSet(); }
     /// The same, and leaves the warning for the step that gave up the first time.
     bool stopped(const char *what);
     /// The greeting: TLS handshake first where asked, then a whole reply starting with 220.
@@ -171,6 +171,6 @@ private:
     QStringList recipients;
     SmtpLimits limits;
     const Clock *clock;
-    const std::atomic<bool> *stopFlag = nullptr;
+    const StopFlag *stopFlag = nullptr;
     bool stopReported = false;
 };

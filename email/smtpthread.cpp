@@ -15,7 +15,7 @@ SmtpThread::~SmtpThread()
 
 void SmtpThread::stop()
 {
-    stopFlag = true;
+    stopFlag.set();
 }
 
 void SmtpThread::run()

@@ -2,8 +2,9 @@
 
 #include <QThread>
 
-#include <atomic>
 #include <functional>
+
+#include "stopflag.h"
 
 class Smtp;
 
@@ -33,5 +34,5 @@ protected:
 
 private:
     std::function<void(Smtp &)> send;
-    std::atomic<bool> stopFlag{false};
+    StopFlag stopFlag;
 };

@@ -98,7 +98,7 @@ DataAndEventThread::DataAndEventThread(QObject *parent) : DataAndEventThread(sys
 
 void DataAndEventThread::stop()
 {
-    stopFlag = true;
+    stopFlag.set();
 }
 
 QString DataAndEventThread::buildCreateTable(int kind)
@@ -309,7 +309,7 @@ void DataAndEventThread::run()
     lastEventCheck = clock.monotonicMs();
     analogSlot = lastEventCheck;
     for (;;) {
-        if (stopFlag) {
+        if (stopFlag.isSet()) {
             // Events raised since the last pass (the communication worker, stopped first, may raise
             // some on its way out) get one more try before the queue is given up.
             tickTime = clock.now();
@@ -336,7 +336,8 @@ void DataAndEventThread::run()
                 tellStop(static_cast<history::Kind>(kind), 0, "");
             return;
         }
-        clock.sleep(tickMs);
+        // A stop ends the sleep at once; the tick's writes still run, as those of a tick under way.
+        clock.sleepUnlessStopped(tickMs, stopFlag);
         int period;
         {
             QReadLocker locker(&settingsLock);

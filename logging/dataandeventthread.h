@@ -5,12 +5,12 @@
 #include <QThread>
 
 #include <array>
-#include <atomic>
 #include <functional>
 
 #include "devicedata.h"
 #include "failurespell.h"
 #include "historyfiles.h"
+#include "stopflag.h"
 
 class Clock;
 class QSqlQuery;
@@ -32,7 +32,7 @@ public:
     /// The system clock.
     explicit DataAndEventThread(QObject *parent = nullptr);
 
-    /// Ends run() at the top of its next pass; the writes of a pass under way complete first, and the
+    /// Ends run(): a tick's sleep ends at once, the writes of a pass under way complete first, and the
     /// events still queued get one more try.
     void stop();
 
@@ -100,7 +100,7 @@ private:
                     const QVariantList &row);
 
     Clock &clock;
-    std::atomic<bool> stopFlag{false};
+    StopFlag stopFlag;
     // Monotonic milliseconds: a wall clock set back must not hold the writes back.
     qint64 lastEventCheck = 0;
     // The start of the period of the last analog row on the schedule (not when it was written).

@@ -233,17 +233,18 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui_MainWin
 MainWindow::~MainWindow()
 {
     delete ui;
-    // One at a time, so a worker that still runs never sees the ones before it half gone.
-    auto stopAndWait = [](auto &worker) {
-        if (!worker.isRunning())
-            return;
-        worker.stop();
-        worker.wait();
-    };
-    stopAndWait(communication);
-    stopAndWait(dataAndEvent);
-    stopAndWait(email);
-    stopAndWait(sms);
+    // All asked at once, so the end takes as long as the slowest worker rather than all of them in
+    // turn; each ends within moments of being asked. The logging worker alone is asked once the link
+    // has ended: the events the link raises on its way out must still reach the history. Nothing is
+    // destroyed before every worker has been waited for.
+    communication.stop();
+    email.stop();
+    sms.stop();
+    communication.wait();
+    dataAndEvent.stop();
+    dataAndEvent.wait();
+    email.wait();
+    sms.wait();
 }
 
 QList<QThread *> MainWindow::workers()

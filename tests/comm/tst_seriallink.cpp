@@ -18,14 +18,15 @@
 #include "modbusrtu.h"
 #include "ptypeer.h"
 #include "settings.h"
+#include "stopflag.h"
 #include "workertestkit.h"
 
 // The worker running for real, over libmodbus and a pseudo-terminal, against the simulated inverter.
 
 namespace {
 
-// The real master, with counts of what happened to the port so that closing and reopening can be
-// seen from outside.
+// The real master as the worker makes it (its waits under a stop flag, here never set), with counts
+// of what happened to the port so that closing and reopening can be seen from outside.
 class CountingRtu final : public ModbusRtu
 {
 public:
@@ -80,10 +81,18 @@ private:
         resultLog << result;
         return result;
     }
-    LibmodbusRtu real;
+    StopFlag neverSet;
+    LibmodbusRtu real{&neverSet};
     mutable QMutex resultsLock;
     QList<int> resultLog;
 };
+
+// Requests the simulator took, in its trace on standard error, since the last call.
+int tracedRequests(QProcess &simulator)
+{
+    simulator.waitForReadyRead(50);
+    return int(simulator.readAllStandardError().count("<- "));
+}
 
 QString setParamText(int address)
 {
@@ -297,6 +306,69 @@ private Q_SLOTS:
         QVERIFY(!master.open(QFile::encodeName(pair.nearEnd), 0, 'N', 1));
         QVERIFY(!master.open(QFile::encodeName(pair.nearEnd), baud, ' ', 1));
         QCOMPARE(master.readRegisters(0, 1, nullptr), -1);
+    }
+
+    // The wait for a reply goes in slices that look at the stop flag; the reply time-out as a whole
+    // stays the library's half second: a reply that comes within it is read whole, a later one is
+    // a failure.
+    void replyTimeOutUnderTheStop_data()
+    {
+        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("on time") << 0 << true;
+        QTest::newRow("after many slices") << 300 << true;
+        QTest::newRow("after the time-out") << 700 << false;
+    }
+
+    void replyTimeOutUnderTheStop()
+    {
+        QFETCH(int, delayMs);
+        QFETCH(bool, answered);
+        PtyPeer pair;
+        QVERIFY(pair.startPair());
+        QVERIFY(pair.startSimulator(QStringLiteral(INVERTER_SIM), "5"));
+        QVERIFY(pair.control(QStringLiteral("delay %1").arg(delayMs)));
+        StopFlag stop;
+        LibmodbusRtu master(&stop);
+        QVERIFY(master.open(QFile::encodeName(pair.nearEnd), 9600, 'N', 1));
+        master.setSlave(5);
+        uint16_t registers[125] = {};
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(master.readInputRegisters(0, 125, registers), answered ? 125 : -1);
+        if (answered)
+            QCOMPARE(registers[1], uint16_t(123));
+        else
+            QVERIFY2(timer.elapsed() >= 450, qPrintable(QString::number(timer.elapsed())));
+    }
+
+    // stop() ends the wait for a silent device at once, long before the reply time-out, and the poll
+    // it cut short is no failure: stopped in what would be the fifth failed poll in a row, the worker
+    // raises no loss of the link on its way out. The worker is the program's own, libmodbus and all.
+    void stopCutsThePollOfASilentDevice()
+    {
+        worker->stop();
+        QVERIFY(worker->wait(30000));
+        worker.reset();
+        PtyPeer pair;
+        QVERIFY(pair.startPair());
+        QVERIFY(pair.startPeer(QStringLiteral(INVERTER_SIM),
+                               {"--port", pair.farEnd, "--address", "3", "--verbose"}));
+        QVERIFY(pair.control(QStringLiteral("silent on")));
+        resetWorkerState(0, pair.nearEnd);
+        setLinkSettings(0, pair.nearEnd, 3, true);
+        thread::Communication own;
+        own.start();
+        int requests = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((requests += tracedRequests(pair.peer)) >= 5, 30000);
+        QElapsedTimer timer;
+        timer.start();
+        own.stop();
+        QVERIFY(own.wait(30000));
+        QVERIFY2(timer.elapsed() < 250, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(requests, 5);
+        QCOMPARE(loggedIds(), (QList<int>{460}));
+        QCOMPARE(tcp.linkStatus.load(), linkConnecting);
     }
 };
 

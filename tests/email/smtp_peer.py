@@ -182,6 +182,8 @@ SCENARIOS = {
     "splitehlo": {"ehlo": ["250-scri", 0.3, "pted\r\n250-SIZE 10", 0.3, "00\r\n250 AUTH LOGIN\r\n"]},
     "silentgreeting": {"greeting": None},
     "silentmail": {"mail": None},
+    # DATA taken and never answered: the client waits inside the mail.
+    "silentdata": {"data": None},
     "secondrcptrefused": {"rcpt": [["250 first ok\r\n"], ["550 no such user\r\n"], ["250 third ok\r\n"]]},
     # A refusal whose text holds "250" elsewhere than at its start.
     "refusal250": {"mail": ["550 sender refused, not 250 at all\r\n"]},

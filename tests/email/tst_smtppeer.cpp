@@ -14,6 +14,7 @@
 #include "reportfile.h"
 #include "smtp.h"
 #include "smtppeer.h"
+#include "stopflag.h"
 #include "tempfolders.h"
 
 namespace {
@@ -453,6 +454,16 @@ private Q_SLOTS:
             << "waiting for a reply"
             << QStringList{ehlo, "AUTH LOGIN", Smtp::encodeBase64(user), Smtp::encodeBase64(password),
                            "MAIL FROM: <station@example.com>"};
+        QTest::newRow("DATA never answered") << "silentdata"
+                                             << "got DATA"
+                                             << "waiting for a reply"
+                                             << QStringList{ehlo,
+                                                            "AUTH LOGIN",
+                                                            Smtp::encodeBase64(user),
+                                                            Smtp::encodeBase64(password),
+                                                            "MAIL FROM: <station@example.com>",
+                                                            "RCPT TO:<one@example.com>",
+                                                            "DATA"};
         QTest::newRow("set before the send") << "plain"
                                              << "-"
                                              << "about to connect" << QStringList();
@@ -469,7 +480,9 @@ private Q_SLOTS:
             scripted.start(peer == "full" ? QStringList{peer} : QStringList{QStringLiteral("script"), peer});
         QCOMPARE(port.size(), 1);
 
-        std::atomic<bool> stop{stopAt == "-"};
+        StopFlag stop;
+        if (stopAt == "-")
+            stop.set();
         QString result;
         std::unique_ptr<QThread> sender(QThread::create([&] {
             Smtp smtp(account(port[0].toInt(), false));
@@ -482,7 +495,7 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(synSentTo(port[0].toInt()), 20000);
         else if (stopAt != "-")
             QVERIFY(!scripted.waitForLine(stopAt).isEmpty());
-        stop = true;
+        stop.set();
         QVERIFY(sender->wait(20000));
         QCOMPARE(result, QStringLiteral("error"));
         QVERIFY(loggedLine(

@@ -12,6 +12,7 @@
 #include <QToolBox>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 #include <thread>
 
@@ -122,7 +123,7 @@ private Q_SLOTS:
 
     void cleanup() { window.reset(); }
 
-    void workersRunWithTheWindowAndStopInStartOrder()
+    void workersRunWithTheWindowAndStopTogether()
     {
         window.reset();
         {
@@ -148,8 +149,9 @@ private Q_SLOTS:
         QCOMPARE(tcp.inverterStateBit.load(), 32);
         QVERIFY(!deviceStartFlag && !deviceShutdownFlag);
 
-        // finished() comes from each worker's own thread just before it ends; the destructor waits for
-        // each before it asks the next, so the order is the stop order.
+        // finished() comes from each worker's own thread just before it ends. The destructor asks them
+        // together and returns once all have ended; the logging worker, asked once the link has ended,
+        // ends after it, so that it writes the link's last events.
         QMutex mutex;
         QList<int> finishedOrder;
         for (int i = 0; i < workers.size(); ++i)
@@ -161,7 +163,11 @@ private Q_SLOTS:
                 },
                 Qt::DirectConnection);
         built.reset();
-        QCOMPARE(finishedOrder, (QList<int>{0, 1, 2, 3}));
+        QList<int> finished = finishedOrder;
+        std::sort(finished.begin(), finished.end());
+        QCOMPARE(finished, (QList<int>{0, 1, 2, 3}));
+        QVERIFY2(finishedOrder.indexOf(0) < finishedOrder.indexOf(1),
+                 qPrintable(QDebug::toString(finishedOrder)));
     }
 
     void frameAndLayout_data()

@@ -345,6 +345,10 @@ private Q_SLOTS:
         // ends it after a while. The minimised state is read at once: without a window manager the
         // test platforms unmap a minimised window, which a desktop does not do.
         bool minimised = false;
+        // The row's own timer: where the window ends the loop first, it must not end a later row's.
+        QTimer endLater;
+        endLater.setSingleShot(true);
+        connect(&endLater, &QTimer::timeout, qApp, &QCoreApplication::quit);
         QTimer::singleShot(0, this, [&] {
             if (action == "minimise")
                 QTest::mouseClick(window->minimiseButton(), Qt::LeftButton);
@@ -353,7 +357,7 @@ private Q_SLOTS:
             else
                 chooseMenuEntry(*window, 2);
             minimised = window->isVisible() && window->isMinimized();
-            QTimer::singleShot(700, qApp, &QCoreApplication::quit);
+            endLater.start(700);
         });
         QApplication::exec();
 

@@ -9,7 +9,7 @@ void StopFlag::set()
     woken.wakeAll();
 }
 
-bool StopFlag::waitWithStop(int milliseconds)
+bool StopFlag::waitWithStop(int milliseconds) const
 {
     QDeadlineTimer deadline(qMax(0, milliseconds));
     QMutexLocker locker(&mutex);
