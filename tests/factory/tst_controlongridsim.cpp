@@ -89,8 +89,10 @@ private Q_SLOTS:
                 choose(onGrid, QString("comboBox_%1").arg(8 + k, 2, 10, QChar('0')).toLatin1(), chosen[k]);
             click(onGrid, "setButton_2");
             QTRY_COMPARE_WITH_TIMEOUT(entry(35), QString("-32735"), 60000);
+            // The worker stores the value before it reports it, so the pages hear of it a moment
+            // after the table holds it.
+            QTRY_COMPARE_WITH_TIMEOUT(textOf(onGrid, "pre_max_ongrid_curr_Edit"), QString("16"), 10000);
             QCOMPARE(columnShown(onGrid, 8), QString("10200002"));
-            QCOMPARE(textOf(onGrid, "pre_max_ongrid_curr_Edit"), QString("16"));
             QCOMPARE(textOf(control, "pre_lineEdit21"), QString("24"));
 
             // What the inverter holds now, read from it again; the pages show it.
