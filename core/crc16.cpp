@@ -17,7 +17,8 @@ struct Tables
         for (int i = 0; i < 256; ++i) {
             uint16_t crc = static_cast<uint16_t>(i);
             for (int bit = 0; bit < 8; ++bit)
-                crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : static_cast<uint16_t>(crc >> 1);
+                crc =
+                    (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : static_cast<uint16_t>(crc >> 1);
             // The table method keeps the register byte-swapped: "hi" feeds the first byte.
             hi[i] = static_cast<uint8_t>(crc & 0xFF);
             lo[i] = static_cast<uint8_t>(crc >> 8);

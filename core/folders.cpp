@@ -52,8 +52,8 @@ void initDirectoriesIn(const QString &dataLocationIn, const QString &programDir)
     QString dbRoot = slashes(programDir) + "/db";
     if (!usableDatabaseRoot(dbRoot)) {
         const QString fallback = dataLocation + "/db";
-        qWarning("The program folder cannot hold the history (%s); using %s",
-                 qPrintable(dbRoot), qPrintable(fallback));
+        qWarning("The program folder cannot hold the history (%s); using %s", qPrintable(dbRoot),
+                 qPrintable(fallback));
         dbRoot = fallback;
         makeFolder(dbRoot);
     }

@@ -5,16 +5,16 @@
 /// Every folder and file path the program uses; forward slashes, no trailing slash.
 struct PathSettings
 {
-    QString paramDir;       ///< settings folder: data location + "/param"
-    QString paramIniPath;   ///< paramDir + "/param.ini"
-    QString dataDbDir;      ///< daily analog-data files
-    QString eventDbDir;     ///< daily event files
-    QString smsDbDir;       ///< monthly SMS logs and the recipient file
-    QString curveDbDir;     ///< created, never used
-    QString dayGenDbDir;    ///< daily generation files
-    QString monthGenDbDir;  ///< monthly generation files
-    QString yearGenDbDir;   ///< yearly generation files
-    QString totalGenDbDir;  ///< the total generation file
+    QString paramDir;      ///< settings folder: data location + "/param"
+    QString paramIniPath;  ///< paramDir + "/param.ini"
+    QString dataDbDir;     ///< daily analog-data files
+    QString eventDbDir;    ///< daily event files
+    QString smsDbDir;      ///< monthly SMS logs and the recipient file
+    QString curveDbDir;    ///< created, never used
+    QString dayGenDbDir;   ///< daily generation files
+    QString monthGenDbDir; ///< monthly generation files
+    QString yearGenDbDir;  ///< yearly generation files
+    QString totalGenDbDir; ///< the total generation file
 };
 
 extern PathSettings pathParam;

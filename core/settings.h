@@ -10,22 +10,22 @@
 /// Program settings, group "PublicParam".
 struct PublicSettings
 {
-    int language = 0;                    ///< 0 English, any other value Chinese (next start)
-    bool autoRunFlag = false;            ///< start at login
-    bool toTrayFlag = false;             ///< minimising hides the window to the tray
-    bool immediatelyClosedFlag = false;  ///< close and Exit end the program
-    int dataSaveTime = 0;                ///< seconds between two analog rows
+    int language = 0;                   ///< 0 English, any other value Chinese (next start)
+    bool autoRunFlag = false;           ///< start at login
+    bool toTrayFlag = false;            ///< minimising hides the window to the tray
+    bool immediatelyClosedFlag = false; ///< close and Exit end the program
+    int dataSaveTime = 0;               ///< seconds between two analog rows
 };
 
 /// Link to the inverter, group "CommunicationSet".
 struct CommunicationSettings
 {
-    int protocol = 0;    ///< 0 serial Modbus RTU, 1 USB HID
-    QString port;        ///< port name, "None" when none is chosen
-    QString baudrate;    ///< "1200", "2400", "4800" or "9600"
-    int dataBit = 0;     ///< kept and written back; the link always uses 8
-    int parityBit = 0;   ///< 0 none, 1 odd, 2 even
-    int stopBit = 0;     ///< 0 one stop bit, 1 two stop bits
+    int protocol = 0;  ///< 0 serial Modbus RTU, 1 USB HID
+    QString port;      ///< port name, "None" when none is chosen
+    QString baudrate;  ///< "1200", "2400", "4800" or "9600"
+    int dataBit = 0;   ///< kept and written back; the link always uses 8
+    int parityBit = 0; ///< 0 none, 1 odd, 2 even
+    int stopBit = 0;   ///< 0 one stop bit, 1 two stop bits
     int deviceAddress = 0;
 };
 
@@ -37,16 +37,16 @@ struct EmailSettings
     QString senderAddress;
     bool passwordAuthFlag = false;
     QString senderAccount;
-    QString senderPassword;  ///< clear text in memory only
+    QString senderPassword; ///< clear text in memory only
     bool sslFlag = false;
     bool sendDayReportFlag = false;
     bool sendMonthReportFlag = false;
     bool sendYearReportFlag = false;
-    QString sendDayReportTime;    ///< "hh:mm"
-    QString sendMonthReportTime;  ///< "dd hh:mm"
-    QString sendYearReportTime;   ///< "MM-dd hh:mm"
+    QString sendDayReportTime;   ///< "hh:mm"
+    QString sendMonthReportTime; ///< "dd hh:mm"
+    QString sendYearReportTime;  ///< "MM-dd hh:mm"
     std::array<QString, 8> account;
-    QStringList receiverList;  ///< the eight accounts in order, empty ones kept
+    QStringList receiverList; ///< the eight accounts in order, empty ones kept
 };
 
 /// GSM modem line, phone numbers and the modem's run-time state, group "SMSSet".
@@ -57,14 +57,14 @@ struct SmsSettings
     int dataBit = 0;
     int parity = 0;
     int stopBit = 0;
-    QStringList numberList;  ///< seven slots, `emptySlot` for an empty one
+    QStringList numberList; ///< seven slots, `emptySlot` for an empty one
     std::array<QString, 7> number;
 
     /// What `numberList` holds for a slot with no number.
     static inline const QString emptySlot = QStringLiteral("none");
 
     // Run-time state written by the SMS worker, never stored.
-    std::atomic<int> modemState{0};  ///< 0 untried, 1 open failed, 2 connect failed, 3 ready
+    std::atomic<int> modemState{0}; ///< 0 untried, 1 open failed, 2 connect failed, 3 ready
     QString moduleType;
     QString operatorName;
     QString manufacturer;
@@ -72,7 +72,7 @@ struct SmsSettings
     QString softwareVersion;
     QString centerAddress;
 
-    QString testNumber;  ///< number of the last test message, never stored
+    QString testNumber; ///< number of the last test message, never stored
 };
 
 extern PublicSettings publicParam;

@@ -8,13 +8,14 @@
 
 namespace {
 
-const QStringList dbFolders = {"datadb", "eventdb", "smsdb", "curvedb", "daygendb", "monthgendb", "yeargendb",
-                               "totalgendb"};
+const QStringList dbFolders = {"datadb",   "eventdb",    "smsdb",     "curvedb",
+                               "daygendb", "monthgendb", "yeargendb", "totalgendb"};
 
 QStringList allEntries(const QString &root)
 {
     QStringList entries;
-    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
     while (it.hasNext())
         entries << it.next().mid(root.size());
     entries.sort();
@@ -92,7 +93,8 @@ private Q_SLOTS:
             QSKIP("setpriv missing");
         QTemporaryDir tmp;
         QVERIFY(QFile::setPermissions(tmp.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
+                                                      QFile::ReadOther | QFile::WriteOther |
+                                                      QFile::ExeOther));
         const QString program = tmp.path() + "/program";
         QVERIFY(QDir().mkdir(program));
         QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |

@@ -52,9 +52,11 @@ private Q_SLOTS:
         QTest::newRow("two adjacent matches") << QList<int>{5, 3, 3, 1} << "-233" << QList<int>{5, 1};
         QTest::newRow("matches apart") << QList<int>{3, 5, 3} << "-233" << QList<int>{5};
         QTest::newRow("set event not there") << QList<int>{5, 1} << "-233" << QList<int>{5, 1};
-        QTest::newRow("link event passes through") << QList<int>{4, 3, 2, 1} << "link 461" << QList<int>{4, 3, 2, 1};
+        QTest::newRow("link event passes through")
+            << QList<int>{4, 3, 2, 1} << "link 461" << QList<int>{4, 3, 2, 1};
         QTest::newRow("link event on a full list drops the oldest")
-            << QList<int>{9, 8, 7, 6, 5, 4, 3, 2, 1, 0} << "link 462" << QList<int>{9, 8, 7, 6, 5, 4, 3, 2, 1};
+            << QList<int>{9, 8, 7, 6, 5, 4, 3, 2, 1, 0} << "link 462"
+            << QList<int>{9, 8, 7, 6, 5, 4, 3, 2, 1};
     }
 
     void recentList()

@@ -91,7 +91,8 @@ private Q_SLOTS:
             lockedUntil = timeText(clock.now());
         }
         const QString rowsWhileLocked =
-            QString("select count(*) from analogdata where time > '%1' and time < '%2'").arg(lockedFrom, lockedUntil);
+            QString("select count(*) from analogdata where time > '%1' and time < '%2'")
+                .arg(lockedFrom, lockedUntil);
         QTRY_VERIFY_WITH_TIMEOUT(sqlite3Shell(analogFile, rowsWhileLocked).toInt() >= 2, 30000);
     }
 
