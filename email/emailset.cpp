@@ -38,7 +38,8 @@ constexpr int settingYear = 2000;
 
 } // namespace
 
-EmailSet::EmailSet(QWidget *parent) : QDialog(parent), ui(new Ui_EmailSet), tips(new FieldTips(this))
+EmailSet::EmailSet(QWidget *parent)
+    : QDialog(parent), ui(std::make_unique<Ui::EmailSet>()), tips(new FieldTips(this))
 {
     ui->setupUi(this);
     initTexts();
@@ -63,7 +64,6 @@ EmailSet::~EmailSet()
 {
     // Gives the test mail up; its thread ends within moments.
     delete testMail;
-    delete ui;
 }
 
 QList<QLineEdit *> EmailSet::recipientFields() const

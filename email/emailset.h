@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <memory>
+
 class FieldTips;
 class QLabel;
 class QLineEdit;
@@ -12,7 +14,9 @@ class QRegularExpressionValidator;
 class QTableWidget;
 class SmtpThread;
 struct EmailSettings;
-class Ui_EmailSet;
+namespace Ui {
+class EmailSet;
+}
 
 /// The e-mail settings page: server, port, sender, login and SSL, eight recipients, the three
 /// generation reports with their switches and times, OK and a test mail. It shows the shared e-mail
@@ -53,7 +57,7 @@ private:
     /// Sends the test mail with the server and login of `settings`, on a thread of its own.
     void sendTestEmail(const EmailSettings &settings);
 
-    Ui_EmailSet *ui;
+    std::unique_ptr<Ui::EmailSet> ui;
     QLabel *loadingLabel = nullptr;
     FieldTips *tips;
     QStringList resultTexts;

@@ -21,7 +21,7 @@ constexpr int refreshIntervalMs = 1000;
 
 } // namespace
 
-BMSDialog::BMSDialog(QWidget *parent) : QDialog(parent), ui(new Ui_BMSDialog)
+BMSDialog::BMSDialog(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::BMSDialog>())
 {
     ui->setupUi(this);
     refreshBMSParam();
@@ -31,10 +31,7 @@ BMSDialog::BMSDialog(QWidget *parent) : QDialog(parent), ui(new Ui_BMSDialog)
     refreshTimer->start(refreshIntervalMs);
 }
 
-BMSDialog::~BMSDialog()
-{
-    delete ui;
-}
+BMSDialog::~BMSDialog() = default;
 
 void BMSDialog::refreshBMSParam()
 {

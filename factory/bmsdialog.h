@@ -2,8 +2,12 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QTimer;
-class Ui_BMSDialog;
+namespace Ui {
+class BMSDialog;
+}
 
 /// The battery-management values page of the factory window: twelve live values the inverter reports
 /// about its battery (state of charge, pack voltage and current, protection thresholds and current
@@ -27,6 +31,6 @@ public Q_SLOTS:
 private:
     void refreshBMSParam();
 
-    Ui_BMSDialog *ui;
+    std::unique_ptr<Ui::BMSDialog> ui;
     QTimer *refreshTimer;
 };

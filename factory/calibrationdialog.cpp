@@ -74,7 +74,7 @@ const ParamRow rows[] = {
 } // namespace
 
 CalibrationDialog::CalibrationDialog(QWidget *parent)
-    : ParamPage(parent, rows, calibrationParamSetTemp), ui(new Ui_CalibrationDialog)
+    : ParamPage(parent, rows, calibrationParamSetTemp), ui(std::make_unique<Ui::CalibrationDialog>())
 {
     ui->setupUi(this);
     // The form leaves its last tab in front; the page opens on the first.
@@ -83,7 +83,4 @@ CalibrationDialog::CalibrationDialog(QWidget *parent)
     refreshPage();
 }
 
-CalibrationDialog::~CalibrationDialog()
-{
-    delete ui;
-}
+CalibrationDialog::~CalibrationDialog() = default;

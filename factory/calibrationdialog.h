@@ -1,8 +1,12 @@
 #pragma once
 
+#include <memory>
+
 #include "parampage.h"
 
-class Ui_CalibrationDialog;
+namespace Ui {
+class CalibrationDialog;
+}
 
 /// The calibration page of the factory window: a gain and an offset for each of 19 measured
 /// quantities, on three tabs. A gain register holds hundredths (100 is a gain of 1.00), an offset
@@ -16,5 +20,5 @@ public:
     ~CalibrationDialog() override;
 
 private:
-    Ui_CalibrationDialog *ui;
+    std::unique_ptr<Ui::CalibrationDialog> ui;
 };

@@ -14,7 +14,7 @@
 #include "wtdialog.h"
 
 ConfigurationDialog::ConfigurationDialog(QWidget *parent)
-    : FramelessDialog(parent), ui(new Ui_ConfigurationDialog)
+    : FramelessDialog(parent), ui(std::make_unique<Ui::ConfigurationDialog>())
 {
     ui->setupUi(this);
     // Asked before the pages exist; the worker serves it on a later pass, after the shell has
@@ -67,10 +67,7 @@ ConfigurationDialog::ConfigurationDialog(QWidget *parent)
             bmsDialog, wtDialog);
 }
 
-ConfigurationDialog::~ConfigurationDialog()
-{
-    delete ui;
-}
+ConfigurationDialog::~ConfigurationDialog() = default;
 
 // Every confirmation and every read goes to all pages, in stack order, whichever page queued the
 // command and whichever is shown: each refreshes from the table, where the worker has put the

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "framelessdialog.h"
 
 class BMSDialog;
@@ -9,8 +11,10 @@ class FaultParamDialog;
 class OnGridParamDialog;
 class QListWidgetItem;
 class RateInfoDialog;
-class Ui_ConfigurationDialog;
 class WTDialog;
+namespace Ui {
+class ConfigurationDialog;
+}
 
 /// The factory configuration window: a list of seven page names beside a stack of the seven
 /// parameter pages. Building it asks the communication worker for one read of the parameter table;
@@ -44,7 +48,7 @@ protected:
 private:
     template <class... Pages> void relayTo(Pages *...pages);
 
-    Ui_ConfigurationDialog *ui;
+    std::unique_ptr<Ui::ConfigurationDialog> ui;
     CalibrationDialog *calibrationDialog = nullptr;
     ControlParamDialog *controlParamDialog = nullptr;
     FaultParamDialog *faultParamDialog = nullptr;

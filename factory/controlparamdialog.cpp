@@ -54,7 +54,7 @@ const ParamRow rows[] = {
 } // namespace
 
 ControlParamDialog::ControlParamDialog(QWidget *parent)
-    : ParamPage(parent, rows, controlParamSetTemp), ui(new Ui_ControlParamDialog)
+    : ParamPage(parent, rows, controlParamSetTemp), ui(std::make_unique<Ui::ControlParamDialog>())
 {
     ui->setupUi(this);
     ui->tabWidget->setCurrentIndex(0);
@@ -62,7 +62,4 @@ ControlParamDialog::ControlParamDialog(QWidget *parent)
     refreshPage();
 }
 
-ControlParamDialog::~ControlParamDialog()
-{
-    delete ui;
-}
+ControlParamDialog::~ControlParamDialog() = default;

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <memory>
+
 #include "parampage.h"
 
-class Ui_ControlParamDialog;
+namespace Ui {
+class ControlParamDialog;
+}
 
 /// The control parameter page of the factory window: the control settings of the inverter stage,
 /// the gains of the boost and off-grid loops, and the battery settings, 30 registers on three tabs.
@@ -16,5 +20,5 @@ public:
     ~ControlParamDialog() override;
 
 private:
-    Ui_ControlParamDialog *ui;
+    std::unique_ptr<Ui::ControlParamDialog> ui;
 };

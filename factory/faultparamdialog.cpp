@@ -76,7 +76,7 @@ const ParamRow rows[] = {
 } // namespace
 
 FaultParamDialog::FaultParamDialog(QWidget *parent)
-    : ParamPage(parent, rows, faultParamSetTemp), ui(new Ui_FaultParamDialog)
+    : ParamPage(parent, rows, faultParamSetTemp), ui(std::make_unique<Ui::FaultParamDialog>())
 {
     ui->setupUi(this);
     // The form leaves its last tab in front; the page opens on the first.
@@ -85,7 +85,4 @@ FaultParamDialog::FaultParamDialog(QWidget *parent)
     refreshPage();
 }
 
-FaultParamDialog::~FaultParamDialog()
-{
-    delete ui;
-}
+FaultParamDialog::~FaultParamDialog() = default;

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <memory>
+
 #include "parampage.h"
 
-class Ui_FaultParamDialog;
+namespace Ui {
+class FaultParamDialog;
+}
 
 /// The fault-protection page of the factory window: ID, threshold, delay time and enable bit of
 /// each grid-voltage, DC-component, grid-frequency and leakage-current protection, on four tabs.
@@ -16,5 +20,5 @@ public:
     ~FaultParamDialog() override;
 
 private:
-    Ui_FaultParamDialog *ui;
+    std::unique_ptr<Ui::FaultParamDialog> ui;
 };

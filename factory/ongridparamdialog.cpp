@@ -101,7 +101,7 @@ uint16_t withHour(uint16_t word, int k, int priority)
 } // namespace
 
 OnGridParamDialog::OnGridParamDialog(QWidget *parent)
-    : ParamPage(parent, rows, onGridParamSetTemp), ui(new Ui_OnGridParamDialog)
+    : ParamPage(parent, rows, onGridParamSetTemp), ui(std::make_unique<Ui::OnGridParamDialog>())
 {
     ui->setupUi(this);
     ui->tabWidget->setCurrentIndex(0);
@@ -114,10 +114,7 @@ OnGridParamDialog::OnGridParamDialog(QWidget *parent)
     refreshPage();
 }
 
-OnGridParamDialog::~OnGridParamDialog()
-{
-    delete ui;
-}
+OnGridParamDialog::~OnGridParamDialog() = default;
 
 void OnGridParamDialog::refreshSpecial(const ParamEntries &entries)
 {

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <array>
+#include <memory>
 
 #include "parampage.h"
 
 class QComboBox;
-class Ui_OnGridParamDialog;
+namespace Ui {
+class OnGridParamDialog;
+}
 
 /// The on-grid parameter page of the factory window. Its first tab holds the grid-connection rows:
 /// AC input type, maximum on-grid current, the voltage limits (whose accepted spans follow the rated
@@ -35,7 +38,7 @@ private:
     void showSchedule(const ParamEntries &entries);
     void setScheduleColumn(int column);
 
-    Ui_OnGridParamDialog *ui;
+    std::unique_ptr<Ui::OnGridParamDialog> ui;
     std::array<QComboBox *, 24> hourBoxes{};
 
     // The spans the voltage rows accept. Until a rated voltage has been read they are the widest the

@@ -21,7 +21,8 @@
 //     };
 //     }
 //
-//     MyPage::MyPage(QWidget *parent) : ParamPage(parent, rows, myParamSetTemp), ui(new Ui_MyPage)
+//     MyPage::MyPage(QWidget *parent)
+//         : ParamPage(parent, rows, myParamSetTemp), ui(std::make_unique<Ui::MyPage>())
 //     {
 //         ui->setupUi(this);
 //         bindRows();      // finds the widgets, connects every row's Set button

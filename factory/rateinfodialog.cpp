@@ -41,7 +41,7 @@ constexpr SerialPart serialParts[] = {{37, 0, 99}, {38, 0, 999}, {39, 15, 99}, {
 } // namespace
 
 RateInfoDialog::RateInfoDialog(QWidget *parent)
-    : ParamPage(parent, rows, paramSetTemp), ui(new Ui_RateInfoDialog)
+    : ParamPage(parent, rows, paramSetTemp), ui(std::make_unique<Ui::RateInfoDialog>())
 {
     ui->setupUi(this);
     bindRows();
@@ -55,10 +55,7 @@ RateInfoDialog::RateInfoDialog(QWidget *parent)
     ui->serialnumber5_Edit->setText("0001");
 }
 
-RateInfoDialog::~RateInfoDialog()
-{
-    delete ui;
-}
+RateInfoDialog::~RateInfoDialog() = default;
 
 void RateInfoDialog::on_serialnumberBtn_clicked()
 {

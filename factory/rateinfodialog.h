@@ -1,8 +1,12 @@
 #pragma once
 
+#include <memory>
+
 #include "parampage.h"
 
-class Ui_RateInfoDialog;
+namespace Ui {
+class RateInfoDialog;
+}
 
 /// The rated values page of the factory window: rated output voltage, current, frequency and power,
 /// the battery voltage, and the five-part serial number. The five rated rows follow the parameter-page
@@ -19,5 +23,5 @@ private Q_SLOTS:
     void on_serialnumberBtn_clicked();
 
 private:
-    Ui_RateInfoDialog *ui;
+    std::unique_ptr<Ui::RateInfoDialog> ui;
 };

@@ -80,7 +80,8 @@ constexpr int refreshIntervalMs = 1000;
 
 } // namespace
 
-WTDialog::WTDialog(QWidget *parent) : ParamPage(parent, rows, wtParamSetTemp), ui(new Ui_WTDialog)
+WTDialog::WTDialog(QWidget *parent)
+    : ParamPage(parent, rows, wtParamSetTemp), ui(std::make_unique<Ui::WTDialog>())
 {
     ui->setupUi(this);
     ui->tabWidget->setCurrentIndex(0);
@@ -92,7 +93,4 @@ WTDialog::WTDialog(QWidget *parent) : ParamPage(parent, rows, wtParamSetTemp), u
     refreshTimer->start(refreshIntervalMs);
 }
 
-WTDialog::~WTDialog()
-{
-    delete ui;
-}
+WTDialog::~WTDialog() = default;

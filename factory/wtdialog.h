@@ -1,9 +1,13 @@
 #pragma once
 
+#include <memory>
+
 #include "parampage.h"
 
 class QTimer;
-class Ui_WTDialog;
+namespace Ui {
+class WTDialog;
+}
 
 /// The WT page of the factory window: the T and W tables (T1..T20, W1..W20), the lead-acid battery
 /// management switch, the WT item count and the SOC value. Unlike the other pages it refreshes every
@@ -17,6 +21,6 @@ public:
     ~WTDialog() override;
 
 private:
-    Ui_WTDialog *ui;
+    std::unique_ptr<Ui::WTDialog> ui;
     QTimer *refreshTimer;
 };

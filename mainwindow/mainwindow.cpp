@@ -192,7 +192,7 @@ bool isShownState(int bit)
 
 } // namespace
 
-MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui_MainWindow)
+MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::MainWindow>())
 {
     ui->setupUi(this);
     setWindowIcon(QIcon(":images/traymenu/Pelmarovisto.png"));
@@ -232,7 +232,6 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui_MainWin
 
 MainWindow::~MainWindow()
 {
-    delete ui;
     // All asked at once, so the end takes as long as the slowest worker rather than all of them in
     // turn; each ends within moments of being asked. The logging worker alone is asked once the link
     // has ended: the events the link raises on its way out must still reach the history. Nothing is

@@ -7,6 +7,7 @@
 #include <QSystemTrayIcon>
 
 #include <array>
+#include <memory>
 
 #include "communication.h"
 #include "dataandeventthread.h"
@@ -26,7 +27,9 @@ class QPushButton;
 class QStackedWidget;
 class QTimer;
 class QToolBox;
-class Ui_MainWindow;
+namespace Ui {
+class MainWindow;
+}
 
 /// Number of navigation entries (pages) of the tool box.
 constexpr int navigationEntryCount = 13;
@@ -106,7 +109,7 @@ private:
     /// request for another page (and puts the navigation back to the shown page) until they close.
     bool navigationHeld();
 
-    Ui_MainWindow *ui;
+    std::unique_ptr<Ui::MainWindow> ui;
     WindowDrag drag;
     QLabel *bannerLabel = nullptr;
     QPushButton *feedbackButton = nullptr;

@@ -23,17 +23,15 @@ const QString noPort = QStringLiteral("None");
 
 } // namespace
 
-CommunicationDialog::CommunicationDialog(QWidget *parent) : QDialog(parent), ui(new Ui::CommunicationDialog)
+CommunicationDialog::CommunicationDialog(QWidget *parent)
+    : QDialog(parent), ui(std::make_unique<Ui::CommunicationDialog>())
 {
     ui->setupUi(this);
     loadWorkingCopy();
     fillForm();
 }
 
-CommunicationDialog::~CommunicationDialog()
-{
-    delete ui;
-}
+CommunicationDialog::~CommunicationDialog() = default;
 
 void CommunicationDialog::loadWorkingCopy()
 {

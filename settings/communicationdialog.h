@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <memory>
+
 namespace Ui {
 class CommunicationDialog;
 }
@@ -31,5 +33,5 @@ private:
     void loadWorkingCopy();
     void fillForm();
 
-    Ui::CommunicationDialog *ui;
+    std::unique_ptr<Ui::CommunicationDialog> ui;
 };

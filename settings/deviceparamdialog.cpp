@@ -30,7 +30,8 @@ constexpr int derateHighest = 110;
 
 } // namespace
 
-DeviceParamDialog::DeviceParamDialog(QWidget *parent) : QDialog(parent), ui(new Ui_DeviceParamDialog)
+DeviceParamDialog::DeviceParamDialog(QWidget *parent)
+    : QDialog(parent), ui(std::make_unique<Ui::DeviceParamDialog>())
 {
     ui->setupUi(this);
     setUpRowGrid(ui->powerderatetable, 1);

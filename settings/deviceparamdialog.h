@@ -9,7 +9,9 @@
 class LoginDialog;
 class QComboBox;
 class QLineEdit;
-class Ui_DeviceParamDialog;
+namespace Ui {
+class DeviceParamDialog;
+}
 
 /// The maintenance page: power derating, sleep, the five protection and detection enables, and the
 /// one-shot commands (clear energy, clear log, buzzer, restore factory settings). Behind the
@@ -51,7 +53,7 @@ private:
     std::array<QLineEdit *, 5> enableFields() const;
     std::array<QComboBox *, 5> enableChoices() const;
 
-    std::unique_ptr<Ui_DeviceParamDialog> ui;
+    std::unique_ptr<Ui::DeviceParamDialog> ui;
     std::unique_ptr<LoginDialog> loginDialog;
     /// The password was accepted: only then does the page show and send anything.
     bool unlocked = false;

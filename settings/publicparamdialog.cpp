@@ -15,17 +15,15 @@
 #include "packzip.h"
 #include "settings.h"
 
-PublicParamDialog::PublicParamDialog(QWidget *parent) : QDialog(parent), ui(new Ui_PublicParamDialog)
+PublicParamDialog::PublicParamDialog(QWidget *parent)
+    : QDialog(parent), ui(std::make_unique<Ui::PublicParamDialog>())
 {
     ui->setupUi(this);
     loadWorkingCopy();
     fillForm();
 }
 
-PublicParamDialog::~PublicParamDialog()
-{
-    delete ui;
-}
+PublicParamDialog::~PublicParamDialog() = default;
 
 void PublicParamDialog::loadWorkingCopy()
 {

@@ -2,7 +2,11 @@
 
 #include <QDialog>
 
-class Ui_PublicParamDialog;
+#include <memory>
+
+namespace Ui {
+class PublicParamDialog;
+}
 
 /// The program settings page: language (next start), start at login, tray and close behaviour,
 /// the data-save period, export and import of the settings folder, and Resume Defaults.
@@ -32,5 +36,5 @@ private:
     void showTip(const QString &text);
     bool confirm(const QString &title, const QString &question);
 
-    Ui_PublicParamDialog *ui;
+    std::unique_ptr<Ui::PublicParamDialog> ui;
 };

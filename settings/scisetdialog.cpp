@@ -53,7 +53,7 @@ int numberOr0(const QString &text)
 SCISetDialog::SCISetDialog(QWidget *parent) : SCISetDialog(systemClock(), parent) {}
 
 SCISetDialog::SCISetDialog(Clock &clock, QWidget *parent)
-    : QDialog(parent), ui(new Ui_SCISetDialog), clock(clock)
+    : QDialog(parent), ui(std::make_unique<Ui::SCISetDialog>()), clock(clock)
 {
     ui->setupUi(this);
     setUpRowGrid(ui->communicationtable, 5);

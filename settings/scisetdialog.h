@@ -8,7 +8,9 @@
 
 class Clock;
 class QTimer;
-class Ui_SCISetDialog;
+namespace Ui {
+class SCISetDialog;
+}
 
 /// The inverter's own RS485 port (address, baud rate, parity, stop bits) and its clock. Shows what
 /// the last parameter read and the confirmed writes left in the parameter table, and once a minute
@@ -50,7 +52,7 @@ private:
     /// The device clock as last read into the snapshot; invalid when it has not been read.
     QDateTime snapshotClock() const;
 
-    std::unique_ptr<Ui_SCISetDialog> ui;
+    std::unique_ptr<Ui::SCISetDialog> ui;
     Clock &clock;
     QTimer *checkTimer = nullptr;
     /// Monotonic milliseconds at which the snapshot's clock was last taken from the device.

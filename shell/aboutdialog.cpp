@@ -7,7 +7,7 @@ const char *const logoLook = "border-image:url(:images/traymenu/Pelmarovisto.png
 
 } // namespace
 
-AboutDialog::AboutDialog(QWidget *parent) : FramelessDialog(parent), ui(new Ui_AboutDialog)
+AboutDialog::AboutDialog(QWidget *parent) : FramelessDialog(parent), ui(std::make_unique<Ui::AboutDialog>())
 {
     ui->setupUi(this);
     setUpFrame(":/images/aboutbg.png", QRect(360, 8, 28, 20),
@@ -17,10 +17,7 @@ AboutDialog::AboutDialog(QWidget *parent) : FramelessDialog(parent), ui(new Ui_A
     ui->iconlabel->setStyleSheet(logoLook);
 }
 
-AboutDialog::~AboutDialog()
-{
-    delete ui;
-}
+AboutDialog::~AboutDialog() = default;
 
 void AboutDialog::on_onBtn_clicked()
 {

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <memory>
+
 #include "framelessdialog.h"
 
-class Ui_AboutDialog;
+namespace Ui {
+class AboutDialog;
+}
 
 /// The program's logo, version line and notice; OK accepts, the close button cancels.
 class AboutDialog : public FramelessDialog
@@ -20,5 +24,5 @@ private Q_SLOTS:
     void on_onBtn_clicked();
 
 private:
-    Ui_AboutDialog *ui;
+    std::unique_ptr<Ui::AboutDialog> ui;
 };

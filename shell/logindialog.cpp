@@ -4,7 +4,7 @@
 #include "accesspasswords.h"
 #include "devicedata.h"
 
-LoginDialog::LoginDialog(QWidget *parent) : FramelessDialog(parent), ui(new Ui_LoginDialog)
+LoginDialog::LoginDialog(QWidget *parent) : FramelessDialog(parent), ui(std::make_unique<Ui::LoginDialog>())
 {
     ui->setupUi(this);
     setUpFrame(":/images/loginbg.png", QRect(277, 6, 28, 20), "border-image:url(:/images/close_leave.png)");
@@ -13,10 +13,7 @@ LoginDialog::LoginDialog(QWidget *parent) : FramelessDialog(parent), ui(new Ui_L
     ui->tiplabel->hide();
 }
 
-LoginDialog::~LoginDialog()
-{
-    delete ui;
-}
+LoginDialog::~LoginDialog() = default;
 
 void LoginDialog::on_okBtn_clicked()
 {

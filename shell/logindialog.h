@@ -1,8 +1,12 @@
 #pragma once
 
+#include <memory>
+
 #include "framelessdialog.h"
 
-class Ui_LoginDialog;
+namespace Ui {
+class LoginDialog;
+}
 
 /// Asks for the access password that tcp.loginMode selects (1 factory, 0 maintenance) before a
 /// protected place opens. Accepted only on the exact password; a wrong one shows the red tip, empties
@@ -22,5 +26,5 @@ private Q_SLOTS:
     void on_okBtn_clicked();
 
 private:
-    Ui_LoginDialog *ui;
+    std::unique_ptr<Ui::LoginDialog> ui;
 };

@@ -71,7 +71,8 @@ void centreLabel(QTableWidget *grid, int row, int column, const QString &text)
 } // namespace
 
 SMSSet::SMSSet(QWidget *parent)
-    : QDialog(parent), ui(new Ui_SMSSet), phoneTip(new FieldTips(this)), refreshTimer(new QTimer(this))
+    : QDialog(parent), ui(std::make_unique<Ui::SMSSet>()), phoneTip(new FieldTips(this)),
+      refreshTimer(new QTimer(this))
 {
     ui->setupUi(this);
     initTexts();
@@ -89,10 +90,7 @@ SMSSet::SMSSet(QWidget *parent)
     refreshTimer->start(refreshPeriodMs);
 }
 
-SMSSet::~SMSSet()
-{
-    delete ui;
-}
+SMSSet::~SMSSet() = default;
 
 void SMSSet::initTexts()
 {

@@ -4,13 +4,16 @@
 #include <QStringList>
 
 #include <array>
+#include <memory>
 
 class FieldTips;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QTimer;
-class Ui_SMSSet;
+namespace Ui {
+class SMSSet;
+}
 
 /// The SMS settings page: the modem's port and line, the seven phone numbers that receive alarms,
 /// a test message, and the modem's state and module information as the SMS worker reports them.
@@ -71,7 +74,7 @@ private:
     /// Selects `index` (-1: no item) without running the combo's change slot.
     static void selectQuietly(QComboBox *combo, int index);
 
-    Ui_SMSSet *ui;
+    std::unique_ptr<Ui::SMSSet> ui;
     FieldTips *phoneTip;
     QLabel *portTip = nullptr;
     QLabel *testTip = nullptr;

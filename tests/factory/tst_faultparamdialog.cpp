@@ -108,7 +108,7 @@ struct Container
 };
 
 // The containers of each tab as drawn here: the names of the page need more room in DejaVu Sans
-// than the page was first drawn with (see forms/make-faultparamdialog).
+// than the page was first drawn with (see factory/make-faultparamdialog).
 const QList<Container> containers[] = {
     {{"layoutWidget", {11, 30, 301, 244}, "verticalLayout", 112, 0},
      {"layoutWidget1", {320, 30, 281, 244}, "verticalLayout_2", 112, 0}},

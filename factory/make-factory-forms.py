@@ -3,7 +3,7 @@
 tabs) and ongridparamdialog.ui (seven rows, and a schedule of 24 hours). Run it from anywhere after
 changing a row here; the .ui files it writes are checked in beside it and are what the build uses.
 
-    forms/make-factory-forms.py
+    factory/make-factory-forms.py
 """
 
 import sys
