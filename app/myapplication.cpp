@@ -40,7 +40,7 @@ bool wordComplete(const QByteArray &bytes)
 class KnockReader : public QObject
 {
 public:
-    KnockReader(QLocalSocket *socket, QObject *parent) : QObject(parent), socket(socket)
+    KnockReader(QLocalSocket *connection, QObject *parent) : QObject(parent), socket(connection)
     {
         socket->setParent(this);
         connect(socket, &QLocalSocket::readyRead, this, &KnockReader::read);

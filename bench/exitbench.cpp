@@ -118,7 +118,7 @@ QList<QPoint> connectClicks()
 class Program
 {
 public:
-    Program(const QString &home, const QString &display, const QString &extraPort) : home(home)
+    Program(const QString &homeDir, const QString &display, const QString &extraPort) : home(homeDir)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "xcb");

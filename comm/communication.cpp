@@ -130,9 +130,11 @@ bool isWorkingStateBit(int bit, bool usb)
 
 } // namespace
 
-Communication::Communication(Clock &clock, QTextCodec *nameCodec, ModbusRtu *rtu, HidDevice *hid)
-    : clock(clock), gbkCodec(nameCodec), ownedRtu(rtu ? nullptr : std::make_unique<LibmodbusRtu>(&stopFlag)),
-      rtu(rtu ? *rtu : *ownedRtu), ownedHid(hid ? nullptr : std::make_unique<HidapiDevice>(&stopFlag)),
+Communication::Communication(Clock &timeSource, QTextCodec *nameCodec, ModbusRtu *givenRtu, HidDevice *hid)
+    : clock(timeSource), gbkCodec(nameCodec),
+      ownedRtu(givenRtu ? nullptr : std::make_unique<LibmodbusRtu>(&stopFlag)),
+      rtu(givenRtu ? *givenRtu : *ownedRtu),
+      ownedHid(hid ? nullptr : std::make_unique<HidapiDevice>(&stopFlag)),
       usbLink(std::make_unique<UsbLink>(hid ? *hid : *ownedHid, *this))
 {
     // The first link status of a run must always be raised, whatever it is.

@@ -135,7 +135,7 @@ private:
     bool passEnabled = false;
     CommunicationSettings passSettings;
 
-    int activeProtocol = 100;
+    int activeProtocol = 100; ///< none yet, so that the first pass opens the chosen link
     QString cachedPort;
     QString cachedBaudrate;
     int cachedDataBit = 10;

@@ -30,7 +30,6 @@ constexpr int failuresBeforeLinkLoss = 5;
 
 constexpr int protocolSerial = 0;
 constexpr int protocolUsb = 1;
-constexpr int protocolNone = 100;
 
 constexpr int firstParameterBlock = 3;
 constexpr int lastParameterBlock = 6;

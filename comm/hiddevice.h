@@ -34,8 +34,8 @@ public:
 class HidapiDevice final : public HidDevice
 {
 public:
-    /// `stop`, when given, must outlive the device.
-    explicit HidapiDevice(const StopFlag *stop = nullptr) : stop(stop) {}
+    /// `stopRequest`, when given, must outlive the device.
+    explicit HidapiDevice(const StopFlag *stopRequest = nullptr) : stop(stopRequest) {}
     ~HidapiDevice() override;
     HidapiDevice(const HidapiDevice &) = delete;
     HidapiDevice &operator=(const HidapiDevice &) = delete;

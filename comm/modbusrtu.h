@@ -50,8 +50,8 @@ class StopFlag;
 class LibmodbusRtu final : public ModbusRtu
 {
 public:
-    /// `stop`, when given, must outlive the master.
-    explicit LibmodbusRtu(const StopFlag *stop = nullptr) : stop(stop) {}
+    /// `stopRequest`, when given, must outlive the master.
+    explicit LibmodbusRtu(const StopFlag *stopRequest = nullptr) : stop(stopRequest) {}
     ~LibmodbusRtu() override;
     LibmodbusRtu(const LibmodbusRtu &) = delete;
     LibmodbusRtu &operator=(const LibmodbusRtu &) = delete;

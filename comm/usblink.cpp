@@ -54,7 +54,10 @@ int usbChunkReplyLength(int chunk)
     return usbChunkByteCount(chunk) + 5;
 }
 
-UsbLink::UsbLink(HidDevice &device, thread::Communication &decoder) : device(device), decoder(decoder) {}
+UsbLink::UsbLink(HidDevice &hidDevice, thread::Communication &blockDecoder)
+    : device(hidDevice), decoder(blockDecoder)
+{
+}
 
 UsbLink::~UsbLink()
 {

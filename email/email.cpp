@@ -39,7 +39,7 @@ QStringList recipients(const EmailSettings &settings)
 
 Email::Email(QObject *parent) : Email(systemClock(), parent) {}
 
-Email::Email(Clock &clock, QObject *parent) : QThread(parent), clock(clock) {}
+Email::Email(Clock &timeSource, QObject *parent) : QThread(parent), clock(timeSource) {}
 
 void Email::stop()
 {

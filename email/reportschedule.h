@@ -17,7 +17,7 @@ public:
         Year,  ///< setting "MM-dd hh:mm"
     };
 
-    explicit ReportSchedule(Period period) : period(period) {}
+    explicit ReportSchedule(Period schedulePeriod) : period(schedulePeriod) {}
 
     /// Reads a setting of `period`, two digits a field: `month` and `day` (1 where the format has
     /// none) and the time. False when the text is not in the format or the time does not exist;

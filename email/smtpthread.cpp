@@ -2,8 +2,8 @@
 
 #include "smtp.h"
 
-SmtpThread::SmtpThread(std::function<void(Smtp &)> send, QObject *parent)
-    : QThread(parent), send(std::move(send))
+SmtpThread::SmtpThread(std::function<void(Smtp &)> job, QObject *parent)
+    : QThread(parent), send(std::move(job))
 {
 }
 

@@ -92,7 +92,10 @@ bool DataAndEventThread::replaceRow(const QString &table, history::Kind kind, co
         1, false);
 }
 
-DataAndEventThread::DataAndEventThread(Clock &clock, QObject *parent) : QThread(parent), clock(clock) {}
+DataAndEventThread::DataAndEventThread(Clock &timeSource, QObject *parent)
+    : QThread(parent), clock(timeSource)
+{
+}
 
 DataAndEventThread::DataAndEventThread(QObject *parent) : DataAndEventThread(systemClock(), parent) {}
 

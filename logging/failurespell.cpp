@@ -13,7 +13,7 @@ const char *rowsWord(qsizetype count)
 
 } // namespace
 
-FailureSpell::FailureSpell(const char *files) : files(files) {}
+FailureSpell::FailureSpell(const char *kind) : files(kind) {}
 
 qint64 FailureSpell::seconds(qint64 nowMs) const
 {

@@ -89,7 +89,10 @@ struct Entry
 
 } // namespace
 
-PackZip::PackZip(const QString &sourceDir, const QString &zipPath) : sourceDir(sourceDir), zipPath(zipPath) {}
+PackZip::PackZip(const QString &sourceFolder, const QString &archivePath)
+    : sourceDir(sourceFolder), zipPath(archivePath)
+{
+}
 
 bool PackZip::zipFailed(const QString &reason)
 {
@@ -193,14 +196,14 @@ PackZip::UnzipResult PackZip::unzip(const QString &archivePath, const QString &f
     // the zip reader seeking and reading past the end in tiny steps, which can hold the window for
     // seconds; in memory such a read fails at once. No archive the program takes comes near the
     // limit: its entries hold at most maxTotalSize bytes, and compression only makes them smaller.
-    QFile file(archivePath);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile archiveFile(archivePath);
+    if (!archiveFile.open(QIODevice::ReadOnly))
         return reject(tr("the file is not a zip archive"));
-    if (file.size() > maxArchiveSize)
+    if (archiveFile.size() > maxArchiveSize)
         return reject(tr("the archive holds more than 10 MiB"));
     QBuffer bytes;
-    bytes.setData(file.readAll());
-    file.close();
+    bytes.setData(archiveFile.readAll());
+    archiveFile.close();
     QuaZip archive(&bytes);
     if (!archive.open(QuaZip::mdUnzip))
         return reject(tr("the file is not a zip archive"));

@@ -52,8 +52,8 @@ int numberOr0(const QString &text)
 
 SCISetDialog::SCISetDialog(QWidget *parent) : SCISetDialog(systemClock(), parent) {}
 
-SCISetDialog::SCISetDialog(Clock &clock, QWidget *parent)
-    : QDialog(parent), ui(std::make_unique<Ui::SCISetDialog>()), clock(clock)
+SCISetDialog::SCISetDialog(Clock &timeSource, QWidget *parent)
+    : QDialog(parent), ui(std::make_unique<Ui::SCISetDialog>()), clock(timeSource)
 {
     ui->setupUi(this);
     setUpRowGrid(ui->communicationtable, 5);

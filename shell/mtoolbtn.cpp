@@ -17,8 +17,8 @@ const char *const plainLook = "border:1px solid black;border-image:url(:/images/
 
 } // namespace
 
-MToolBtn::MToolBtn(const QString &iconPath, const QString &text, int index, QWidget *parent)
-    : QPushButton(parent), index(index), iconPath(iconPath)
+MToolBtn::MToolBtn(const QString &iconFile, const QString &text, int position, QWidget *parent)
+    : QPushButton(parent), index(position), iconPath(iconFile)
 {
     QPalette look = palette();
     look.setColor(QPalette::ButtonText, QColor(0, 0, 0));

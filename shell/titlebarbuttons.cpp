@@ -18,9 +18,9 @@ void QPopButton::popmenu()
     menu->exec(mapToGlobal(QPoint(width() / 2, height())));
 }
 
-TitleBarImageButton::TitleBarImageButton(QWidget *window, const char *enterLook, const char *leaveLook,
-                                         const char *downLook)
-    : QLabel(window), target(window), enterLook(enterLook), leaveLook(leaveLook), downLook(downLook)
+TitleBarImageButton::TitleBarImageButton(QWidget *window, const char *enterSheet, const char *leaveSheet,
+                                         const char *downSheet)
+    : QLabel(window), target(window), enterLook(enterSheet), leaveLook(leaveSheet), downLook(downSheet)
 {
     installEventFilter(this);
 }

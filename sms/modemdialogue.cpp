@@ -39,8 +39,8 @@ QString partOf(const QByteArray &reply, char separator)
 class SerialModemPort final : public ModemPort
 {
 public:
-    /// Waits end early once `stop` is set; `sliceMs` is how often they look.
-    SerialModemPort(const StopFlag &stop, int sliceMs) : stop(stop), sliceMs(sliceMs) {}
+    /// Waits end early once `stopRequest` is set; `pollSliceMs` is how often they look.
+    SerialModemPort(const StopFlag &stopRequest, int pollSliceMs) : stop(stopRequest), sliceMs(pollSliceMs) {}
     /// Opens `device` and applies the line settings (see ModemDialogue::openModemPort).
     bool open(const QString &device, const ModemLineSettings &line);
 
@@ -160,7 +160,8 @@ int signalQualityValue(const QByteArray &reply)
     return value * 100 / 31;
 }
 
-ModemDialogue::ModemDialogue(StopFlag &stop, const ModemTimings &timings) : stop(stop), timingsInUse(timings)
+ModemDialogue::ModemDialogue(StopFlag &stopRequest, const ModemTimings &timings)
+    : stop(stopRequest), timingsInUse(timings)
 {
 }
 

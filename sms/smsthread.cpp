@@ -44,8 +44,8 @@ namespace thread {
 
 SMSThread::SMSThread(const ModemTimings &timings) : SMSThread(timings, systemClock()) {}
 
-SMSThread::SMSThread(const ModemTimings &timings, const Clock &clock)
-    : clock(clock), modem(stopFlag, timings), readTimer(new QTimer(this))
+SMSThread::SMSThread(const ModemTimings &timings, const Clock &timeSource)
+    : clock(timeSource), modem(stopFlag, timings), readTimer(new QTimer(this))
 {
     // The timer belongs to the GUI thread; the worker drives it through these queued signals.
     connect(readTimer, &QTimer::timeout, this, &SMSThread::threadTimer);

@@ -33,8 +33,8 @@ constexpr int rowsPerPage = 15;
 
 DataRecordDialog::DataRecordDialog(QWidget *parent) : DataRecordDialog(systemClock(), parent) {}
 
-DataRecordDialog::DataRecordDialog(Clock &clock, QWidget *parent)
-    : QDialog(parent), ui(std::make_unique<Ui::DataRecordDialog>()), clock(clock),
+DataRecordDialog::DataRecordDialog(Clock &timeSource, QWidget *parent)
+    : QDialog(parent), ui(std::make_unique<Ui::DataRecordDialog>()), clock(timeSource),
       refreshTimer(new QTimer(this)), reader(new AnalogDayReader(this))
 {
     ui->setupUi(this);

@@ -28,8 +28,8 @@ constexpr int rowsPerPage = 15;
 
 EventLogDialog::EventLogDialog(QWidget *parent) : EventLogDialog(systemClock(), parent) {}
 
-EventLogDialog::EventLogDialog(Clock &clock, QWidget *parent)
-    : QDialog(parent), ui(std::make_unique<Ui::EventLogDialog>()), clock(clock),
+EventLogDialog::EventLogDialog(Clock &timeSource, QWidget *parent)
+    : QDialog(parent), ui(std::make_unique<Ui::EventLogDialog>()), clock(timeSource),
       refreshTimer(new QTimer(this))
 {
     ui->setupUi(this);

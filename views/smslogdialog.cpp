@@ -28,8 +28,9 @@ constexpr int refreshPeriod = 1000;
 
 SMSLogDialog::SMSLogDialog(QWidget *parent) : SMSLogDialog(systemClock(), parent) {}
 
-SMSLogDialog::SMSLogDialog(Clock &clock, QWidget *parent)
-    : QDialog(parent), ui(std::make_unique<Ui::SMSLogDialog>()), clock(clock), refreshTimer(new QTimer(this))
+SMSLogDialog::SMSLogDialog(Clock &timeSource, QWidget *parent)
+    : QDialog(parent), ui(std::make_unique<Ui::SMSLogDialog>()), clock(timeSource),
+      refreshTimer(new QTimer(this))
 {
     ui->setupUi(this);
     ui->widget->setHeader({tr("Time"), tr("Phone Number"), tr("Event"), tr("Status")});

@@ -29,7 +29,7 @@ public:
         using pointer = void;
         using reference = QVector<QString>;
 
-        const_iterator(const TextRows *rows, qsizetype index) : rows(rows), index(index) {}
+        const_iterator(const TextRows *owner, qsizetype at) : rows(owner), index(at) {}
         QVector<QString> operator*() const { return rows->row(index); }
         const_iterator &operator++()
         {

@@ -6,7 +6,7 @@
 #include "invertersim.h"
 #include "usblink.h"
 
-SimHidDevice::SimHidDevice(InverterSimulator &sim) : sim(sim) {}
+SimHidDevice::SimHidDevice(InverterSimulator &simulator) : sim(simulator) {}
 
 bool SimHidDevice::open(uint16_t vendorId, uint16_t productId)
 {

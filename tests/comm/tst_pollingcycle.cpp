@@ -99,9 +99,10 @@ private:
 class ScheduleClock final : public Clock
 {
 public:
-    ScheduleClock(thread::Communication *&worker, QDateTime wallStart, int64_t jumpAtMs, int64_t jumpSecs,
-                  int64_t runMs)
-        : worker(worker), wallStart(wallStart), jumpAtMs(jumpAtMs), jumpSecs(jumpSecs), runMs(runMs)
+    ScheduleClock(thread::Communication *&polledWorker, QDateTime startWall, int64_t jumpAfterMs,
+                  int64_t jumpBySecs, int64_t runForMs)
+        : worker(polledWorker), wallStart(startWall), jumpAtMs(jumpAfterMs), jumpSecs(jumpBySecs),
+          runMs(runForMs)
     {
     }
     QDateTime now() const override

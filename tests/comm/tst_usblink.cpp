@@ -336,8 +336,8 @@ private Q_SLOTS:
         QTest::addColumn<RigSetup>("fault");
         QTest::addColumn<bool>("confirmed");
         auto tamper = [](std::function<void(QByteArray &)> change) {
-            return RigSetup([change](Rig &rig) {
-                rig.device.tamper = [change](QByteArray &frame) {
+            return RigSetup([change](Rig &tampered) {
+                tampered.device.tamper = [change](QByteArray &frame) {
                     change(frame);
                     recomputeCrc(frame);
                 };

@@ -29,7 +29,7 @@ constexpr int slave = 1;
 class WiredDevice final : public HidDevice
 {
 public:
-    explicit WiredDevice(SimHidDevice &device) : device(device) {}
+    explicit WiredDevice(SimHidDevice &simDevice) : device(simDevice) {}
 
     QStringList wire;
 

@@ -162,7 +162,7 @@ class TestEmailSet : public QObject
 
     QTemporaryDir folders;
     smtppeer::MailServer server;
-    QTranslator chinese;
+    QTranslator chineseCatalogue;
 
     // A page on the screen, so that focus and the Tab key work as for a user.
     std::unique_ptr<EmailSet> shownPage()
@@ -204,7 +204,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(useTemporaryFolders(folders));
-        QVERIFY(chinese.load(":/language/ch.qm"));
+        QVERIFY(chineseCatalogue.load(":/language/ch.qm"));
         QVERIFY(server.start());
     }
 
@@ -215,7 +215,7 @@ private Q_SLOTS:
         Smtp::setDefaultLimits(SmtpLimits{});
     }
 
-    void cleanup() { QCoreApplication::removeTranslator(&chinese); }
+    void cleanup() { QCoreApplication::removeTranslator(&chineseCatalogue); }
 
     void cleanupTestCase() { server.end(); }
 
@@ -573,7 +573,7 @@ private Q_SLOTS:
         QFETCH(QString, subject);
         QFETCH(QString, body);
         if (inChinese)
-            QCoreApplication::installTranslator(&chinese);
+            QCoreApplication::installTranslator(&chineseCatalogue);
         int port = server.plainPort;
         if (!reachable) {
             QTcpServer closed;
@@ -717,7 +717,7 @@ private Q_SLOTS:
 
     void chineseTexts()
     {
-        QCoreApplication::installTranslator(&chinese);
+        QCoreApplication::installTranslator(&chineseCatalogue);
         EmailSet page;
         auto *tabs = child<QTabWidget>(page, "tabWidget");
         QCOMPARE(tabs->tabText(0), QStringLiteral("邮件设置"));

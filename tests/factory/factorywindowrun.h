@@ -119,18 +119,18 @@ public:
     }
 
     /// The page at `index` of the window's stack.
-    QWidget &page(ConfigurationDialog &window, int index)
+    QWidget &page(ConfigurationDialog &dialog, int index)
     {
-        return *window.findChild<QStackedWidget *>(QStringLiteral("stackedWidget"))->widget(index);
+        return *dialog.findChild<QStackedWidget *>(QStringLiteral("stackedWidget"))->widget(index);
     }
 
     /// Shows the page at `index` by clicking its name in the window's list, as a person does.
-    QWidget &showPage(ConfigurationDialog &window, int index)
+    QWidget &showPage(ConfigurationDialog &dialog, int index)
     {
-        auto *names = window.findChild<QListWidget *>(QStringLiteral("listWidget"));
+        auto *names = dialog.findChild<QListWidget *>(QStringLiteral("listWidget"));
         QTest::mouseClick(names->viewport(), Qt::LeftButton, {},
                           names->visualItemRect(names->item(index)).center());
-        return page(window, index);
+        return page(dialog, index);
     }
 
     /// Forgets entry `address`, has the worker read the table from the device again (the request

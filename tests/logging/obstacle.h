@@ -23,8 +23,8 @@ enum class Obstacle {
 class LaidObstacle
 {
 public:
-    LaidObstacle(Obstacle obstacle, const QString &path)
-        : obstacle(obstacle), path(path), folder(QFileInfo(path).absolutePath())
+    LaidObstacle(Obstacle kind, const QString &target)
+        : obstacle(kind), path(target), folder(QFileInfo(target).absolutePath())
     {
         switch (obstacle) {
         case Obstacle::FolderInPlaceOfFile:

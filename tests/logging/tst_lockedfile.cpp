@@ -18,7 +18,7 @@ namespace {
 class DayClock final : public Clock
 {
 public:
-    explicit DayClock(const QDateTime &start) : start(start) { running.start(); }
+    explicit DayClock(const QDateTime &startTime) : start(startTime) { running.start(); }
     QDateTime now() const override { return start.addMSecs(running.elapsed()); }
     void sleep(int milliseconds) override { QThread::msleep(static_cast<unsigned long>(milliseconds)); }
 

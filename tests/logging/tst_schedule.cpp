@@ -34,8 +34,8 @@ struct Step
 class ScriptedClock final : public Clock
 {
 public:
-    ScriptedClock(const QDateTime &start, std::function<void(qint64, ScriptedClock &)> script)
-        : wall(start), script(std::move(script))
+    ScriptedClock(const QDateTime &start, std::function<void(qint64, ScriptedClock &)> steps)
+        : wall(start), script(std::move(steps))
     {
     }
     QDateTime now() const override { return wall; }

@@ -8,7 +8,7 @@
 class FixedClock : public Clock
 {
 public:
-    explicit FixedClock(const QDateTime &time) : time(time) {}
+    explicit FixedClock(const QDateTime &at) : time(at) {}
     QDateTime now() const override { return time; }
     void sleep(int) override {}
     QDateTime time;

@@ -10,7 +10,7 @@
 class FixedTray : public TrayProbe
 {
 public:
-    explicit FixedTray(bool available) : available(available) { installTrayProbe(this); }
+    explicit FixedTray(bool trayAvailable) : available(trayAvailable) { installTrayProbe(this); }
     ~FixedTray() override { installTrayProbe(nullptr); }
     bool isAvailable() const override { return available; }
 

@@ -483,7 +483,7 @@ QImage programSettingsPage(bool chinese)
 class ListedPorts : public SerialPortSource
 {
 public:
-    explicit ListedPorts(QList<SerialCommEntry> ports) : ports(std::move(ports)) {}
+    explicit ListedPorts(QList<SerialCommEntry> listed) : ports(std::move(listed)) {}
     bool entries(QList<SerialCommEntry> *entries) const override
     {
         *entries = ports;
