@@ -120,7 +120,8 @@ private Q_SLOTS:
 
     void connectThroughTheCommunicationPage()
     {
-        QCOMPARE(tcp.linkStatus.load(), 0); // nothing is polled before Connect
+        // No link before Connect (the worker's first pass may already have reported it failed).
+        QVERIFY(tcp.linkStatus.load() != linkSuccessful);
         QString why;
         QVERIFY2(run.connectInverter(&why), qPrintable(why));
         auto *page = qobject_cast<CommunicationDialog *>(run.window->currentPage());

@@ -126,6 +126,13 @@ QStringList sqlite(const QString &file, const QString &sql)
     return QString::fromUtf8(shell.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+// How many times slower than a plain build this one runs as a whole (a sanitized build); the limits
+// of what is timed here grow by it.
+int timeFactor()
+{
+    return std::max(1, qEnvironmentVariableIntValue("PELMAROVISTO_TIME_FACTOR"));
+}
+
 QStringList eventIdsToday()
 {
     return sqlite(history::filePath(history::Event, QDate::currentDate()), "select id from event");
@@ -199,18 +206,20 @@ private Q_SLOTS:
         auto xInput = std::make_unique<XServerInput>();
         input = xInput.get();
         run.input = std::move(xInput);
+        // Before the start: the tool takes a while, and the link's worker runs from the start on.
+        QVERIFY(setPasswordWithTool(run.dataLocation(), "--factory", factoryPassword));
         QString why;
         // Analog rows every 2 s, so the real program's link shows in its files soon.
         QVERIFY2(run.start(&why, [](QSettings &ini) { ini.setValue("PublicParam/DataSaveTime", 2); }),
                  qPrintable(why));
-        QVERIFY(setPasswordWithTool(run.dataLocation(), "--factory", factoryPassword));
         closeButtonPoint =
             run.window->closeButton()->mapTo(run.window.get(), run.window->closeButton()->rect().center());
     }
 
     void connectThroughTheCommunicationPage()
     {
-        QCOMPARE(tcp.linkStatus.load(), 0);
+        // No link before Connect (its first pass may already have reported it failed).
+        QVERIFY(tcp.linkStatus.load() != linkSuccessful);
         input->recordingFor = run.window.get();
         QString why;
         QVERIFY2(run.connectInverter(&why), qPrintable(why));
@@ -442,14 +451,14 @@ private Q_SLOTS:
         QElapsedTimer closing;
         closing.start();
         QVERIFY(clickAt(closeButtonPoint));
-        QVERIFY(real.waitForFinished(30000));
+        QVERIFY(real.waitForFinished(30000 * timeFactor()));
         const qint64 exitMs = closing.elapsed();
         qInfo("The program ended %lld ms after its close button was clicked", exitMs);
         log += real.readAllStandardError();
         QCOMPARE(real.exitStatus(), QProcess::NormalExit);
         QCOMPARE(real.exitCode(), 0);
         QVERIFY2(log.contains("Workers stopped"), log.constData());
-        QVERIFY2(exitMs < 2000, qPrintable(QString::number(exitMs)));
+        QVERIFY2(exitMs < 2000 * timeFactor(), qPrintable(QString::number(exitMs)));
 
         // Every event the burst raised was written before the end.
         const QStringList ids = eventIdsToday();

@@ -1,4 +1,3 @@
-#include <QSignalSpy>
 #include <QTextCodec>
 #include <QtTest>
 
@@ -176,25 +175,28 @@ private Q_SLOTS:
     // read then brings the device's table back, written values included.
     void writesAndParameterRead()
     {
-        QSignalSpy written(worker.get(), &thread::Communication::setSuccess);
-        QSignalSpy read(worker.get(), &thread::Communication::readSuccess);
+        // The worker's signals reach the receiver queued, in this thread: a spy on the worker would
+        // be filled from the worker's thread while this one reads it.
+        QObject receiver;
+        QStringList reports;
+        recordReports(*worker, &receiver, reports);
         QVERIFY(pty.control(QStringLiteral("reject 201")));
         queueCommand(paramSetTemp, 200, 40000);
         queueCommand(paramSetTemp, 201, 5);
         queueCommand(paramSetTemp, 202, 65535);
-        QTRY_COMPARE_WITH_TIMEOUT(written.size(), 2, 15000);
-        QCOMPARE(written[0], (QVariantList{200, -25536}));
-        QCOMPARE(written[1], (QVariantList{202, -1}));
+        QTRY_COMPARE_WITH_TIMEOUT(reports.size(), 2, 15000);
+        QCOMPARE(reports, (QStringList{"set 200 -25536", "set 202 -1"}));
 
         readParamRequest = true;
-        QVERIFY(read.wait(20000));
+        QTRY_COMPARE_WITH_TIMEOUT(reports.size(), 3, 20000);
+        QCOMPARE(reports.last(), QStringLiteral("read"));
         QVERIFY(!readParamRequest);
         QCOMPARE(setParamText(16), QStringLiteral("3")); // the device's own RS485 address
         QCOMPARE(setParamText(200), QStringLiteral("-25536"));
         QCOMPARE(setParamText(201), QStringLiteral("0"));
         QCOMPARE(setParamText(202), QStringLiteral("-1"));
         QCOMPARE(setParamText(371), QStringLiteral("0"));
-        QCOMPARE(written.size(), 2);
+        QCOMPARE(reports.size(), 3);
         QVERIFY(pty.control(QStringLiteral("accept 201")));
     }
 
@@ -239,8 +241,9 @@ private Q_SLOTS:
         const QList<int> registers{0, 1, 109, 110, 111, 219, 220, 221, 329, 330, 331, 371};
         for (int i = 0; i < registers.size(); ++i)
             QVERIFY(pty.control(QStringLiteral("holding %1 %2").arg(registers[i]).arg(1000 + i)));
-        QSignalSpy written(worker.get(), &thread::Communication::setSuccess);
-        QSignalSpy read(worker.get(), &thread::Communication::readSuccess);
+        QObject receiver;
+        QStringList reports;
+        recordReports(*worker, &receiver, reports);
 
         const qsizetype before = rtu.results().size();
         QVERIFY(pty.control(QStringLiteral("delay 700")));
@@ -254,13 +257,12 @@ private Q_SLOTS:
         QCOMPARE(afterFirstFailure.count(-1), afterFirstFailure.size());
 
         readParamRequest = true;
-        QVERIFY(read.wait(30000));
+        QTRY_COMPARE_WITH_TIMEOUT(reports, QStringList{"read"}, 30000);
         for (int i = 0; i < registers.size(); ++i)
             QCOMPARE(setParamText(registers[i]), QString::number(1000 + i));
 
         queueCommand(paramSetTemp, 203, 777);
-        QTRY_COMPARE_WITH_TIMEOUT(written.size(), 1, 15000);
-        QCOMPARE(written[0], (QVariantList{203, 777}));
+        QTRY_COMPARE_WITH_TIMEOUT(reports, (QStringList{"read", "set 203 777"}), 15000);
         QTRY_COMPARE_WITH_TIMEOUT(tcp.linkStatus.load(), linkSuccessful, 20000);
         // Quick again, every request is answered.
         const qsizetype quick = rtu.results().size();

@@ -1,7 +1,6 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLineEdit>
-#include <QSignalSpy>
 #include <QTextCodec>
 #include <QtTest>
 
@@ -54,9 +53,13 @@ class TestDevicePagesSim : public QObject
     QString readBack(int address)
     {
         setParams({});
-        QSignalSpy read(worker.get(), &thread::Communication::readSuccess);
+        // Heard through a receiver in this thread (a queued connection), not a spy on the worker,
+        // which the worker's thread would fill while this one reads it.
+        QObject receiver;
+        QStringList reports;
+        recordReports(*worker, &receiver, reports);
         readParamRequest = true;
-        if (!read.wait(60000))
+        if (!QTest::qWaitFor([&reports] { return reports.contains("read"); }, 60000))
             return "<no read>";
         QReadLocker locker(&tcpLock);
         return tcp.setParam[address];
