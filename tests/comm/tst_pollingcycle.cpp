@@ -10,7 +10,7 @@
 #include "eventqueues.h"
 #include "modbusrtu.h"
 #include "settings.h"
-#include "workertestkit.h"
+#include "tests/support/workertestkit.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "linkblocks.h"
 #include "settings.h"
 #include "simclock.h"
-#include "simhiddevice.h"
+#include "tests/support/simhiddevice.h"
 #include "usblink.h"
-#include "workertestkit.h"
+#include "tests/support/workertestkit.h"
 
 // The worker's USB passes, one at a time, against the simulated inverter behind its HID device.
 

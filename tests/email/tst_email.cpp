@@ -16,9 +16,9 @@
 #include "settings.h"
 #include "smsmessage.h"
 #include "smtp.h"
-#include "smtppeer.h"
-#include "steppingclock.h"
-#include "tempfolders.h"
+#include "tests/support/smtppeer.h"
+#include "tests/support/steppingclock.h"
+#include "tests/support/tempfolders.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "fixedclock.h"
+#include "tests/support/fixedclock.h"
 #include "mailfile.h"
 #include "smtp.h"
 

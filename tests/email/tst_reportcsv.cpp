@@ -5,14 +5,14 @@
 
 #include <memory>
 
-#include "filesizelimit.h"
-#include "fixedclock.h"
+#include "tests/support/filesizelimit.h"
+#include "tests/support/fixedclock.h"
 #include "folders.h"
 #include "historyfiles.h"
 #include "reportfile.h"
 #include "smtp.h"
-#include "storedcsv.h"
-#include "tempfolders.h"
+#include "tests/support/storedcsv.h"
+#include "tests/support/tempfolders.h"
 
 // The report CSV files, written from generation files laid down by the sqlite3 shell, the report
 // mail that carries one, and what becomes of the file.

@@ -9,13 +9,13 @@
 #include <QSslSocket>
 #include <QTcpSocket>
 
-#include "fixedclock.h"
+#include "tests/support/fixedclock.h"
 #include "historyfiles.h"
 #include "reportfile.h"
 #include "smtp.h"
-#include "smtppeer.h"
+#include "tests/support/smtppeer.h"
 #include "stopflag.h"
-#include "tempfolders.h"
+#include "tests/support/tempfolders.h"
 
 namespace {
 

@@ -37,14 +37,14 @@
 #include "eventtexts.h"
 #include "logindialog.h"
 #include "mainwindow.h"
-#include "modal.h"
+#include "tests/support/modal.h"
 #include "mtoolbtn.h"
-#include "passwordtool.h"
-#include "ptypeer.h"
+#include "tests/support/passwordtool.h"
+#include "tests/support/ptypeer.h"
 #include "settings.h"
-#include "tempfolders.h"
+#include "tests/support/tempfolders.h"
 #include "titlebarbuttons.h"
-#include "workertestkit.h"
+#include "tests/support/workertestkit.h"
 
 class FactoryWindowRun
 {

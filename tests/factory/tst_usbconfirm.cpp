@@ -10,9 +10,9 @@
 #include "factorytesting.h"
 #include "invertersim.h"
 #include "simclock.h"
-#include "simhiddevice.h"
+#include "tests/support/simhiddevice.h"
 #include "titlebarbuttons.h"
-#include "workertestkit.h"
+#include "tests/support/workertestkit.h"
 
 // The factory window over USB, with the simulated inverter behind the HID device: a write the
 // device confirms after the window has closed must still be what the next window shows. Over USB

@@ -6,9 +6,9 @@
 
 #include "clock.h"
 #include "dataandeventthread.h"
-#include "heldlock.h"
+#include "tests/support/heldlock.h"
 #include "historyfiles.h"
-#include "historytest.h"
+#include "tests/support/historytest.h"
 #include "settings.h"
 
 namespace {

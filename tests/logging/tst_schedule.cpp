@@ -7,10 +7,10 @@
 #include "clock.h"
 #include "dataandeventthread.h"
 #include "historyfiles.h"
-#include "historytest.h"
+#include "tests/support/historytest.h"
 #include "obstacle.h"
 #include "settings.h"
-#include "warningrecorder.h"
+#include "tests/support/warningrecorder.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "clock.h"
-#include "devicepagetesting.h"
+#include "tests/support/devicepagetesting.h"
 #include "scisetdialog.h"
 
 namespace {

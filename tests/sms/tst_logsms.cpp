@@ -4,12 +4,12 @@
 
 #include "eventqueues.h"
 #include "eventtexts.h"
-#include "fixedclock.h"
+#include "tests/support/fixedclock.h"
 #include "folders.h"
-#include "historytest.h"
+#include "tests/support/historytest.h"
 #include "smslog.h"
 #include "smsmessage.h"
-#include "tempfolders.h"
+#include "tests/support/tempfolders.h"
 
 namespace {
 

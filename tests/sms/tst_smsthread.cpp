@@ -8,15 +8,15 @@
 
 #include "eventqueues.h"
 #include "eventtexts.h"
-#include "fixedclock.h"
-#include "historytest.h"
+#include "tests/support/fixedclock.h"
+#include "tests/support/historytest.h"
 #include "linestate.h"
-#include "pdudecoder.h"
-#include "ptypeer.h"
+#include "tests/support/pdudecoder.h"
+#include "tests/support/ptypeer.h"
 #include "settings.h"
 #include "smsthread.h"
 #include "stopflag.h"
-#include "tempfolders.h"
+#include "tests/support/tempfolders.h"
 
 namespace {
 

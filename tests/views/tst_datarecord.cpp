@@ -15,9 +15,9 @@
 
 #include "analogdayreader.h"
 #include "datarecorddialog.h"
-#include "fixedclock.h"
+#include "tests/support/fixedclock.h"
 #include "folders.h"
-#include "historypage.h"
+#include "tests/support/historypage.h"
 #include "tablewidget.h"
 
 namespace {

@@ -20,11 +20,11 @@
 #include "cleardialog.h"
 #include "eventlogdialog.h"
 #include "eventtexts.h"
-#include "fixedclock.h"
+#include "tests/support/fixedclock.h"
 #include "folders.h"
-#include "heldlock.h"
-#include "historypage.h"
-#include "modal.h"
+#include "tests/support/heldlock.h"
+#include "tests/support/historypage.h"
+#include "tests/support/modal.h"
 #include "tablewidget.h"
 
 namespace {

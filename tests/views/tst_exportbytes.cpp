@@ -8,10 +8,10 @@
 #include "datarecorddialog.h"
 #include "eventlogdialog.h"
 #include "eventtexts.h"
-#include "fixedclock.h"
-#include "historypage.h"
+#include "tests/support/fixedclock.h"
+#include "tests/support/historypage.h"
 #include "smslogdialog.h"
-#include "storedcsv.h"
+#include "tests/support/storedcsv.h"
 
 // The three history pages' exports from one day's history files, byte for byte as users have always
 // been given them, in both languages.

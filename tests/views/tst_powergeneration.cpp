@@ -12,7 +12,7 @@
 
 #include "dataandeventthread.h"
 #include "devicedata.h"
-#include "fixedclock.h"
+#include "tests/support/fixedclock.h"
 #include "folders.h"
 #include "historyfiles.h"
 #include "powergenerationdialog.h"

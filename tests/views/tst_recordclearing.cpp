@@ -7,9 +7,9 @@
 #include <QtTest>
 
 #include "cleardialog.h"
-#include "fixedclock.h"
-#include "historypage.h"
-#include "modal.h"
+#include "tests/support/fixedclock.h"
+#include "tests/support/historypage.h"
+#include "tests/support/modal.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <QtTest>
 
 #include "eventtexts.h"
-#include "fixedclock.h"
+#include "tests/support/fixedclock.h"
 #include "folders.h"
-#include "historypage.h"
+#include "tests/support/historypage.h"
 #include "smslog.h"
 #include "smslogdialog.h"
 #include "tablewidget.h"
