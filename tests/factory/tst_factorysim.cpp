@@ -318,8 +318,8 @@ private Q_SLOTS:
         }));
     }
 
-    // The battery-management values page: the twelve values the simulator serves, and a change made through its control channel followed
-    // by the page's own timer, with no parameter read in between.
+    // The battery-management values page: the twelve values the simulator serves, and a change made
+    // through its control channel followed by the page's own timer, with no parameter read in between.
     void bmsFollowsTheSimulator()
     {
         QCOMPARE(run.freshSimulator(batteryHeld), QString());

@@ -27,7 +27,7 @@ struct Rig
     FixedSimClock simClock{QDateTime(QDate(2026, 6, 1), QTime(12, 0))};
     InverterSimulator sim{simClock, 1};
     SimHidDevice device{sim};
-    RecordingClock clock;
+    FakeClock clock{workerTestStart};
     thread::Communication worker{clock, nullptr, nullptr, &device};
 };
 
@@ -80,7 +80,7 @@ private Q_SLOTS:
         resetFactoryState();
         rig = std::make_unique<Rig>();
         // The device's clock runs with the worker's pauses, so a reply is in by the time it is read.
-        rig->clock.onPause = [this](int milliseconds) { rig->device.advance(milliseconds); };
+        rig->clock.onSleep([this](int milliseconds) { rig->device.advance(milliseconds); });
         QVERIFY(rig->sim.model().writeHoldingRegister(w10, 400));
         setLinkSettings(1, QString(), 1, true);
         rig->worker.runPass();

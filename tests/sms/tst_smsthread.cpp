@@ -8,7 +8,7 @@
 
 #include "eventqueues.h"
 #include "eventtexts.h"
-#include "tests/support/fixedclock.h"
+#include "tests/support/fakeclock.h"
 #include "tests/support/historytest.h"
 #include "linestate.h"
 #include "tests/support/pdudecoder.h"
@@ -126,7 +126,7 @@ class TestSmsThread : public QObject
     Q_OBJECT
 
     QTemporaryDir folders;
-    FixedClock clock{QDateTime(QDate(2026, 3, 14), QTime(10, 0, 0))};
+    FakeClock clock{QDateTime(QDate(2026, 3, 14), QTime(10, 0, 0))};
     std::unique_ptr<PtyPeer> pty;
     std::unique_ptr<thread::SMSThread> worker;
     QByteArray modemTrace;

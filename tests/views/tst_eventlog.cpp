@@ -20,7 +20,7 @@
 #include "cleardialog.h"
 #include "eventlogdialog.h"
 #include "eventtexts.h"
-#include "tests/support/fixedclock.h"
+#include "tests/support/fakeclock.h"
 #include "folders.h"
 #include "tests/support/heldlock.h"
 #include "tests/support/historypage.h"
@@ -63,7 +63,7 @@ class TestEventLog : public QObject
     Q_OBJECT
 
     QTemporaryDir tmp;
-    FixedClock clock{QDateTime(today, QTime(12, 0))};
+    FakeClock clock{QDateTime(today, QTime(12, 0))};
     ChosenFile chosenFile;
     PdfPrinter printer;
 

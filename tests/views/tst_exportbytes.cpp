@@ -8,7 +8,7 @@
 #include "datarecorddialog.h"
 #include "eventlogdialog.h"
 #include "eventtexts.h"
-#include "tests/support/fixedclock.h"
+#include "tests/support/fakeclock.h"
 #include "tests/support/historypage.h"
 #include "smslogdialog.h"
 #include "tests/support/storedcsv.h"
@@ -20,7 +20,7 @@ class TestExportBytes : public QObject
     Q_OBJECT
 
     QTemporaryDir tmp;
-    FixedClock clock{QDateTime(storedcsv::date, QTime(12, 0))};
+    FakeClock clock{QDateTime(storedcsv::date, QTime(12, 0))};
     ChosenFile chosenFile;
     PdfPrinter printer;
 
