@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "clock.h"
+#include "tests/support/fakeclock.h"
 #include "folders.h"
 #include "historyfiles.h"
 #include "powergenerationdialog.h"
@@ -25,13 +25,6 @@ constexpr double goalMs = 100.0;
 const QDate benchDay(2026, 1, 31); // the last day of a 31-day month
 
 QTextStream out(stdout);
-
-class BenchClock : public Clock
-{
-public:
-    QDateTime now() const override { return QDateTime(benchDay, QTime(20, 0)); }
-    void sleep(int) override {}
-};
 
 void fill(history::Kind kind, const QString &insert, const QList<QVariantList> &rows)
 {
@@ -96,7 +89,7 @@ int main(int argc, char *argv[])
     initDirectoriesIn(root.filePath("data"), root.filePath("program"));
     fillHistory();
 
-    BenchClock clock;
+    FakeClock clock(QDateTime(benchDay, QTime(20, 0)));
     PowerGenerationDialog page(clock);
     page.show();
     QCoreApplication::processEvents();

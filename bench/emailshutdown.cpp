@@ -31,7 +31,7 @@
 #include "folders.h"
 #include "mainwindow.h"
 #include "settings.h"
-#include "smtppeer.h"
+#include "tests/support/smtppeer.h"
 
 namespace {
 

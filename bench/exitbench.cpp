@@ -42,9 +42,9 @@
 #include "folders.h"
 #include "mainwindow.h"
 #include "mtoolbtn.h"
-#include "ptypeer.h"
+#include "tests/support/ptypeer.h"
 #include "settings.h"
-#include "smtppeer.h"
+#include "tests/support/smtppeer.h"
 #include "timing.h"
 
 namespace {

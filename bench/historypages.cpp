@@ -29,7 +29,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "clock.h"
+#include "tests/support/fakeclock.h"
 #include "dataandeventthread.h"
 #include "datarecorddialog.h"
 #include "eventlogdialog.h"
@@ -48,13 +48,6 @@ const QDate tenSecondDay(2026, 6, 29);
 const QDate oneSecondDay(2026, 6, 30);
 
 QTextStream out(stdout);
-
-class BenchClock : public Clock
-{
-public:
-    QDateTime now() const override { return QDateTime(emptyDay, QTime(23, 59)); }
-    void sleep(int) override {}
-};
 
 bool fill(history::Kind kind, const QDate &day, int rows, const std::function<history::Statement(int)> &row)
 {
@@ -209,7 +202,7 @@ QString mb(double bytes)
 
 void analogDay(const QDate &day, int rows, int period, int repeats, int wholeRepeats)
 {
-    BenchClock clock;
+    FakeClock clock(QDateTime(emptyDay, QTime(23, 59)));
     DataRecordDialog page(clock);
     showPage(page);
     auto *table = page.findChild<TableWidget *>(QStringLiteral("widget"));
@@ -257,7 +250,7 @@ void analogDay(const QDate &day, int rows, int period, int repeats, int wholeRep
 
 void eventDayPage(int repeats)
 {
-    BenchClock clock;
+    FakeClock clock(QDateTime(emptyDay, QTime(23, 59)));
     EventLogDialog page(clock);
     page.findChild<QDateEdit *>(QStringLiteral("dateEdit"))->setDate(eventDay);
     showPage(page);

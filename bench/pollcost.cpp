@@ -9,30 +9,19 @@
 // usage: bench_pollcost [passes]   (default 200)
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTextCodec>
 
 #include <cstdio>
 #include <ctime>
 #include <vector>
 
-#include "clock.h"
 #include "communication.h"
 #include "linkblocks.h"
 #include "settings.h"
+#include "tests/support/fakeclock.h"
+#include "tests/support/ptypeer.h"
 
 namespace {
-
-// Pauses cost nothing here: only the requests are measured.
-class NoPauseClock final : public Clock
-{
-public:
-    QDateTime now() const override { return QDateTime::currentDateTime(); }
-    void sleep(int) override {}
-};
 
 double threadCpuUs()
 {
@@ -72,19 +61,6 @@ struct Figures
     int failures = 0;
 };
 
-bool waitForLine(QProcess &process, const QByteArray &prefix)
-{
-    QDeadlineTimer deadline(20000);
-    while (!deadline.hasExpired()) {
-        while (process.canReadLine()) {
-            if (process.readLine().startsWith(prefix))
-                return true;
-        }
-        process.waitForReadyRead(100);
-    }
-    return false;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -92,17 +68,8 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const int passes = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
 
-    QTemporaryDir dir;
-    const QString far = dir.filePath("ttyFAR");
-    const QString near = dir.filePath("ttyNEAR");
-    QProcess socat;
-    socat.start("socat", {"pty,raw,echo=0,link=" + far, "pty,raw,echo=0,link=" + near});
-    QDeadlineTimer deadline(10000);
-    while (!(QFile::exists(far) && QFile::exists(near)) && !deadline.hasExpired())
-        socat.waitForFinished(50);
-    QProcess sim;
-    sim.start(INVERTER_SIM, {"--port", far, "--address", "1", "--time", "2026-06-01T12:00:00"});
-    if (!waitForLine(sim, "ready")) {
+    PtyPeer pty;
+    if (!pty.startPair() || !pty.startSimulator(INVERTER_SIM, "1")) {
         std::fprintf(stderr, "bench_pollcost: the simulator did not start\n");
         return 1;
     }
@@ -110,9 +77,10 @@ int main(int argc, char *argv[])
     {
         QWriteLocker locker(&settingsLock);
         commEnabled = true;
-        communicationSetParam = {0, near, "9600", 8, 0, 0, 1};
+        communicationSetParam = {0, pty.nearEnd, "9600", 8, 0, 0, 1};
     }
-    NoPauseClock clock;
+    // Pauses cost nothing here: only the requests are measured.
+    FakeClock clock(QDateTime::currentDateTime());
     thread::Communication worker(clock, QTextCodec::codecForName("GBK"));
     // One pass takes the settings copy and opens the port, as the loop would.
     worker.runPass();
@@ -152,10 +120,5 @@ int main(int argc, char *argv[])
     std::printf("goal: CPU below 1%% of the wire time; worst exchange %.3f%% (%s)\n", worst * 100,
                 worst < 0.01 ? "met" : "missed");
 
-    sim.write("quit\n");
-    if (!sim.waitForFinished(5000))
-        sim.kill();
-    socat.terminate();
-    socat.waitForFinished(5000);
     return 0;
 }

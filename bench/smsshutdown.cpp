@@ -36,7 +36,7 @@
 #include "eventtexts.h"
 #include "folders.h"
 #include "mainwindow.h"
-#include "ptypeer.h"
+#include "tests/support/ptypeer.h"
 #include "settings.h"
 
 namespace {

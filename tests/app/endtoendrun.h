@@ -38,7 +38,7 @@
 #include "folders.h"
 #include "mainwindow.h"
 #include "mtoolbtn.h"
-#include "pdudecoder.h"
+#include "tests/support/pdudecoder.h"
 #include "settings.h"
 
 // The navigation: groups of the tool box, and entries counted over all groups.

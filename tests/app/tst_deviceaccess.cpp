@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "ptypeer.h"
+#include "tests/support/ptypeer.h"
 #include "usblink.h"
 
 namespace {

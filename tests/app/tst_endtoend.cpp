@@ -19,7 +19,7 @@
 #include "endtoendrun.h"
 #include "historyfiles.h"
 #include "maininfodialog.h"
-#include "smtppeer.h"
+#include "tests/support/smtppeer.h"
 
 namespace {
 

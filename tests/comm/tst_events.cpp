@@ -3,29 +3,12 @@
 #include <array>
 #include <memory>
 
-#include "clock.h"
+#include "tests/support/fakeclock.h"
 #include "communication.h"
 #include "devicedata.h"
 #include "eventqueues.h"
 
 namespace {
-
-// Each reading of the clock is one second after the previous one, so every event has its own time.
-class SteppingClock final : public Clock
-{
-public:
-    explicit SteppingClock(const QDateTime &start) : next(start) {}
-    QDateTime now() const override
-    {
-        const QDateTime t = next;
-        next = next.addSecs(1);
-        return t;
-    }
-    void sleep(int) override {}
-
-private:
-    mutable QDateTime next;
-};
 
 QDateTime newYearsEve()
 {
@@ -152,7 +135,8 @@ private Q_SLOTS:
         QFETCH(QList<int>, ids);
         QFETCH(QList<int>, recent);
         QFETCH(int, stateBit);
-        SteppingClock clock(newYearsEve());
+        FakeClock clock(newYearsEve());
+        clock.advanceOnEachReading(1000);
         thread::Communication worker(clock, nullptr);
         for (const QList<int> &bits : scans) {
             const Scan scan = scanOf(bits);
@@ -171,7 +155,8 @@ private Q_SLOTS:
     // Each event reads the clock once, and the text carries the full date across a year's end.
     void eventTimes()
     {
-        SteppingClock clock(newYearsEve());
+        FakeClock clock(newYearsEve());
+        clock.advanceOnEachReading(1000);
         thread::Communication worker(clock, nullptr);
         const Scan scan = scanOf({3, 7, 9}, 0x80); // any non-zero byte is an input that is on
         QVERIFY(worker.detectBitEdges(scan.data()));
@@ -199,7 +184,8 @@ private Q_SLOTS:
         QFETCH(QList<int>, statuses);
         QFETCH(QList<int>, ids);
         pushRecentEvent({"2026/12/31 00:00:00", 66});
-        SteppingClock clock(newYearsEve());
+        FakeClock clock(newYearsEve());
+        clock.advanceOnEachReading(1000);
         thread::Communication worker(clock, nullptr);
         QCOMPARE(tcp.lastLinkStatus, -1);
         for (int status : statuses) {
@@ -221,7 +207,8 @@ private Q_SLOTS:
     // worker at the next call that needs it.
     void callOrder()
     {
-        SteppingClock clock(newYearsEve());
+        FakeClock clock(newYearsEve());
+        clock.advanceOnEachReading(1000);
         thread::Communication worker(clock, nullptr);
         const Scan set = scanOf({35});
         const Scan cleared = scanOf({});

@@ -10,7 +10,7 @@
 #include "eventqueues.h"
 #include "modbusrtu.h"
 #include "settings.h"
-#include "workertestkit.h"
+#include "tests/support/workertestkit.h"
 
 namespace {
 
@@ -94,39 +94,6 @@ private:
     int slave = 0;
 };
 
-// Drives the loop itself: each tick moves the monotonic clock on by its length, the wall clock follows
-// it except for one jump, and the worker is stopped once the run has lasted `runMs`.
-class ScheduleClock final : public Clock
-{
-public:
-    ScheduleClock(thread::Communication *&polledWorker, QDateTime startWall, int64_t jumpAfterMs,
-                  int64_t jumpBySecs, int64_t runForMs)
-        : worker(polledWorker), wallStart(startWall), jumpAtMs(jumpAfterMs), jumpSecs(jumpBySecs),
-          runMs(runForMs)
-    {
-    }
-    QDateTime now() const override
-    {
-        const QDateTime wall = wallStart.addMSecs(mono);
-        return mono >= jumpAtMs ? wall.addSecs(jumpSecs) : wall;
-    }
-    void sleep(int milliseconds) override
-    {
-        mono += milliseconds;
-        if (mono >= runMs)
-            worker->stop();
-    }
-    int64_t monotonicMs() const override { return mono; }
-
-private:
-    thread::Communication *&worker;
-    QDateTime wallStart;
-    int64_t jumpAtMs;
-    int64_t jumpSecs;
-    int64_t runMs;
-    int64_t mono = 0;
-};
-
 // The wire lines the tables are written in.
 QString opened(const QString &device = QStringLiteral("/dev/ttyS0"), int baud = 9600, char parity = 'N',
                int stop = 1)
@@ -162,7 +129,7 @@ private:
     // Runs a script of passes and changes against the slave: the worker's verbs (see playWorkerVerb)
     // and "silent", "answer", "refuse=ADDRESS", "fail=rF FIRST", "bits=I,J".
     void play(const QStringList &script, thread::Communication &worker, ScriptedSlave &slave,
-              RecordingClock &clock)
+              FakeClock &clock)
     {
         for (const QString &verb : script) {
             if (playWorkerVerb(verb, worker, clock))
@@ -332,12 +299,12 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, script);
         ScriptedSlave slave;
-        RecordingClock clock;
+        FakeClock clock{workerTestStart};
         thread::Communication worker(clock, nullptr, &slave);
         QStringList reported;
         recordReports(worker, this, reported);
         play(script, worker, slave, clock);
-        comparePassRow(slave.wire, reported, clock.pauses);
+        comparePassRow(slave.wire, reported, clock.pauses());
     }
 
     void openArguments_data()
@@ -366,7 +333,7 @@ private Q_SLOTS:
         QFETCH(QStringList, settings);
         QFETCH(QString, open);
         ScriptedSlave slave;
-        RecordingClock clock;
+        FakeClock clock{workerTestStart};
         thread::Communication worker(clock, nullptr, &slave);
         play(settings + QStringList{"on", "pass"}, worker, slave, clock);
         QCOMPARE(slave.wire.first(), open);
@@ -402,10 +369,19 @@ private Q_SLOTS:
         }
         readParamRequest = readRequested;
         ScriptedSlave slave;
-        thread::Communication *running = nullptr;
-        ScheduleClock clock(running, wallStart, 3500, jumpSecs, 10000);
+        // Each tick moves both clocks on by its length, the wall clock jumps once 3.5 s into the run,
+        // and the worker is stopped once the run has lasted ten seconds.
+        FakeClock clock(wallStart);
         thread::Communication worker(clock, nullptr, &slave);
-        running = &worker;
+        bool jumped = false;
+        clock.onSleep([&](int) {
+            if (!jumped && clock.monotonicMs() >= 3500) {
+                jumped = true;
+                clock.setTime(clock.now().addSecs(jumpSecs));
+            }
+            if (clock.monotonicMs() >= 10000)
+                worker.stop();
+        });
         QSignalSpy reads(&worker, &thread::Communication::readSuccess);
         worker.start();
         QVERIFY(worker.wait(60000));
@@ -428,7 +404,7 @@ private Q_SLOTS:
             QWriteLocker locker(&tcpLock);
             tcp.setParam.fill(QStringLiteral("old"));
         }
-        RecordingClock clock;
+        FakeClock clock{workerTestStart};
         thread::Communication worker(clock, nullptr, &slave);
         play({"on", "read", "fail=r3 220", "pass"}, worker, slave, clock);
 

@@ -15,10 +15,10 @@
 #include "devicedata.h"
 #include "eventqueues.h"
 #include "modbusrtu.h"
-#include "ptypeer.h"
+#include "tests/support/ptypeer.h"
 #include "settings.h"
 #include "stopflag.h"
-#include "workertestkit.h"
+#include "tests/support/workertestkit.h"
 
 // The worker running for real, over libmodbus and a pseudo-terminal, against the simulated inverter.
 

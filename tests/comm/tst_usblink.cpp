@@ -10,7 +10,7 @@
 #include "invertersim.h"
 #include "linkblocks.h"
 #include "simclock.h"
-#include "simhiddevice.h"
+#include "tests/support/simhiddevice.h"
 #include "usblink.h"
 
 namespace {

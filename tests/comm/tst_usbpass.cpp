@@ -13,9 +13,9 @@
 #include "linkblocks.h"
 #include "settings.h"
 #include "simclock.h"
-#include "simhiddevice.h"
+#include "tests/support/simhiddevice.h"
 #include "usblink.h"
-#include "workertestkit.h"
+#include "tests/support/workertestkit.h"
 
 // The worker's USB passes, one at a time, against the simulated inverter behind its HID device.
 
@@ -79,7 +79,7 @@ struct Rig
     InverterSimulator sim{simClock, slave};
     SimHidDevice device{sim};
     WiredDevice wired{device};
-    RecordingClock clock;
+    FakeClock clock{workerTestStart};
     thread::Communication worker{clock, nullptr, nullptr, &wired};
 };
 
@@ -134,7 +134,7 @@ private Q_SLOTS:
         resetWorkerState(1, QStringLiteral("/nonexistent/ttyNONE"));
         rig = std::make_unique<Rig>();
         // The device's clock runs with the worker's pauses, so a late reply is in by the next request.
-        rig->clock.onPause = [this](int milliseconds) { rig->device.advance(milliseconds); };
+        rig->clock.onSleep([this](int milliseconds) { rig->device.advance(milliseconds); });
     }
     void cleanup() { rig.reset(); }
 
@@ -258,7 +258,7 @@ private Q_SLOTS:
         QStringList reported;
         recordReports(rig->worker, this, reported);
         play(script);
-        comparePassRow(rig->wired.wire, reported, rig->clock.pauses);
+        comparePassRow(rig->wired.wire, reported, rig->clock.pauses());
     }
 
     // What the passes bring into the record: the live values and identity of one cycle, the

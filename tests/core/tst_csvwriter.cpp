@@ -7,7 +7,7 @@
 #include <QtTest>
 
 #include "csvwriter.h"
-#include "filesizelimit.h"
+#include "tests/support/filesizelimit.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "eventqueues.h"
 #include "folders.h"
 #include "settings.h"
-#include "warningrecorder.h"
+#include "tests/support/warningrecorder.h"
 
 class TestSettings : public QObject
 {

@@ -5,26 +5,13 @@
 #include <memory>
 
 #include "clock.h"
+#include "tests/support/fakeclock.h"
 #include "stopflag.h"
 
 namespace {
 
 // Far longer than any test may take: a wait that ends before it was ended by the stop.
 constexpr int minuteMs = 60000;
-
-// A clock whose time the test keeps: a sleep only counts and moves it.
-class CountingClock : public Clock
-{
-public:
-    QDateTime now() const override { return {}; }
-    void sleep(int milliseconds) override
-    {
-        ++sleeps;
-        slept += milliseconds;
-    }
-    int sleeps = 0;
-    int slept = 0;
-};
 
 // Sets `stop` from another thread once the wait under test has begun.
 std::unique_ptr<QThread> setLater(StopFlag &stop)
@@ -87,15 +74,16 @@ private Q_SLOTS:
     // then tells the stop.
     void anotherClockSleepsItsOwnWay()
     {
-        CountingClock clock;
+        // Its sleeps only count and move its time.
+        FakeClock clock;
         StopFlag stop;
         QVERIFY(clock.sleepUnlessStopped(100, stop));
-        QCOMPARE(clock.sleeps, 1);
-        QCOMPARE(clock.slept, 100);
+        QCOMPARE(clock.pauses().size(), 1);
+        QCOMPARE(clock.monotonicMs(), 100);
         stop.set();
         QVERIFY(!clock.sleepUnlessStopped(100, stop));
-        QCOMPARE(clock.sleeps, 2);
-        QCOMPARE(clock.slept, 200);
+        QCOMPARE(clock.pauses().size(), 2);
+        QCOMPARE(clock.monotonicMs(), 200);
     }
 };
 

@@ -16,9 +16,9 @@
 #include "settings.h"
 #include "smsmessage.h"
 #include "smtp.h"
-#include "smtppeer.h"
-#include "steppingclock.h"
-#include "tempfolders.h"
+#include "tests/support/smtppeer.h"
+#include "tests/support/fakeclock.h"
+#include "tests/support/tempfolders.h"
 
 namespace {
 
@@ -84,14 +84,14 @@ void setReports(const QString &day, bool dayOn, const QString &month, bool month
 // A worker on a clock the test steps; stopped and waited for when the test ends.
 struct SteppedWorker
 {
-    explicit SteppedWorker(const QDateTime &start) : clock(start) { worker.start(); }
+    explicit SteppedWorker(const QDateTime &start) : clock(start, FakeClock::Sleeps::Held) { worker.start(); }
     ~SteppedWorker()
     {
         worker.stop();
         clock.release();
         worker.wait();
     }
-    SteppingClock clock;
+    FakeClock clock;
     thread::Email worker{clock};
 };
 
@@ -575,7 +575,7 @@ private Q_SLOTS:
     void stopWhileAsleep()
     {
         queue({"2026/12/13 18:30:00", 0});
-        SteppingClock clock(at("2026-12-13 18:30:00"));
+        FakeClock clock(at("2026-12-13 18:30:00"), FakeClock::Sleeps::Held);
         thread::Email worker(clock);
         worker.start();
         worker.stop();

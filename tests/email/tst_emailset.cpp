@@ -17,13 +17,13 @@
 
 #include <memory>
 
-#include "../factory/textfit.h"
+#include "tests/support/textfit.h"
 #include "emailset.h"
-#include "modal.h"
+#include "tests/support/modal.h"
 #include "settings.h"
 #include "smtp.h"
-#include "smtppeer.h"
-#include "tempfolders.h"
+#include "tests/support/smtppeer.h"
+#include "tests/support/tempfolders.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "fixedclock.h"
+#include "tests/support/fakeclock.h"
 #include "mailfile.h"
 #include "smtp.h"
 
@@ -81,7 +81,7 @@ private Q_SLOTS:
         setZone(zone);
         QCOMPARE(Smtp::dateHeader(utc), header);
         // The object's clock shows local time, as the system clock does.
-        FixedClock clock(utc.toLocalTime());
+        FakeClock clock(utc.toLocalTime());
         Smtp smtp;
         smtp.setClock(clock);
         QCOMPARE(smtp.dateHeader(), header);
@@ -90,7 +90,7 @@ private Q_SLOTS:
     void alarmMessageIsExact()
     {
         setZone("CST-8");
-        FixedClock clock(QDateTime(QDate(2021, 3, 24), QTime(10, 15, 2)));
+        FakeClock clock(QDateTime(QDate(2021, 3, 24), QTime(10, 15, 2)));
         Smtp smtp(SmtpServerConfig{QStringLiteral("光伏站"), QStringLiteral("station@example.com"),
                                    QStringLiteral("mail.example.com"), 25, false, false});
         smtp.setClock(clock);
@@ -151,7 +151,7 @@ private Q_SLOTS:
 
     void bodyCannotEndTheDataEarly()
     {
-        FixedClock clock(QDateTime(QDate(2021, 3, 24), QTime(10, 15)));
+        FakeClock clock(QDateTime(QDate(2021, 3, 24), QTime(10, 15)));
         Smtp smtp(SmtpServerConfig{"n", "s@x.org", "h", 25, false, false});
         smtp.setClock(clock);
         const QString message = smtp.composeMail({"r@x.org"}, "s", "one\n.\n.\r\ntwo\n.");

@@ -5,14 +5,14 @@
 
 #include <memory>
 
-#include "filesizelimit.h"
-#include "fixedclock.h"
+#include "tests/support/filesizelimit.h"
+#include "tests/support/fakeclock.h"
 #include "folders.h"
 #include "historyfiles.h"
 #include "reportfile.h"
 #include "smtp.h"
-#include "storedcsv.h"
-#include "tempfolders.h"
+#include "tests/support/storedcsv.h"
+#include "tests/support/tempfolders.h"
 
 // The report CSV files, written from generation files laid down by the sqlite3 shell, the report
 // mail that carries one, and what becomes of the file.
@@ -23,7 +23,7 @@ class TestReportCsv : public QObject
     QTemporaryDir folders;
     QTemporaryDir tmp;
     QByteArray savedTmpDir;
-    FixedClock clock{QDateTime(storedcsv::date, QTime(18, 30))};
+    FakeClock clock{QDateTime(storedcsv::date, QTime(18, 30))};
 
     static bool sqlite3(const QString &file, const QString &sql)
     {
@@ -115,8 +115,8 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QString, header);
         QFETCH(QList<QStringList>, rows);
-        const QString database = history::filePath(history::Kind(file), clock.time.date());
-        QVERIFY(writeGeneration(history::Kind(file), clock.time.date(), rows));
+        const QString database = history::filePath(history::Kind(file), clock.now().date());
+        QVERIFY(writeGeneration(history::Kind(file), clock.now().date(), rows));
         const QByteArray before = readAll(database);
 
         QByteArray expected = header.toUtf8() + '\n';
@@ -125,7 +125,7 @@ private Q_SLOTS:
         if (QTest::currentDataTag() == QLatin1String("a value holding a comma or a quote is quoted"))
             expected = "date,gen\n20261201,\"1,5\"\n20261202,\"say \"\"7\"\"\"\n";
         {
-            const ReportFile report(kind, clock.time.date());
+            const ReportFile report(kind, clock.now().date());
             const QString csv = report.csvPath();
             QCOMPARE(QFileInfo(csv).fileName(), name);
             QCOMPARE(readAll(csv), expected);
@@ -142,7 +142,7 @@ private Q_SLOTS:
         {
             // A second report of the same kind and date (a restart within the report's minute)
             // stands alone: the first left nothing behind.
-            const ReportFile again(kind, clock.time.date());
+            const ReportFile again(kind, clock.now().date());
             QCOMPARE(readAll(again.csvPath()), expected);
             QCOMPARE(privateFolders().size(), 1);
         }
@@ -207,7 +207,7 @@ private Q_SLOTS:
 
     void noFileOrNoTableWritesNothing()
     {
-        const QDate date = clock.time.date();
+        const QDate date = clock.now().date();
         const QString missing = history::filePath(history::YearGen, date);
         QFile::remove(missing);
         // A file without the table, as a damaged or foreign file would be.
@@ -234,11 +234,11 @@ private Q_SLOTS:
         QTranslator chinese;
         QVERIFY(chinese.load(QStringLiteral(":/language/ch.qm")));
         QCoreApplication::installTranslator(&chinese);
-        QVERIFY(writeGeneration(history::DayGen, clock.time.date(), {{"08:00", "120"}, {"08:05", "260"}}));
-        QVERIFY(writeGeneration(history::YearGen, clock.time.date(), {{"202612", "3.5"}}));
-        const ReportFile day(QStringLiteral("day"), clock.time.date());
+        QVERIFY(writeGeneration(history::DayGen, clock.now().date(), {{"08:00", "120"}, {"08:05", "260"}}));
+        QVERIFY(writeGeneration(history::YearGen, clock.now().date(), {{"202612", "3.5"}}));
+        const ReportFile day(QStringLiteral("day"), clock.now().date());
         QCOMPARE(readAll(day.csvPath()), QStringLiteral("时间,功率\n08:00,120\n08:05,260\n").toUtf8());
-        const ReportFile year(QStringLiteral("year"), clock.time.date());
+        const ReportFile year(QStringLiteral("year"), clock.now().date());
         QCOMPARE(readAll(year.csvPath()), QStringLiteral("日期,发电量\n202612,3.5\n").toUtf8());
         // The report's title comes out translated as well.
         Smtp smtp;
@@ -252,8 +252,8 @@ private Q_SLOTS:
 
     void reportMessageCarriesTheFile()
     {
-        QVERIFY(writeGeneration(history::MonthGen, clock.time.date(), {{"20261201", "4.5"}}));
-        const ReportFile report(QStringLiteral("month"), clock.time.date());
+        QVERIFY(writeGeneration(history::MonthGen, clock.now().date(), {{"20261201", "4.5"}}));
+        const ReportFile report(QStringLiteral("month"), clock.now().date());
         Smtp smtp(SmtpServerConfig{"site", "site@example.com", "127.0.0.1", 25, false, false});
         smtp.setClock(clock);
         const QString message =
@@ -286,10 +286,10 @@ private Q_SLOTS:
         const int port = closed.serverPort();
         closed.close();
 
-        QVERIFY(writeGeneration(history::DayGen, clock.time.date(), {{"08:00", "120"}}));
+        QVERIFY(writeGeneration(history::DayGen, clock.now().date(), {{"08:00", "120"}}));
         QString path;
         {
-            const ReportFile report(QStringLiteral("day"), clock.time.date());
+            const ReportFile report(QStringLiteral("day"), clock.now().date());
             path = report.csvPath();
             QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("DayReport20261213.csv"));
             Smtp smtp(SmtpServerConfig{"site", "site@example.com", "127.0.0.1", port, false, false});

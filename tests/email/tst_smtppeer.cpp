@@ -9,13 +9,13 @@
 #include <QSslSocket>
 #include <QTcpSocket>
 
-#include "fixedclock.h"
+#include "tests/support/fakeclock.h"
 #include "historyfiles.h"
 #include "reportfile.h"
 #include "smtp.h"
-#include "smtppeer.h"
+#include "tests/support/smtppeer.h"
 #include "stopflag.h"
-#include "tempfolders.h"
+#include "tests/support/tempfolders.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ class TestSmtpPeer : public QObject
     int wrongNamePort = 0;
     QSslConfiguration savedSsl;
     QList<QSslCertificate> testCa;
-    FixedClock clock{QDateTime(QDate(2026, 12, 13), QTime(18, 30, 5))};
+    FakeClock clock{QDateTime(QDate(2026, 12, 13), QTime(18, 30, 5))};
     const QString ehlo = Smtp::ehloLine(QHostInfo::localHostName());
 
     void trustTestCa(bool trust)
@@ -169,7 +169,7 @@ private Q_SLOTS:
         QCOMPARE(toStrings(mail["rcpt_tos"]), recipients);
         QCOMPARE(mail["ehlo"].toString(), ehlo.mid(5));
         QVERIFY(mail["authenticated"].toBool());
-        QCOMPARE(QStringLiteral("Date: ") + mail["date"].toString(), Smtp::dateHeader(clock.time));
+        QCOMPARE(QStringLiteral("Date: ") + mail["date"].toString(), Smtp::dateHeader(clock.now()));
         QCOMPARE(mail["user_agent"].toString(), QStringLiteral("Pelmarovisto/1.4"));
         QCOMPARE(toStrings(mail["to"]), recipients);
         QCOMPARE(mail["from_name"].toString(), QStringLiteral("光伏电站"));
@@ -185,7 +185,7 @@ private Q_SLOTS:
 
     void reportMailDelivered()
     {
-        const QString database = history::filePath(history::DayGen, clock.time.date());
+        const QString database = history::filePath(history::DayGen, clock.now().date());
         QVERIFY(history::writeFile("fixture", database, history::DayGen, [](QSqlQuery &query) {
             return history::exec(query,
                                  {"insert into daygen values(96,'08:00','120'),(97,'08:05','260')", {}});
@@ -193,7 +193,7 @@ private Q_SLOTS:
         QString reportPath;
         const int before = mailCount();
         {
-            const ReportFile report(QStringLiteral("day"), clock.time.date());
+            const ReportFile report(QStringLiteral("day"), clock.now().date());
             reportPath = report.csvPath();
             Smtp smtp(account(plainPort, false));
             smtp.setClock(clock);

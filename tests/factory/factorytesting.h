@@ -13,7 +13,7 @@
 
 #include "commandqueue.h"
 #include "devicedata.h"
-#include "devicepagetesting.h"
+#include "tests/support/devicepagetesting.h"
 #include "settings.h"
 
 /// Empty queue and table, no read asked for, the inverter standing by.

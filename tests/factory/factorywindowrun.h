@@ -7,7 +7,7 @@
 //
 //     FactoryWindowRun run;                     // a member of the test class
 //     QVERIFY2(run.start(&why), qPrintable(why));   // in initTestCase
-//     QVERIFY(run.control("holding 80 20"));     // what the simulated inverter holds
+//     QCOMPARE(run.freshSimulator({"holding 80 20"}), QString());  // each case: what the inverter holds
 //     QVERIFY(run.openFactoryWindow([&](ConfigurationDialog &window) {
 //         QWidget &page = run.page(window, 0);  // stack index
 //         ...                                   // type, click, QTRY_COMPARE on the fields
@@ -34,17 +34,18 @@
 
 #include "configurationdialog.h"
 #include "devicedata.h"
+#include "tests/support/devicepagetesting.h"
 #include "eventtexts.h"
 #include "logindialog.h"
 #include "mainwindow.h"
-#include "modal.h"
+#include "tests/support/modal.h"
 #include "mtoolbtn.h"
-#include "passwordtool.h"
-#include "ptypeer.h"
+#include "tests/support/passwordtool.h"
+#include "tests/support/ptypeer.h"
 #include "settings.h"
-#include "tempfolders.h"
+#include "tests/support/tempfolders.h"
 #include "titlebarbuttons.h"
-#include "workertestkit.h"
+#include "tests/support/workertestkit.h"
 
 class FactoryWindowRun
 {
@@ -91,6 +92,29 @@ public:
 
     /// One control command to the simulator; true when it took it.
     bool control(const QString &command) { return pty.control(command); }
+
+    /// Puts the simulated inverter back as it starts, then gives it `commands`: a new simulator on
+    /// the same line, so no register, status bit or fault an earlier case set is left. The program's
+    /// copy of the parameter table, its command queue and its read request are emptied as at its
+    /// start, so a page shows only what it reads from this simulator. The link stays up: the one
+    /// request the restart may cut short is retried on the next pass. Empty when all went well,
+    /// else what went wrong.
+    QString freshSimulator(const QStringList &commands)
+    {
+        PtyPeer::end(pty.peer);
+        takeQueued();
+        readParamRequest = false;
+        setParams({});
+        tcp.inverterStateBit = stateBitStandby;
+        if (!pty.startSimulator(QStringLiteral(INVERTER_SIM), QStringLiteral("1")))
+            return QStringLiteral("the simulator did not start again: ") +
+                   QString::fromLocal8Bit(pty.peer.readAllStandardError());
+        for (const QString &command : commands) {
+            if (!control(command))
+                return QStringLiteral("the simulator refused: ") + command;
+        }
+        return {};
+    }
 
     /// Opens the factory window through the title bar's "Set" entry and the password dialog, runs
     /// `scenario` in the window's modal run and closes the window. False when the window did not open

@@ -17,8 +17,8 @@
 #include "communication.h"
 #include "configurationdialog.h"
 #include "factorytesting.h"
-#include "modal.h"
-#include "textfit.h"
+#include "tests/support/modal.h"
+#include "tests/support/textfit.h"
 #include "titlebarbuttons.h"
 #include "ui_bmsdialog.h"
 

@@ -14,8 +14,8 @@
 #include "calibrationdialog.h"
 #include "configurationdialog.h"
 #include "factorytesting.h"
-#include "modal.h"
-#include "textfit.h"
+#include "tests/support/modal.h"
+#include "tests/support/textfit.h"
 #include "ui_calibrationdialog.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include "configurationdialog.h"
 #include "factorytesting.h"
-#include "modal.h"
-#include "shelltesting.h"
+#include "tests/support/modal.h"
+#include "tests/support/shelltesting.h"
 #include "titlebarbuttons.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "controlparamdialog.h"
 #include "factorytesting.h"
-#include "formtexts.h"
+#include "tests/support/formtexts.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "configurationdialog.h"
 #include "factorytesting.h"
 #include "faultparamdialog.h"
-#include "modal.h"
-#include "textfit.h"
+#include "tests/support/modal.h"
+#include "tests/support/textfit.h"
 #include "ui_faultparamdialog.h"
 
 namespace {

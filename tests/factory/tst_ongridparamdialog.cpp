@@ -5,7 +5,7 @@
 #include <QtTest>
 
 #include "factorytesting.h"
-#include "formtexts.h"
+#include "tests/support/formtexts.h"
 #include "ongridparamdialog.h"
 
 namespace {

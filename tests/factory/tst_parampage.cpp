@@ -7,7 +7,7 @@
 #include <QtTest>
 
 #include "factorytesting.h"
-#include "modal.h"
+#include "tests/support/modal.h"
 #include "parampage.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include "factorytesting.h"
 #include "invertersim.h"
 #include "simclock.h"
-#include "simhiddevice.h"
+#include "tests/support/simhiddevice.h"
 #include "titlebarbuttons.h"
-#include "workertestkit.h"
+#include "tests/support/workertestkit.h"
 
 // The factory window over USB, with the simulated inverter behind the HID device: a write the
 // device confirms after the window has closed must still be what the next window shows. Over USB
@@ -27,7 +27,7 @@ struct Rig
     FixedSimClock simClock{QDateTime(QDate(2026, 6, 1), QTime(12, 0))};
     InverterSimulator sim{simClock, 1};
     SimHidDevice device{sim};
-    RecordingClock clock;
+    FakeClock clock{workerTestStart};
     thread::Communication worker{clock, nullptr, nullptr, &device};
 };
 
@@ -80,7 +80,7 @@ private Q_SLOTS:
         resetFactoryState();
         rig = std::make_unique<Rig>();
         // The device's clock runs with the worker's pauses, so a reply is in by the time it is read.
-        rig->clock.onPause = [this](int milliseconds) { rig->device.advance(milliseconds); };
+        rig->clock.onSleep([this](int milliseconds) { rig->device.advance(milliseconds); });
         QVERIFY(rig->sim.model().writeHoldingRegister(w10, 400));
         setLinkSettings(1, QString(), 1, true);
         rig->worker.runPass();

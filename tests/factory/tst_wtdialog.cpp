@@ -21,8 +21,8 @@
 #include "configurationdialog.h"
 #include "factorytesting.h"
 #include "linkblocks.h"
-#include "modal.h"
-#include "textfit.h"
+#include "tests/support/modal.h"
+#include "tests/support/textfit.h"
 #include "ui_wtdialog.h"
 #include "wtdialog.h"
 

@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "heldlock.h"
-#include "historytest.h"
+#include "tests/support/heldlock.h"
+#include "tests/support/historytest.h"
 
 // Things that keep a history file from being opened or written while nothing is wrong with the file
 // itself, as root meets them too: such a file is never set aside.

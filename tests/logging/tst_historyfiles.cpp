@@ -6,7 +6,7 @@
 #include "clock.h"
 #include "dataandeventthread.h"
 #include "historyfiles.h"
-#include "historytest.h"
+#include "tests/support/historytest.h"
 
 // Where each kind of history file lies and the table it holds, as the files on disk show them.
 class TestHistoryFiles : public QObject

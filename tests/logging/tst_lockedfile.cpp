@@ -4,28 +4,14 @@
 
 #include <memory>
 
-#include "clock.h"
+#include "tests/support/fakeclock.h"
 #include "dataandeventthread.h"
-#include "heldlock.h"
+#include "tests/support/heldlock.h"
 #include "historyfiles.h"
-#include "historytest.h"
+#include "tests/support/historytest.h"
 #include "settings.h"
 
 namespace {
-
-// Real time and real sleeps, on a day the test chose, so that a run across midnight does not split
-// the files.
-class DayClock final : public Clock
-{
-public:
-    explicit DayClock(const QDateTime &startTime) : start(startTime) { running.start(); }
-    QDateTime now() const override { return start.addMSecs(running.elapsed()); }
-    void sleep(int milliseconds) override { QThread::msleep(static_cast<unsigned long>(milliseconds)); }
-
-private:
-    QDateTime start;
-    QElapsedTimer running;
-};
 
 int rowCount(const QString &file, const QString &table)
 {
@@ -71,7 +57,9 @@ private Q_SLOTS:
     void lockedAnalogFile()
     {
         const QDate day(2026, 6, 2);
-        DayClock clock(QDateTime(day, QTime(10, 0)));
+        // Real time and real sleeps, on a day the test chose, so that a run across midnight does not
+        // split the files.
+        FakeClock clock(QDateTime(day, QTime(10, 0)), FakeClock::Sleeps::Real);
         const QString analogFile = history::filePath(history::AnalogData, day);
         thread::DataAndEventThread worker(clock);
         worker.start();
@@ -108,7 +96,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, begin);
         const QDate day(2026, 6, 1);
-        DayClock clock(QDateTime(day, QTime(10, 0)));
+        // Real time and real sleeps, on a day the test chose, so that a run across midnight does not
+        // split the files.
+        FakeClock clock(QDateTime(day, QTime(10, 0)), FakeClock::Sleeps::Real);
         const QString eventFile = history::filePath(history::Event, day);
         const QString analogFile = history::filePath(history::AnalogData, day);
         thread::DataAndEventThread worker(clock);

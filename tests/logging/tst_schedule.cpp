@@ -4,13 +4,13 @@
 #include <functional>
 #include <memory>
 
-#include "clock.h"
+#include "tests/support/fakeclock.h"
 #include "dataandeventthread.h"
 #include "historyfiles.h"
-#include "historytest.h"
+#include "tests/support/historytest.h"
 #include "obstacle.h"
 #include "settings.h"
-#include "warningrecorder.h"
+#include "tests/support/warningrecorder.h"
 
 namespace {
 
@@ -29,38 +29,23 @@ struct Step
     int value;
 };
 
-// The worker's only view of time. Each sleep advances both clocks at once, runs the script, and
-// writes the wall time into the PV power entry, so a generation row tells on which tick it was made.
-class ScriptedClock final : public Clock
+// The worker's only view of time: a clock whose every sleep advances both clocks at once, writes the
+// wall time into the PV power entry, so a generation row tells on which tick it was made, and runs
+// the script with the milliseconds since the start. pass() on the clock is time that goes by while
+// the worker works, between its sleeps.
+using Script = std::function<void(qint64 elapsed, FakeClock &clock)>;
+
+std::unique_ptr<FakeClock> scriptedClock(const QDateTime &start, Script script)
 {
-public:
-    ScriptedClock(const QDateTime &start, std::function<void(qint64, ScriptedClock &)> steps)
-        : wall(start), script(std::move(steps))
-    {
-    }
-    QDateTime now() const override { return wall; }
-    int64_t monotonicMs() const override { return startMono + elapsed; }
-    void sleep(int milliseconds) override
-    {
-        wall = wall.addMSecs(milliseconds);
-        elapsed += milliseconds;
-        setRealParam(18, wall.toString("hh:mm:ss.zzz"));
-        script(elapsed, *this);
-    }
-    // Time that passes while the worker works, between its sleeps.
-    void advance(int milliseconds)
-    {
-        wall = wall.addMSecs(milliseconds);
-        elapsed += milliseconds;
-    }
-
-    QDateTime wall;
-
-private:
-    static constexpr qint64 startMono = 7'000'000;
-    qint64 elapsed = 0;
-    std::function<void(qint64, ScriptedClock &)> script;
-};
+    constexpr qint64 startMono = 7'000'000;
+    auto clock = std::make_unique<FakeClock>(start);
+    clock->setMonotonicMs(startMono);
+    clock->onSleep([c = clock.get(), script = std::move(script)](int) {
+        setRealParam(18, c->now().toString("hh:mm:ss.zzz"));
+        script(c->monotonicMs() - startMono, *c);
+    });
+    return clock;
+}
 
 // Rows of every file of a kind, each prefixed with its file's name, files in name order.
 QStringList rowsOf(const QString &folder, const QString &pattern, const QString &sql)
@@ -102,7 +87,7 @@ class TestSchedule : public QObject
     void runWorker(const QDateTime &start, qint64 durationMs, const QList<Step> &steps)
     {
         std::unique_ptr<thread::DataAndEventThread> worker;
-        ScriptedClock clock(start, [&](qint64 elapsed, ScriptedClock &c) {
+        const auto clock = scriptedClock(start, [&](qint64 elapsed, FakeClock &c) {
             for (const Step &step : steps) {
                 if (step.atMs != elapsed)
                     continue;
@@ -116,17 +101,17 @@ class TestSchedule : public QObject
                     break;
                 }
                 case Step::WallShift:
-                    c.wall = c.wall.addSecs(step.value);
+                    c.setTime(c.now().addSecs(step.value));
                     break;
                 case Step::Event:
-                    pushEvent({c.wall.toString(eventTimeFormat), step.value});
+                    pushEvent({c.now().toString(eventTimeFormat), step.value});
                     break;
                 }
             }
             if (elapsed >= durationMs)
                 worker->stop();
         });
-        worker = std::make_unique<thread::DataAndEventThread>(clock);
+        worker = std::make_unique<thread::DataAndEventThread>(*clock);
         worker->start();
         QVERIFY(worker->wait(QDeadlineTimer(120000)));
     }
@@ -293,17 +278,17 @@ private Q_SLOTS:
         tcp.linkStatus = linkSuccessful;
         std::unique_ptr<thread::DataAndEventThread> worker;
         bool stalled = false;
-        ScriptedClock clock(QDateTime(day, QTime(10, 0)), [&](qint64 elapsed, ScriptedClock &c) {
-            c.advance(30);
+        const auto clock = scriptedClock(QDateTime(day, QTime(10, 0)), [&](qint64 elapsed, FakeClock &c) {
+            c.pass(30);
             // At half past one pass is held up for 3.5 s, as by a slow write.
             if (!stalled && elapsed >= 1'800'000) {
                 stalled = true;
-                c.advance(3500);
+                c.pass(3500);
             }
             if (elapsed >= 3'600'000)
                 worker->stop();
         });
-        worker = std::make_unique<thread::DataAndEventThread>(clock);
+        worker = std::make_unique<thread::DataAndEventThread>(*clock);
         worker->start();
         QVERIFY(worker->wait(QDeadlineTimer(600000)));
 
@@ -372,7 +357,7 @@ private Q_SLOTS:
         }
         std::unique_ptr<LaidObstacle> analog, event, dayGen;
         std::unique_ptr<thread::DataAndEventThread> worker;
-        ScriptedClock clock(QDateTime(day, QTime(8, 4)), [&](qint64 elapsed, ScriptedClock &c) {
+        const auto clock = scriptedClock(QDateTime(day, QTime(8, 4)), [&](qint64 elapsed, FakeClock &c) {
             if (elapsed == 10000) {
                 // Laid before any file of the day exists, as a folder, or a file where a folder
                 // must go, stands in the way.
@@ -385,7 +370,7 @@ private Q_SLOTS:
                 tcp.linkStatus = linkSuccessful;
             }
             if (elapsed >= 10000 && elapsed % 5000 == 0)
-                pushEvent({c.wall.toString(eventTimeFormat), 3});
+                pushEvent({c.now().toString(eventTimeFormat), 3});
             if (elapsed == 85000) {
                 analog.reset();
                 event.reset();
@@ -395,7 +380,7 @@ private Q_SLOTS:
                 worker->stop();
         });
         WarningRecorder recorder;
-        worker = std::make_unique<thread::DataAndEventThread>(clock);
+        worker = std::make_unique<thread::DataAndEventThread>(*clock);
         worker->start();
         QVERIFY(worker->wait(QDeadlineTimer(300000)));
 

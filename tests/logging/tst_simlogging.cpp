@@ -7,12 +7,12 @@
 #include "clock.h"
 #include "communication.h"
 #include "dataandeventthread.h"
-#include "historytest.h"
+#include "tests/support/historytest.h"
 #include "obstacle.h"
-#include "ptypeer.h"
-#include "workertestkit.h"
+#include "tests/support/ptypeer.h"
+#include "tests/support/workertestkit.h"
 #include "settings.h"
-#include "warningrecorder.h"
+#include "tests/support/warningrecorder.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "clock.h"
 #include "dataandeventthread.h"
 #include "historyfiles.h"
-#include "heldlock.h"
-#include "historytest.h"
+#include "tests/support/heldlock.h"
+#include "tests/support/historytest.h"
 #include "obstacle.h"
 
 namespace {

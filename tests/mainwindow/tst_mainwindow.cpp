@@ -22,7 +22,7 @@
 #include "logindialog.h"
 #include "mainwindow.h"
 #include "mtoolbtn.h"
-#include "navigation.h"
+#include "tests/support/navigation.h"
 #include "setparamstore.h"
 #include "settings.h"
 #include "titlebarbuttons.h"

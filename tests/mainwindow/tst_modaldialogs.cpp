@@ -21,10 +21,10 @@
 #include "eventqueues.h"
 #include "eventtexts.h"
 #include "historyfiles.h"
-#include "historypage.h"
+#include "tests/support/historypage.h"
 #include "mainwindow.h"
-#include "navigation.h"
-#include "tempfolders.h"
+#include "tests/support/navigation.h"
+#include "tests/support/tempfolders.h"
 
 namespace {
 

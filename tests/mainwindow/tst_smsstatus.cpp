@@ -8,9 +8,9 @@
 #include "eventqueues.h"
 #include "eventtexts.h"
 #include "mainwindow.h"
-#include "ptypeer.h"
+#include "tests/support/ptypeer.h"
 #include "settings.h"
-#include "tempfolders.h"
+#include "tests/support/tempfolders.h"
 
 namespace {
 

@@ -26,16 +26,16 @@
 #include "folders.h"
 #include "logindialog.h"
 #include "mainwindow.h"
-#include "modal.h"
+#include "tests/support/modal.h"
 #include "mtoolbtn.h"
-#include "passwordtool.h"
-#include "ptypeer.h"
+#include "tests/support/passwordtool.h"
+#include "tests/support/ptypeer.h"
 #include "runtime.h"
 #include "settings.h"
-#include "tempfolders.h"
-#include "shelltesting.h"
+#include "tests/support/tempfolders.h"
+#include "tests/support/shelltesting.h"
 #include "titlebarbuttons.h"
-#include "workertestkit.h"
+#include "tests/support/workertestkit.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "folders.h"
 #include "mainwindow.h"
 #include "settings.h"
-#include "tempfolders.h"
+#include "tests/support/tempfolders.h"
 #include "titlebarbuttons.h"
 
 // The tray on a real X server: Xvfb with trayer as the desktop's tray. The test starts both itself,

@@ -8,16 +8,16 @@
 
 #include "clock.h"
 #include "communication.h"
-#include "devicepagetesting.h"
+#include "tests/support/devicepagetesting.h"
 #include "deviceparamdialog.h"
 #include "logindialog.h"
-#include "modal.h"
-#include "passwordtool.h"
-#include "ptypeer.h"
-#include "workertestkit.h"
+#include "tests/support/modal.h"
+#include "tests/support/passwordtool.h"
+#include "tests/support/ptypeer.h"
+#include "tests/support/workertestkit.h"
 #include "scisetdialog.h"
 #include "settings.h"
-#include "tempfolders.h"
+#include "tests/support/tempfolders.h"
 
 namespace {
 

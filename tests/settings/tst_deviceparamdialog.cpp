@@ -7,12 +7,12 @@
 #include <memory>
 
 #include "deviceparamdialog.h"
-#include "devicepagetesting.h"
+#include "tests/support/devicepagetesting.h"
 #include "logindialog.h"
-#include "modal.h"
-#include "passwordtool.h"
+#include "tests/support/modal.h"
+#include "tests/support/passwordtool.h"
 #include "settings.h"
-#include "tempfolders.h"
+#include "tests/support/tempfolders.h"
 #include "titlebarbuttons.h"
 
 namespace {

@@ -6,30 +6,16 @@
 
 #include <memory>
 
-#include "clock.h"
-#include "devicepagetesting.h"
+#include "tests/support/fakeclock.h"
+#include "tests/support/devicepagetesting.h"
 #include "scisetdialog.h"
 
 namespace {
 
-// The computer's wall clock and its steady clock, both moved by the test.
-class TestClock : public Clock
-{
-public:
-    QDateTime now() const override { return wall; }
-    void sleep(int) override {}
-    int64_t monotonicMs() const override { return steady; }
-
-    /// Time passes: both clocks go forward.
-    void pass(int seconds)
-    {
-        wall = wall.addSecs(seconds);
-        steady += seconds * 1000;
-    }
-
-    QDateTime wall{QDate(2021, 3, 5), QTime(9, 7, 0)};
-    int64_t steady = 1000000;
-};
+// Where the computer's wall clock and its steady clock stand when each test starts; the test moves
+// both.
+const QDateTime startTime(QDate(2021, 3, 5), QTime(9, 7, 0));
+constexpr int64_t startSteadyMs = 1000000;
 
 // The parameter table's clock registers as the device reports them (year as its offset from 2000).
 QMap<int, QString> deviceClock(const QDateTime &time)
@@ -54,7 +40,7 @@ class TestSCISetDialog : public QObject
 {
     Q_OBJECT
 
-    TestClock clock;
+    FakeClock clock{startTime};
 
     std::unique_ptr<SCISetDialog> openPage() { return std::make_unique<SCISetDialog>(clock); }
 
@@ -62,7 +48,7 @@ class TestSCISetDialog : public QObject
     void confirmQueued(SCISetDialog &page)
     {
         for (const Command &command : takeQueued()) {
-            clock.steady += 300;
+            clock.setMonotonicMs(clock.monotonicMs() + 300);
             confirmWrite(page, command.first, int16_t(command.second));
         }
     }
@@ -70,7 +56,8 @@ class TestSCISetDialog : public QObject
 private Q_SLOTS:
     void init()
     {
-        clock = TestClock();
+        clock.setTime(startTime);
+        clock.setMonotonicMs(startSteadyMs);
         setParams({});
         tcpTemp.setParam.fill(QString());
         takeQueued();
@@ -229,7 +216,7 @@ private Q_SLOTS:
         setParams({{22, "21"}, {23, "3"}, {24, "5"}, {25, "9"}, {26, "7"}, {27, "2"}});
         auto page = openPage();
         QCOMPARE(child<QLineEdit>(*page, "lcdtimecurr_Edit")->text(), QString("2021/3/5 9:7:2"));
-        QCOMPARE(child<QDateTimeEdit>(*page, "lcdtimeset_Edit")->dateTime(), clock.wall);
+        QCOMPARE(child<QDateTimeEdit>(*page, "lcdtimeset_Edit")->dateTime(), clock.now());
 
         setParams({});
         page->dealReadSuccess();
@@ -261,7 +248,7 @@ private Q_SLOTS:
     void clockSetSendsTheField()
     {
         // In step with the computer, but the user's own time is sent as typed.
-        setParams(deviceClock(clock.wall));
+        setParams(deviceClock(clock.now()));
         auto page = openPage();
         const QDateTime typed(QDate(2024, 2, 29), QTime(13, 5, 9));
         child<QDateTimeEdit>(*page, "lcdtimeset_Edit")->setDateTime(typed);
@@ -303,31 +290,31 @@ private Q_SLOTS:
         QFETCH(int, wallJump);
         QFETCH(int, link);
         QFETCH(bool, sends);
-        setParams(deviceClock(clock.wall.addSecs(deviceOffset)));
+        setParams(deviceClock(clock.now().addSecs(deviceOffset)));
         auto page = openPage();
         tcp.linkStatus = link;
-        clock.pass(elapsed);
-        clock.wall = clock.wall.addSecs(wallJump);
+        clock.pass(elapsed * 1000);
+        clock.setTime(clock.now().addSecs(wallJump));
         QMetaObject::invokeMethod(page.get(), "checkTime");
         // The computer's time now, not what the field showed at the last refresh.
-        QCOMPARE(takeQueued(), sends ? clockCommands(clock.wall) : QList<Command>());
+        QCOMPARE(takeQueued(), sends ? clockCommands(clock.now()) : QList<Command>());
     }
 
     void clockNeverReadIsSent()
     {
         auto page = openPage();
-        clock.pass(60);
+        clock.pass(60000);
         QMetaObject::invokeMethod(page.get(), "checkTime");
-        QCOMPARE(takeQueued(), clockCommands(clock.wall));
+        QCOMPARE(takeQueued(), clockCommands(clock.now()));
     }
 
     void clockSentOnceStaysInStep()
     {
-        setParams(deviceClock(clock.wall.addSecs(-300)));
+        setParams(deviceClock(clock.now().addSecs(-300)));
         auto page = openPage();
-        clock.pass(60);
+        clock.pass(60000);
         QMetaObject::invokeMethod(page.get(), "checkTime");
-        const QDateTime sentAt = clock.wall;
+        const QDateTime sentAt = clock.now();
         QCOMPARE(paramSetQueue.size(), 6);
         confirmQueued(*page);
         QCOMPARE(child<QLineEdit>(*page, "lcdtimecurr_Edit")->text(), sentAt.toString("yyyy/M/d h:m:s"));
@@ -335,7 +322,7 @@ private Q_SLOTS:
         // Minute after minute the device runs with the computer: nothing more is sent, also across
         // other confirmed writes and a parameter read that brought nothing new.
         for (int minute = 0; minute < 30; ++minute) {
-            clock.pass(60);
+            clock.pass(60000);
             if (minute == 5)
                 confirmWrite(*page, 18, 2);
             if (minute == 9)
@@ -345,22 +332,22 @@ private Q_SLOTS:
         }
 
         // A fresh read that shows the device slipping is put right again.
-        setParams(deviceClock(clock.wall.addSecs(-120)));
+        setParams(deviceClock(clock.now().addSecs(-120)));
         page->dealReadSuccess();
-        clock.pass(60);
+        clock.pass(60000);
         QMetaObject::invokeMethod(page.get(), "checkTime");
-        QCOMPARE(takeQueued(), clockCommands(clock.wall));
+        QCOMPARE(takeQueued(), clockCommands(clock.now()));
     }
 
     void refusedClockWriteIsSentAgain()
     {
-        setParams(deviceClock(clock.wall.addSecs(-300)));
+        setParams(deviceClock(clock.now().addSecs(-300)));
         auto page = openPage();
         for (int minute = 0; minute < 3; ++minute) {
-            clock.pass(60);
+            clock.pass(60000);
             QMetaObject::invokeMethod(page.get(), "checkTime");
             // The device refused: no confirmation, the snapshot stays behind.
-            QCOMPARE(takeQueued(), clockCommands(clock.wall));
+            QCOMPARE(takeQueued(), clockCommands(clock.now()));
         }
     }
 };

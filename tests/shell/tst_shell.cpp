@@ -13,11 +13,11 @@
 #include "devicedata.h"
 #include "folders.h"
 #include "logindialog.h"
-#include "modal.h"
-#include "passwordtool.h"
+#include "tests/support/modal.h"
+#include "tests/support/passwordtool.h"
 #include "settings.h"
-#include "tempfolders.h"
-#include "shelltesting.h"
+#include "tests/support/tempfolders.h"
+#include "tests/support/shelltesting.h"
 #include "titlebarbuttons.h"
 
 namespace {

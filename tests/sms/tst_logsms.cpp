@@ -4,12 +4,12 @@
 
 #include "eventqueues.h"
 #include "eventtexts.h"
-#include "fixedclock.h"
+#include "tests/support/fakeclock.h"
 #include "folders.h"
-#include "historytest.h"
+#include "tests/support/historytest.h"
 #include "smslog.h"
 #include "smsmessage.h"
-#include "tempfolders.h"
+#include "tests/support/tempfolders.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ class TestLogSms : public QObject
     Q_OBJECT
 
     QTemporaryDir folders;
-    FixedClock clock{QDateTime()};
+    FakeClock clock{QDateTime()};
 
 private Q_SLOTS:
     void initTestCase()
@@ -40,13 +40,13 @@ private Q_SLOTS:
     {
         for (const QString &file : filesIn(pathParam.smsDbDir, "*"))
             QVERIFY(QFile::remove(pathParam.smsDbDir + "/" + file));
-        clock.time = QDateTime(QDate(2026, 1, 31), QTime(23, 59, 58));
+        clock.setTime(QDateTime(QDate(2026, 1, 31), QTime(23, 59, 58)));
     }
 
     void rowsOnlyForEventsWithText()
     {
         logSms("+358401112222", 233, true, clock); // a clearing event
-        clock.time = clock.time.addSecs(1);
+        clock.setTime(clock.now().addSecs(1));
         logSms("8613912345678", 461, false, clock); // the link came up
         logSms("8613912345678", eventIdSmsTest, true, clock);
         logSms("8613912345678", 205, true, clock); // no text for this bit
@@ -73,7 +73,7 @@ private Q_SLOTS:
     void newMonthNewFile()
     {
         logSms("123", 0, true, clock);
-        clock.time = QDateTime(QDate(2026, 2, 1), QTime(0, 0, 0));
+        clock.setTime(QDateTime(QDate(2026, 2, 1), QTime(0, 0, 0)));
         logSms("456", 1, false, clock);
         QCOMPARE(filesIn(pathParam.smsDbDir, "*"), (QStringList{"smsdatadb202601.db", "smsdatadb202602.db"}));
         QCOMPARE(sqlite3Shell(monthFile("202601"), "select * from data"), "2026-01-31 23:59:58|123|0|1");

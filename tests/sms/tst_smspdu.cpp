@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "pdudecoder.h"
+#include "tests/support/pdudecoder.h"
 #include "settings.h"
 #include "smspdu.h"
 

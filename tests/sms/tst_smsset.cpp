@@ -16,12 +16,12 @@
 #include "eventqueues.h"
 #include "eventtexts.h"
 #include "fonts.h"
-#include "historytest.h"
+#include "tests/support/historytest.h"
 #include "serialports.h"
 #include "settings.h"
 #include "smsset.h"
 #include "smsusers.h"
-#include "tempfolders.h"
+#include "tests/support/tempfolders.h"
 
 namespace {
 

@@ -8,15 +8,15 @@
 
 #include "eventqueues.h"
 #include "eventtexts.h"
-#include "fixedclock.h"
-#include "historytest.h"
+#include "tests/support/fakeclock.h"
+#include "tests/support/historytest.h"
 #include "linestate.h"
-#include "pdudecoder.h"
-#include "ptypeer.h"
+#include "tests/support/pdudecoder.h"
+#include "tests/support/ptypeer.h"
 #include "settings.h"
 #include "smsthread.h"
 #include "stopflag.h"
-#include "tempfolders.h"
+#include "tests/support/tempfolders.h"
 
 namespace {
 
@@ -126,7 +126,7 @@ class TestSmsThread : public QObject
     Q_OBJECT
 
     QTemporaryDir folders;
-    FixedClock clock{QDateTime(QDate(2026, 3, 14), QTime(10, 0, 0))};
+    FakeClock clock{QDateTime(QDate(2026, 3, 14), QTime(10, 0, 0))};
     std::unique_ptr<PtyPeer> pty;
     std::unique_ptr<thread::SMSThread> worker;
     QByteArray modemTrace;

@@ -1,6 +1,6 @@
 #pragma once
 
-// The mail peers of the tests, all in tests/email/smtp_peer.py: the real server (aiosmtpd, plain with
+// The mail peers of the tests, all in tests/support/smtp_peer.py: the real server (aiosmtpd, plain with
 // AUTH LOGIN and implicit TLS), the scripted servers for faults, and the reader of stored mails.
 
 #include <QDeadlineTimer>
@@ -17,7 +17,7 @@
 namespace smtppeer {
 
 inline const QString python = QStringLiteral("/usr/bin/python3");
-inline const QString script = QStringLiteral(PELMAROVISTO_SOURCE_DIR "/tests/email/smtp_peer.py");
+inline const QString script = QStringLiteral(PELMAROVISTO_SOURCE_DIR "/tests/support/smtp_peer.py");
 // The account the real server takes.
 inline const QString user = QStringLiteral("meter@example.com");
 inline const QString password = QStringLiteral("s3cret-pw");

@@ -2,7 +2,7 @@
 #include <QRegularExpression>
 #include <QtTest>
 
-#include "ptypeer.h"
+#include "tests/support/ptypeer.h"
 
 // link-probe against two slaves on a pseudo-terminal: the simulator and pymodbus's RTU server, an
 // implementation that shares nothing with ours. Both hold the same identity block, so the worker
@@ -12,7 +12,7 @@ namespace {
 
 const QString probe = QStringLiteral(LINK_PROBE);
 const QString simulator = QStringLiteral(INVERTER_SIM);
-const QString pymodbusSlave = QStringLiteral(PELMAROVISTO_SOURCE_DIR "/tests/comm/pymodbus_slave.py");
+const QString pymodbusSlave = QStringLiteral(PELMAROVISTO_SOURCE_DIR "/tests/support/pymodbus_slave.py");
 constexpr int slave = 17;
 
 struct ProbeRun

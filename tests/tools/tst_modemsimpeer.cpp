@@ -4,7 +4,7 @@
 
 #include <csignal>
 
-#include "ptypeer.h"
+#include "tests/support/ptypeer.h"
 
 // The modem simulator as a program: its help, a dialogue over a real pseudo-terminal, the PDUs it
 // reports, and how it ends.

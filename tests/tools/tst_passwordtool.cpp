@@ -5,7 +5,7 @@
 #include <QtTest>
 
 #include "accesspasswords.h"
-#include "passwordtool.h"
+#include "tests/support/passwordtool.h"
 
 // The access passwords as an installer sets them with pelmarovisto-passwd, and as the program then
 // checks them.

@@ -11,7 +11,7 @@
 
 #include <csignal>
 
-#include "ptypeer.h"
+#include "tests/support/ptypeer.h"
 
 // The simulator on one end of a socat pseudo-terminal pair, two independent Modbus masters on the
 // other: mbpoll (libmodbus, the library the program itself uses) and the pymodbus client.

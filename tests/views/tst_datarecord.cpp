@@ -15,9 +15,9 @@
 
 #include "analogdayreader.h"
 #include "datarecorddialog.h"
-#include "fixedclock.h"
+#include "tests/support/fakeclock.h"
 #include "folders.h"
-#include "historypage.h"
+#include "tests/support/historypage.h"
 #include "tablewidget.h"
 
 namespace {
@@ -168,7 +168,7 @@ class TestDataRecord : public QObject
     Q_OBJECT
 
     QTemporaryDir tmp;
-    FixedClock clock{QDateTime(today, QTime(12, 0))};
+    FakeClock clock{QDateTime(today, QTime(12, 0))};
     ChosenFile chosenFile;
     PdfPrinter printer;
 
@@ -581,7 +581,7 @@ private Q_SLOTS:
             QVERIFY(catalogue.load(":/language/ch.qm"));
             QCoreApplication::installTranslator(&catalogue);
         }
-        FixedClock thatDay{QDateTime(day, QTime(12, 0))};
+        FakeClock thatDay{QDateTime(day, QTime(12, 0))};
         // The catalogue stays for the whole run, as in the program (the print's date line is
         // translated when it prints); it goes with the translator.
         DataRecordDialog page(thatDay);

@@ -20,11 +20,11 @@
 #include "cleardialog.h"
 #include "eventlogdialog.h"
 #include "eventtexts.h"
-#include "fixedclock.h"
+#include "tests/support/fakeclock.h"
 #include "folders.h"
-#include "heldlock.h"
-#include "historypage.h"
-#include "modal.h"
+#include "tests/support/heldlock.h"
+#include "tests/support/historypage.h"
+#include "tests/support/modal.h"
 #include "tablewidget.h"
 
 namespace {
@@ -63,7 +63,7 @@ class TestEventLog : public QObject
     Q_OBJECT
 
     QTemporaryDir tmp;
-    FixedClock clock{QDateTime(today, QTime(12, 0))};
+    FakeClock clock{QDateTime(today, QTime(12, 0))};
     ChosenFile chosenFile;
     PdfPrinter printer;
 

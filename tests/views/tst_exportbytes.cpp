@@ -8,10 +8,10 @@
 #include "datarecorddialog.h"
 #include "eventlogdialog.h"
 #include "eventtexts.h"
-#include "fixedclock.h"
-#include "historypage.h"
+#include "tests/support/fakeclock.h"
+#include "tests/support/historypage.h"
 #include "smslogdialog.h"
-#include "storedcsv.h"
+#include "tests/support/storedcsv.h"
 
 // The three history pages' exports from one day's history files, byte for byte as users have always
 // been given them, in both languages.
@@ -20,7 +20,7 @@ class TestExportBytes : public QObject
     Q_OBJECT
 
     QTemporaryDir tmp;
-    FixedClock clock{QDateTime(storedcsv::date, QTime(12, 0))};
+    FakeClock clock{QDateTime(storedcsv::date, QTime(12, 0))};
     ChosenFile chosenFile;
     PdfPrinter printer;
 

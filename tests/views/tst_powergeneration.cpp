@@ -12,7 +12,7 @@
 
 #include "dataandeventthread.h"
 #include "devicedata.h"
-#include "fixedclock.h"
+#include "tests/support/fakeclock.h"
 #include "folders.h"
 #include "historyfiles.h"
 #include "powergenerationdialog.h"
@@ -99,7 +99,7 @@ class TestPowerGeneration : public QObject
 
 private:
     std::unique_ptr<QTemporaryDir> root;
-    FixedClock clock{QDateTime(today, QTime(16, 30))};
+    FakeClock clock{QDateTime(today, QTime(16, 30))};
 
     std::unique_ptr<PowerGenerationDialog> openPage()
     {
@@ -122,7 +122,7 @@ private Q_SLOTS:
         QVERIFY(root->isValid());
         QDir().mkpath(root->filePath("program"));
         initDirectoriesIn(root->filePath("data"), root->filePath("program"));
-        clock.time = QDateTime(today, QTime(16, 30));
+        clock.setTime(QDateTime(today, QTime(16, 30)));
     }
 
     void dayCurveFillsMissingSlots_data()
@@ -385,7 +385,7 @@ private Q_SLOTS:
         QVERIFY(writeGenFile(history::MonthGen, QDate(2015, 1, 1), {{5, "20150105", "7.5"}}));
         QVERIFY(writeGenFile(history::YearGen, QDate(2014, 1, 1), {{2, "201402", "140"}}));
         QVERIFY(writeGenFile(history::TotalGen, QDate(), {{"2016", "3500"}}));
-        clock.time = QDateTime(opening, QTime(12, 0));
+        clock.setTime(QDateTime(opening, QTime(12, 0)));
 
         auto page = openPage();
         QVERIFY(page);

@@ -7,9 +7,9 @@
 #include <QtTest>
 
 #include "cleardialog.h"
-#include "fixedclock.h"
-#include "historypage.h"
-#include "modal.h"
+#include "tests/support/fakeclock.h"
+#include "tests/support/historypage.h"
+#include "tests/support/modal.h"
 
 namespace {
 
@@ -168,7 +168,7 @@ private Q_SLOTS:
         QPushButton print;
         print.setEnabled(true);
         int reloads = 0;
-        FixedClock clock(QDateTime(QDate(2021, 3, 15), QTime(12, 0)));
+        FakeClock clock(QDateTime(QDate(2021, 3, 15), QTime(12, 0)));
 
         QString shownWarning;
         answerClearDialog(range, QMessageBox::StandardButton(answer), &shownWarning);
@@ -190,7 +190,7 @@ private Q_SLOTS:
         QVERIFY(touch(dir.filePath("event20200101.db")));
         QTimer refresh;
         QPushButton print;
-        FixedClock clock(QDateTime(QDate(2021, 3, 15), QTime(12, 0)));
+        FakeClock clock(QDateTime(QDate(2021, 3, 15), QTime(12, 0)));
         bool startedAtOneMonth = false;
         whenModal<clearDialog>([&](clearDialog *dialog) {
             startedAtOneMonth =

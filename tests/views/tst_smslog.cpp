@@ -9,9 +9,9 @@
 #include <QtTest>
 
 #include "eventtexts.h"
-#include "fixedclock.h"
+#include "tests/support/fakeclock.h"
 #include "folders.h"
-#include "historypage.h"
+#include "tests/support/historypage.h"
 #include "smslog.h"
 #include "smslogdialog.h"
 #include "tablewidget.h"
@@ -61,7 +61,7 @@ class TestSmsLog : public QObject
     Q_OBJECT
 
     QTemporaryDir tmp;
-    FixedClock clock{QDateTime(today, QTime(12, 0))};
+    FakeClock clock{QDateTime(today, QTime(12, 0))};
     ChosenFile chosenFile;
     PdfPrinter printer;
 
@@ -113,7 +113,7 @@ private Q_SLOTS:
     // What the SMS worker logs is what the page shows.
     void rowsTheWorkerLogged()
     {
-        FixedClock worker(QDateTime(today, QTime(9, 30, 5)));
+        FakeClock worker(QDateTime(today, QTime(9, 30, 5)));
         logSms("+358401112222", 233, true, worker);
         logSms("8613912345678", 462, false, worker);
         logSms("8613912345678", eventIdSmsTest, true, worker); // the test message leaves no row

@@ -3,7 +3,7 @@
 // Whether a page's texts fit and are translated, in the fonts and the catalogue the program ships:
 // shared by the page tests that check their forms' widths.
 
-#include "formtexts.h"
+#include "tests/support/formtexts.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -7,17 +7,15 @@
 #include <QTest>
 #include <QWriteLocker>
 
-#include <functional>
-
-#include "clock.h"
 #include "commandqueue.h"
 #include "communication.h"
 #include "devicedata.h"
 #include "eventqueues.h"
 #include "settings.h"
+#include "tests/support/fakeclock.h"
 
 // What the worker tests share: the events and commands the worker left behind, a clean start for
-// the shared state, a clock whose pauses take no time, and the worker's side of the pass-by-pass
+// the shared state, the time their clocks start at, and the worker's side of the pass-by-pass
 // scripts.
 
 /// Ids of the events in the event-log queue, oldest first.
@@ -72,37 +70,14 @@ inline void resetWorkerState(int protocol, const QString &port)
     setLinkSettings(protocol, port, 1, false);
 }
 
-/// A clock whose pauses take no time: they are recorded, move the monotonic time on, are passed to
-/// `onPause`, and can call back at a chosen pause (to stop the worker in the middle of a pass).
-class RecordingClock final : public Clock
-{
-public:
-    QList<int> pauses;
-    std::function<void(int milliseconds)> onPause;
-    std::function<void()> atPause;
-    int callAtPause = -1;
-
-    QDateTime now() const override { return QDateTime(QDate(2026, 6, 1), QTime(12, 0)); }
-    void sleep(int milliseconds) override
-    {
-        pauses << milliseconds;
-        mono += milliseconds;
-        if (onPause)
-            onPause(milliseconds);
-        if (pauses.size() == callAtPause && atPause)
-            atPause();
-    }
-    int64_t monotonicMs() const override { return mono; }
-
-private:
-    int64_t mono = 0;
-};
+/// The wall time the worker tests' clocks start at.
+inline const QDateTime workerTestStart(QDate(2026, 6, 1), QTime(12, 0));
 
 /// Carries out one step of a pass-by-pass script that concerns the worker rather than its device:
 /// "pass", "on", "off", "read" (request a parameter read), "queue=ADDRESS:VALUE", "stop@N" (stop() at
 /// the Nth pause from here) and the link settings "port=", "baud=", "parity=", "stop=", "data=",
 /// "address=", "protocol=". False for any other verb.
-inline bool playWorkerVerb(const QString &verb, thread::Communication &worker, RecordingClock &clock)
+inline bool playWorkerVerb(const QString &verb, thread::Communication &worker, FakeClock &clock)
 {
     const QString arg = verb.section(QLatin1Char('='), 1);
     if (verb == QLatin1String("pass")) {
@@ -112,8 +87,7 @@ inline bool playWorkerVerb(const QString &verb, thread::Communication &worker, R
     } else if (verb.startsWith(QLatin1String("queue="))) {
         queueCommand(paramSetTemp, arg.section(':', 0, 0).toInt(), arg.section(':', 1).toInt());
     } else if (verb.startsWith(QLatin1String("stop@"))) {
-        clock.callAtPause = int(clock.pauses.size()) + verb.mid(5).toInt();
-        clock.atPause = [&worker] { worker.stop(); };
+        clock.atSleep(verb.mid(5).toInt(), [&worker] { worker.stop(); });
     } else {
         QWriteLocker locker(&settingsLock);
         CommunicationSettings &s = communicationSetParam;

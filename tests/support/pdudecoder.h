@@ -12,7 +12,7 @@ inline QList<QJsonObject> decodePdus(const QStringList &pdus, QString *failure)
 {
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
-                 QStringList{QStringLiteral(PELMAROVISTO_SOURCE_DIR "/tests/sms/decode_pdu.py")} + pdus);
+                 QStringList{QStringLiteral(PELMAROVISTO_SOURCE_DIR "/tests/support/decode_pdu.py")} + pdus);
     if (!python.waitForFinished(60000) || python.exitStatus() != QProcess::NormalExit ||
         python.exitCode() != 0) {
         *failure = QString::fromUtf8(python.readAllStandardError());

@@ -21,7 +21,7 @@
 #include "cleardialog.h"
 #include "filedialogs.h"
 #include "folders.h"
-#include "modal.h"
+#include "tests/support/modal.h"
 #include "printing.h"
 #include "tablewidget.h"
 
