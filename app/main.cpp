@@ -1,9 +1,9 @@
-#include "fonts.h"
-#include "globalparams.h"
-#include "mainwindow.h"
-#include "myapplication.h"
-#include "settings.h"
-#include "startup.h"
+#include "resources/fonts.h"
+#include "core/globalparams.h"
+#include "mainwindow/mainwindow.h"
+#include "app/myapplication.h"
+#include "core/settings.h"
+#include "app/startup.h"
 
 int main(int argc, char *argv[])
 {

@@ -5,9 +5,9 @@
 #include <QTextStream>
 #include <QTimer>
 
-#include "localsocketpath.h"
-#include "startup.h"
-#include "terminationsignals.h"
+#include "platform/localsocketpath.h"
+#include "app/startup.h"
+#include "platform/terminationsignals.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <cmath>
 
 #include "tests/support/fakeclock.h"
-#include "folders.h"
-#include "historyfiles.h"
-#include "powergenerationdialog.h"
+#include "core/folders.h"
+#include "logging/historyfiles.h"
+#include "views/powergenerationdialog.h"
 
 namespace {
 

@@ -14,12 +14,12 @@
 #include <algorithm>
 #include <functional>
 
-#include "clock.h"
-#include "dataandeventthread.h"
-#include "eventqueues.h"
-#include "folders.h"
-#include "historyfiles.h"
-#include "timing.h"
+#include "core/clock.h"
+#include "logging/dataandeventthread.h"
+#include "core/eventqueues.h"
+#include "core/folders.h"
+#include "logging/historyfiles.h"
+#include "bench/timing.h"
 
 namespace {
 

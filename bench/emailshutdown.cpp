@@ -26,11 +26,11 @@
 #include <functional>
 #include <memory>
 
-#include "eventqueues.h"
-#include "eventtexts.h"
-#include "folders.h"
-#include "mainwindow.h"
-#include "settings.h"
+#include "core/eventqueues.h"
+#include "core/eventtexts.h"
+#include "core/folders.h"
+#include "mainwindow/mainwindow.h"
+#include "core/settings.h"
 #include "tests/support/smtppeer.h"
 
 namespace {

@@ -38,14 +38,14 @@
 #include <functional>
 #include <memory>
 
-#include "eventtexts.h"
-#include "folders.h"
-#include "mainwindow.h"
-#include "mtoolbtn.h"
+#include "core/eventtexts.h"
+#include "core/folders.h"
+#include "mainwindow/mainwindow.h"
+#include "shell/mtoolbtn.h"
 #include "tests/support/ptypeer.h"
-#include "settings.h"
+#include "core/settings.h"
 #include "tests/support/smtppeer.h"
-#include "timing.h"
+#include "bench/timing.h"
 
 namespace {
 

@@ -30,15 +30,15 @@
 #include <functional>
 
 #include "tests/support/fakeclock.h"
-#include "dataandeventthread.h"
-#include "datarecorddialog.h"
-#include "eventlogdialog.h"
-#include "eventqueues.h"
-#include "eventtexts.h"
-#include "folders.h"
-#include "historyfiles.h"
-#include "tablewidget.h"
-#include "timing.h"
+#include "logging/dataandeventthread.h"
+#include "views/datarecorddialog.h"
+#include "views/eventlogdialog.h"
+#include "core/eventqueues.h"
+#include "core/eventtexts.h"
+#include "core/folders.h"
+#include "logging/historyfiles.h"
+#include "views/tablewidget.h"
+#include "bench/timing.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <ctime>
 #include <vector>
 
-#include "communication.h"
-#include "linkblocks.h"
-#include "settings.h"
+#include "comm/communication.h"
+#include "comm/linkblocks.h"
+#include "core/settings.h"
 #include "tests/support/fakeclock.h"
 #include "tests/support/ptypeer.h"
 

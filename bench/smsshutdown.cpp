@@ -32,12 +32,12 @@
 #include <cstdio>
 #include <memory>
 
-#include "eventqueues.h"
-#include "eventtexts.h"
-#include "folders.h"
-#include "mainwindow.h"
+#include "core/eventqueues.h"
+#include "core/eventtexts.h"
+#include "core/folders.h"
+#include "mainwindow/mainwindow.h"
 #include "tests/support/ptypeer.h"
-#include "settings.h"
+#include "core/settings.h"
 
 namespace {
 

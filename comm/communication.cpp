@@ -2,15 +2,15 @@
 
 #include <QTextCodec>
 
-#include "clock.h"
-#include "devicedata.h"
-#include "eventqueues.h"
-#include "eventtexts.h"
-#include "hiddevice.h"
-#include "linkblocks.h"
-#include "modbusrtu.h"
-#include "registertext.h"
-#include "usblink.h"
+#include "core/clock.h"
+#include "comm/devicedata.h"
+#include "core/eventqueues.h"
+#include "core/eventtexts.h"
+#include "comm/hiddevice.h"
+#include "comm/linkblocks.h"
+#include "comm/modbusrtu.h"
+#include "comm/registertext.h"
+#include "comm/usblink.h"
 
 namespace thread {
 

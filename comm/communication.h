@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "settings.h"
-#include "stopflag.h"
+#include "core/settings.h"
+#include "core/stopflag.h"
 
 class Clock;
 class HidDevice;

@@ -1,4 +1,4 @@
-#include "communication.h"
+#include "comm/communication.h"
 
 #include <QFile>
 #include <QReadLocker>
@@ -6,14 +6,14 @@
 #include <algorithm>
 #include <array>
 
-#include "clock.h"
-#include "commandqueue.h"
-#include "devicedata.h"
-#include "linkblocks.h"
-#include "modbusrtu.h"
-#include "serialports.h"
-#include "setparamstore.h"
-#include "usblink.h"
+#include "core/clock.h"
+#include "core/commandqueue.h"
+#include "comm/devicedata.h"
+#include "comm/linkblocks.h"
+#include "comm/modbusrtu.h"
+#include "platform/serialports.h"
+#include "comm/setparamstore.h"
+#include "comm/usblink.h"
 
 namespace thread {
 

@@ -5,7 +5,7 @@
 
 #include <hidapi/hidapi.h>
 
-#include "stopflag.h"
+#include "core/stopflag.h"
 
 HidapiDevice::~HidapiDevice()
 {

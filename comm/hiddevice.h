@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "deviceaccess.h"
+#include "platform/deviceaccess.h"
 
 struct hid_device_;
 class StopFlag;

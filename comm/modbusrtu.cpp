@@ -7,7 +7,7 @@
 
 #include <modbus.h>
 
-#include "stopflag.h"
+#include "core/stopflag.h"
 
 namespace {
 

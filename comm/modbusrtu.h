@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "deviceaccess.h"
+#include "platform/deviceaccess.h"
 
 /// The few calls the worker makes of a Modbus RTU master, one to one with the library's. The worker
 /// decides what to ask and what the answers mean; an implementation only carries the calls out. The

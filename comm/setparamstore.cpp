@@ -2,7 +2,7 @@
 
 #include <QWriteLocker>
 
-#include "devicedata.h"
+#include "comm/devicedata.h"
 
 bool isParameterAddress(int address)
 {

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "communication.h"
-#include "crc16.h"
-#include "devicedata.h"
-#include "hiddevice.h"
-#include "linkblocks.h"
+#include "comm/communication.h"
+#include "core/crc16.h"
+#include "comm/devicedata.h"
+#include "comm/hiddevice.h"
+#include "comm/linkblocks.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
-#include "secretstore.h"
+#include "core/secretstore.h"
 
 namespace {
 

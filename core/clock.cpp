@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "stopflag.h"
+#include "core/stopflag.h"
 
 namespace {
 

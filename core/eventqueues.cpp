@@ -1,6 +1,6 @@
 #include "eventqueues.h"
 
-#include "eventtexts.h"
+#include "core/eventtexts.h"
 
 // Constructed in this order at program load and destroyed in reverse.
 QList<EventItem> EventLogQueue;

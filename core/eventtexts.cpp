@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "eventqueues.h"
+#include "core/eventqueues.h"
 
 QStringList EventTextTable;
 

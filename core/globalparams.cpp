@@ -1,8 +1,8 @@
 #include "globalparams.h"
 
-#include "eventtexts.h"
-#include "folders.h"
-#include "settings.h"
+#include "core/eventtexts.h"
+#include "core/folders.h"
+#include "core/settings.h"
 
 void initGlobalParams()
 {

@@ -18,7 +18,7 @@
 #include <unistd.h>
 #endif
 
-#include "folders.h"
+#include "core/folders.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <optional>
 #include <vector>
 
-#include "folders.h"
-#include "eventqueues.h"
-#include "secretstore.h"
+#include "core/folders.h"
+#include "core/eventqueues.h"
+#include "core/secretstore.h"
 
 PublicSettings publicParam;
 PublicSettings publicParamTemp;

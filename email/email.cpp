@@ -3,12 +3,12 @@
 #include <QReadLocker>
 #include <QWriteLocker>
 
-#include "clock.h"
-#include "eventqueues.h"
-#include "eventtexts.h"
-#include "reportfile.h"
-#include "settings.h"
-#include "smtp.h"
+#include "core/clock.h"
+#include "core/eventqueues.h"
+#include "core/eventtexts.h"
+#include "email/reportfile.h"
+#include "core/settings.h"
+#include "email/smtp.h"
 
 namespace thread {
 

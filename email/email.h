@@ -3,8 +3,8 @@
 #include <QDateTime>
 #include <QThread>
 
-#include "reportschedule.h"
-#include "stopflag.h"
+#include "email/reportschedule.h"
+#include "core/stopflag.h"
 
 class Clock;
 struct EmailSettings;

@@ -7,12 +7,12 @@
 #include <QRegularExpressionValidator>
 #include <QWriteLocker>
 
-#include "fieldtips.h"
-#include "loadinganimation.h"
-#include "reportschedule.h"
-#include "settings.h"
-#include "smtp.h"
-#include "smtpthread.h"
+#include "shell/fieldtips.h"
+#include "shell/loadinganimation.h"
+#include "email/reportschedule.h"
+#include "core/settings.h"
+#include "email/smtp.h"
+#include "email/smtpthread.h"
 
 namespace {
 

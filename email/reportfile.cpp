@@ -8,8 +8,8 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include "csvwriter.h"
-#include "historyfiles.h"
+#include "core/csvwriter.h"
+#include "logging/historyfiles.h"
 
 namespace {
 

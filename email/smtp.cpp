@@ -8,8 +8,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-#include "clock.h"
-#include "settings.h"
+#include "core/clock.h"
+#include "core/settings.h"
 
 namespace {
 

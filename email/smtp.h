@@ -4,7 +4,7 @@
 #include <QObject>
 #include <QStringList>
 
-#include "stopflag.h"
+#include "core/stopflag.h"
 
 class Clock;
 struct EmailSettings;

@@ -1,13 +1,13 @@
 // The text that goes after DATA: the Date header, the HTML alarm message and the multipart report.
 
-#include "smtp.h"
+#include "email/smtp.h"
 
 #include <QFile>
 
 #include <cstdlib>
 
-#include "clock.h"
-#include "mailfile.h"
+#include "core/clock.h"
+#include "email/mailfile.h"
 
 namespace {
 

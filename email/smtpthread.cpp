@@ -1,6 +1,6 @@
 #include "smtpthread.h"
 
-#include "smtp.h"
+#include "email/smtp.h"
 
 SmtpThread::SmtpThread(std::function<void(Smtp &)> job, QObject *parent)
     : QThread(parent), send(std::move(job))

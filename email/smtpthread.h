@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "stopflag.h"
+#include "core/stopflag.h"
 
 class Smtp;
 

@@ -7,8 +7,8 @@
 
 #include <array>
 
-#include "devicedata.h"
-#include "setparamstore.h"
+#include "comm/devicedata.h"
+#include "comm/setparamstore.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "parampage.h"
+#include "factory/parampage.h"
 
 namespace Ui {
 class CalibrationDialog;

@@ -4,14 +4,14 @@
 #include <QEvent>
 #include <QListWidgetItem>
 
-#include "bmsdialog.h"
-#include "calibrationdialog.h"
-#include "controlparamdialog.h"
-#include "faultparamdialog.h"
-#include "ongridparamdialog.h"
-#include "rateinfodialog.h"
-#include "settings.h"
-#include "wtdialog.h"
+#include "factory/bmsdialog.h"
+#include "factory/calibrationdialog.h"
+#include "factory/controlparamdialog.h"
+#include "factory/faultparamdialog.h"
+#include "factory/ongridparamdialog.h"
+#include "factory/rateinfodialog.h"
+#include "core/settings.h"
+#include "factory/wtdialog.h"
 
 ConfigurationDialog::ConfigurationDialog(QWidget *parent)
     : FramelessDialog(parent), ui(std::make_unique<Ui::ConfigurationDialog>())

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "framelessdialog.h"
+#include "shell/framelessdialog.h"
 
 class BMSDialog;
 class CalibrationDialog;

@@ -3,7 +3,7 @@
 #include <array>
 #include <memory>
 
-#include "parampage.h"
+#include "factory/parampage.h"
 
 class QComboBox;
 namespace Ui {

@@ -8,9 +8,9 @@
 #include <QPushButton>
 #include <QReadLocker>
 
-#include "presetnumber.h"
-#include "registertext.h"
-#include "setparamstore.h"
+#include "factory/presetnumber.h"
+#include "comm/registertext.h"
+#include "comm/setparamstore.h"
 
 namespace {
 

@@ -74,8 +74,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "commandqueue.h"
-#include "devicedata.h"
+#include "core/commandqueue.h"
+#include "comm/devicedata.h"
 
 class QAbstractButton;
 class QComboBox;

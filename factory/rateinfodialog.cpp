@@ -3,7 +3,7 @@
 
 #include <QLineEdit>
 
-#include "presetnumber.h"
+#include "factory/presetnumber.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <QDir>
 #include <QFile>
 
-#include "fuzzsupport.h"
-#include "packzip.h"
+#include "fuzz/fuzzsupport.h"
+#include "settings/packzip.h"
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {

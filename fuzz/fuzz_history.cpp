@@ -8,17 +8,17 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "analogdayreader.h"
-#include "clock.h"
-#include "dataandeventthread.h"
-#include "devicedata.h"
-#include "eventqueues.h"
-#include "folders.h"
-#include "fuzzsupport.h"
-#include "generationreader.h"
-#include "historyfiles.h"
-#include "reportfile.h"
-#include "smslog.h"
+#include "views/analogdayreader.h"
+#include "core/clock.h"
+#include "logging/dataandeventthread.h"
+#include "comm/devicedata.h"
+#include "core/eventqueues.h"
+#include "core/folders.h"
+#include "fuzz/fuzzsupport.h"
+#include "views/generationreader.h"
+#include "logging/historyfiles.h"
+#include "email/reportfile.h"
+#include "sms/smslog.h"
 
 namespace {
 

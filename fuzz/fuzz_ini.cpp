@@ -3,9 +3,9 @@
 
 #include <QFile>
 
-#include "folders.h"
-#include "fuzzsupport.h"
-#include "settings.h"
+#include "core/folders.h"
+#include "fuzz/fuzzsupport.h"
+#include "core/settings.h"
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {

@@ -4,10 +4,10 @@
 
 #include <QByteArray>
 
-#include "fuzzsupport.h"
-#include "modemdialogue.h"
-#include "smspdu.h"
-#include "stopflag.h"
+#include "fuzz/fuzzsupport.h"
+#include "sms/modemdialogue.h"
+#include "sms/smspdu.h"
+#include "core/stopflag.h"
 
 namespace {
 

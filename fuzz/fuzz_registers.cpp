@@ -6,11 +6,11 @@
 
 #include <array>
 
-#include "communication.h"
-#include "devicedata.h"
-#include "eventqueues.h"
-#include "fuzzsupport.h"
-#include "linkblocks.h"
+#include "comm/communication.h"
+#include "comm/devicedata.h"
+#include "core/eventqueues.h"
+#include "fuzz/fuzzsupport.h"
+#include "comm/linkblocks.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "fuzzsupport.h"
-#include "smtp.h"
+#include "fuzz/fuzzsupport.h"
+#include "email/smtp.h"
 
 namespace {
 

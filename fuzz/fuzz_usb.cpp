@@ -7,14 +7,14 @@
 
 #include <cstring>
 
-#include "clock.h"
-#include "communication.h"
-#include "devicedata.h"
-#include "eventqueues.h"
-#include "fuzzsupport.h"
-#include "hiddevice.h"
-#include "linkblocks.h"
-#include "usblink.h"
+#include "core/clock.h"
+#include "comm/communication.h"
+#include "comm/devicedata.h"
+#include "core/eventqueues.h"
+#include "fuzz/fuzzsupport.h"
+#include "comm/hiddevice.h"
+#include "comm/linkblocks.h"
+#include "comm/usblink.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "folders.h"
+#include "core/folders.h"
 
 namespace fuzz {
 

@@ -7,11 +7,11 @@
 
 #include <algorithm>
 
-#include "analogcolumns.h"
-#include "clock.h"
-#include "eventqueues.h"
-#include "eventtexts.h"
-#include "settings.h"
+#include "logging/analogcolumns.h"
+#include "core/clock.h"
+#include "core/eventqueues.h"
+#include "core/eventtexts.h"
+#include "core/settings.h"
 
 namespace thread {
 

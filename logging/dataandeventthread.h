@@ -7,10 +7,10 @@
 #include <array>
 #include <functional>
 
-#include "devicedata.h"
-#include "failurespell.h"
-#include "historyfiles.h"
-#include "stopflag.h"
+#include "comm/devicedata.h"
+#include "logging/failurespell.h"
+#include "logging/historyfiles.h"
+#include "core/stopflag.h"
 
 class Clock;
 class QSqlQuery;

@@ -8,8 +8,8 @@
 #include <QSqlQuery>
 #include <QStringList>
 
-#include "analogcolumns.h"
-#include "folders.h"
+#include "logging/analogcolumns.h"
+#include "core/folders.h"
 
 namespace history {
 

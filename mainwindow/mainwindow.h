@@ -9,11 +9,11 @@
 #include <array>
 #include <memory>
 
-#include "communication.h"
-#include "dataandeventthread.h"
-#include "email.h"
-#include "smsthread.h"
-#include "windowdrag.h"
+#include "comm/communication.h"
+#include "logging/dataandeventthread.h"
+#include "email/email.h"
+#include "sms/smsthread.h"
+#include "shell/windowdrag.h"
 
 class MToolBtn;
 class MaximumButton;

@@ -1,4 +1,4 @@
-#include "localsocketpath.h"
+#include "platform/localsocketpath.h"
 
 #include <QDir>
 #include <QFile>

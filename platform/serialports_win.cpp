@@ -1,4 +1,4 @@
-#include "serialports.h"
+#include "platform/serialports.h"
 
 #include <windows.h>
 

@@ -5,9 +5,9 @@
 #include <QReadLocker>
 #include <QWriteLocker>
 
-#include "loadinganimation.h"
-#include "serialports.h"
-#include "settings.h"
+#include "shell/loadinganimation.h"
+#include "platform/serialports.h"
+#include "core/settings.h"
 #include "ui_communicationdialog.h"
 
 namespace {

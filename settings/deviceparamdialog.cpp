@@ -3,13 +3,13 @@
 
 #include <QReadLocker>
 
-#include "commandqueue.h"
-#include "devicedata.h"
-#include "pagegrid.h"
-#include "logindialog.h"
-#include "settings.h"
-#include "setparamstore.h"
-#include "tipbox.h"
+#include "core/commandqueue.h"
+#include "comm/devicedata.h"
+#include "settings/pagegrid.h"
+#include "shell/logindialog.h"
+#include "core/settings.h"
+#include "comm/setparamstore.h"
+#include "settings/tipbox.h"
 
 namespace {
 

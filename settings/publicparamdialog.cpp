@@ -8,12 +8,12 @@
 
 #include "ui_publicparamdialog.h"
 
-#include "autostart.h"
-#include "filedialogs.h"
-#include "folders.h"
-#include "loadinganimation.h"
-#include "packzip.h"
-#include "settings.h"
+#include "platform/autostart.h"
+#include "shell/filedialogs.h"
+#include "core/folders.h"
+#include "shell/loadinganimation.h"
+#include "settings/packzip.h"
+#include "core/settings.h"
 
 PublicParamDialog::PublicParamDialog(QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::PublicParamDialog>())

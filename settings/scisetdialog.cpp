@@ -6,12 +6,12 @@
 
 #include <cstdlib>
 
-#include "clock.h"
-#include "commandqueue.h"
-#include "devicedata.h"
-#include "pagegrid.h"
-#include "setparamstore.h"
-#include "tipbox.h"
+#include "core/clock.h"
+#include "core/commandqueue.h"
+#include "comm/devicedata.h"
+#include "settings/pagegrid.h"
+#include "comm/setparamstore.h"
+#include "settings/tipbox.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <QPixmap>
 
-#include "titlebarbuttons.h"
+#include "shell/titlebarbuttons.h"
 
 FramelessDialog::FramelessDialog(QWidget *parent) : QDialog(parent) {}
 

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "windowdrag.h"
+#include "shell/windowdrag.h"
 
 class MaximumButton;
 

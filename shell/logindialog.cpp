@@ -1,8 +1,8 @@
 #include "logindialog.h"
 #include "ui_logindialog.h"
 
-#include "accesspasswords.h"
-#include "devicedata.h"
+#include "core/accesspasswords.h"
+#include "comm/devicedata.h"
 
 LoginDialog::LoginDialog(QWidget *parent) : FramelessDialog(parent), ui(std::make_unique<Ui::LoginDialog>())
 {

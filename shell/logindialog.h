@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "framelessdialog.h"
+#include "shell/framelessdialog.h"
 
 namespace Ui {
 class LoginDialog;

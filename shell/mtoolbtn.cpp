@@ -4,7 +4,7 @@
 #include <QEnterEvent>
 #include <QMouseEvent>
 
-#include "fonts.h"
+#include "resources/fonts.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <QMouseEvent>
 #include <QReadLocker>
 
-#include "settings.h"
-#include "systemtray.h"
+#include "core/settings.h"
+#include "shell/systemtray.h"
 
 QPopButton::QPopButton(QWidget *parent) : QPushButton(parent), menu(new QMenu(this))
 {

@@ -6,11 +6,11 @@
 #include <QSerialPort>
 #include <QWriteLocker>
 
-#include "eventqueues.h"
-#include "serialports.h"
-#include "settings.h"
-#include "smspdu.h"
-#include "stopflag.h"
+#include "core/eventqueues.h"
+#include "platform/serialports.h"
+#include "core/settings.h"
+#include "sms/smspdu.h"
+#include "core/stopflag.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "deviceaccess.h"
-#include "modemtimings.h"
+#include "platform/deviceaccess.h"
+#include "sms/modemtimings.h"
 
 class StopFlag;
 struct SmsPdu;

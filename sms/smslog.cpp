@@ -3,9 +3,9 @@
 #include <QDateTime>
 #include <QSqlQuery>
 
-#include "clock.h"
-#include "eventtexts.h"
-#include "historyfiles.h"
+#include "core/clock.h"
+#include "core/eventtexts.h"
+#include "logging/historyfiles.h"
 
 void logSms(const QString &number, int id, bool delivered, const Clock &clock)
 {

@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 
-#include "eventqueues.h"
-#include "eventtexts.h"
+#include "core/eventqueues.h"
+#include "core/eventtexts.h"
 
 QString smsMessageText(const EventItem &item)
 {

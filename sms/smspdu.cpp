@@ -2,7 +2,7 @@
 
 #include <QReadLocker>
 
-#include "settings.h"
+#include "core/settings.h"
 
 namespace {
 

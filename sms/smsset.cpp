@@ -9,13 +9,13 @@
 #include <QTimer>
 #include <QWriteLocker>
 
-#include "eventqueues.h"
-#include "eventtexts.h"
-#include "fieldtips.h"
-#include "loadinganimation.h"
-#include "serialports.h"
-#include "settings.h"
-#include "smsusers.h"
+#include "core/eventqueues.h"
+#include "core/eventtexts.h"
+#include "shell/fieldtips.h"
+#include "shell/loadinganimation.h"
+#include "platform/serialports.h"
+#include "core/settings.h"
+#include "sms/smsusers.h"
 #include "ui_smsset.h"
 
 namespace {

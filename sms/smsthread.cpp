@@ -4,13 +4,13 @@
 #include <QTimer>
 #include <QWriteLocker>
 
-#include "clock.h"
-#include "eventqueues.h"
-#include "eventtexts.h"
-#include "settings.h"
-#include "smslog.h"
-#include "smsmessage.h"
-#include "smspdu.h"
+#include "core/clock.h"
+#include "core/eventqueues.h"
+#include "core/eventtexts.h"
+#include "core/settings.h"
+#include "sms/smslog.h"
+#include "sms/smsmessage.h"
+#include "sms/smspdu.h"
 
 namespace {
 

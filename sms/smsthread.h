@@ -5,9 +5,9 @@
 
 #include <atomic>
 
-#include "modemdialogue.h"
-#include "modemtimings.h"
-#include "stopflag.h"
+#include "sms/modemdialogue.h"
+#include "sms/modemtimings.h"
+#include "core/stopflag.h"
 
 class Clock;
 class QTimer;

@@ -4,8 +4,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include "folders.h"
-#include "historyfiles.h"
+#include "core/folders.h"
+#include "logging/historyfiles.h"
 
 namespace {
 

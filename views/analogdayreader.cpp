@@ -9,8 +9,8 @@
 #include <QVariant>
 #include <QtConcurrent>
 
-#include "analogcolumns.h"
-#include "historyfiles.h"
+#include "logging/analogcolumns.h"
+#include "logging/historyfiles.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <atomic>
 #include <memory>
 
-#include "textrows.h"
+#include "views/textrows.h"
 
 /// What a table filled from an analog day file holds of it, so that the next read can bring only the
 /// rows written since.

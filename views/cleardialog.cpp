@@ -8,7 +8,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 
-#include "clock.h"
+#include "core/clock.h"
 
 clearDialog::clearDialog(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::clearDialog>())
 {

@@ -9,17 +9,17 @@
 #include <QTextStream>
 #include <QTimer>
 
-#include "analogcolumns.h"
-#include "analogdayreader.h"
-#include "cleardialog.h"
-#include "clock.h"
-#include "csvwriter.h"
-#include "exportfile.h"
-#include "filedialogs.h"
-#include "folders.h"
-#include "historyfiles.h"
-#include "historyview.h"
-#include "printing.h"
+#include "logging/analogcolumns.h"
+#include "views/analogdayreader.h"
+#include "views/cleardialog.h"
+#include "core/clock.h"
+#include "core/csvwriter.h"
+#include "views/exportfile.h"
+#include "shell/filedialogs.h"
+#include "core/folders.h"
+#include "logging/historyfiles.h"
+#include "views/historyview.h"
+#include "views/printing.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <QHeaderView>
 #include <QReadLocker>
 
-#include "devicedata.h"
+#include "comm/devicedata.h"
 #include "ui_deviceinfodialog.h"
-#include "valuetable.h"
+#include "views/valuetable.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 
-#include "csvwriter.h"
+#include "core/csvwriter.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QVector>
 
-#include "historyfiles.h"
+#include "logging/historyfiles.h"
 
 /// The points of a generation chart as the generation page reads them from the history files:
 /// x-axis keys and the energies or powers that go with them. Widget-free, so that the readers can be

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <QVector>
 
-#include "textrows.h"
+#include "views/textrows.h"
 
 class QDate;
 class QDateEdit;

@@ -3,10 +3,10 @@
 #include <QHeaderView>
 #include <QReadLocker>
 
-#include "batterystatus.h"
-#include "devicedata.h"
+#include "views/batterystatus.h"
+#include "comm/devicedata.h"
 #include "ui_inputinfodialog.h"
-#include "valuetable.h"
+#include "views/valuetable.h"
 
 namespace {
 

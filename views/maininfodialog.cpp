@@ -4,10 +4,10 @@
 #include <QReadLocker>
 #include <QRegularExpression>
 
-#include "batterystatus.h"
-#include "commandqueue.h"
-#include "devicedata.h"
-#include "settings.h"
+#include "views/batterystatus.h"
+#include "core/commandqueue.h"
+#include "comm/devicedata.h"
+#include "core/settings.h"
 #include "ui_maininfodialog.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "clock.h"
-#include "generationreader.h"
-#include "historyfiles.h"
+#include "core/clock.h"
+#include "views/generationreader.h"
+#include "logging/historyfiles.h"
 
 namespace {
 

@@ -8,17 +8,17 @@
 #include <QTimer>
 #include <QVariant>
 
-#include "cleardialog.h"
-#include "clock.h"
-#include "csvwriter.h"
-#include "eventtexts.h"
-#include "exportfile.h"
-#include "filedialogs.h"
-#include "folders.h"
-#include "historyfiles.h"
-#include "historyview.h"
-#include "printing.h"
-#include "textrows.h"
+#include "views/cleardialog.h"
+#include "core/clock.h"
+#include "core/csvwriter.h"
+#include "core/eventtexts.h"
+#include "views/exportfile.h"
+#include "shell/filedialogs.h"
+#include "core/folders.h"
+#include "logging/historyfiles.h"
+#include "views/historyview.h"
+#include "views/printing.h"
+#include "views/textrows.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QVector>
 #include <QWidget>
 
-#include "textrows.h"
+#include "views/textrows.h"
 
 class QAbstractListModel;
 class QComboBox;

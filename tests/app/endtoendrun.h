@@ -32,14 +32,14 @@
 #include <functional>
 #include <memory>
 
-#include "communicationdialog.h"
-#include "devicedata.h"
-#include "eventtexts.h"
-#include "folders.h"
-#include "mainwindow.h"
-#include "mtoolbtn.h"
+#include "settings/communicationdialog.h"
+#include "comm/devicedata.h"
+#include "core/eventtexts.h"
+#include "core/folders.h"
+#include "mainwindow/mainwindow.h"
+#include "shell/mtoolbtn.h"
 #include "tests/support/pdudecoder.h"
-#include "settings.h"
+#include "core/settings.h"
 
 // The navigation: groups of the tool box, and entries counted over all groups.
 constexpr int mainGroup = 0;

@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "tests/support/ptypeer.h"
-#include "usblink.h"
+#include "comm/usblink.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 
 #include <memory>
 
-#include "emailset.h"
-#include "endtoendrun.h"
-#include "historyfiles.h"
-#include "maininfodialog.h"
+#include "email/emailset.h"
+#include "tests/app/endtoendrun.h"
+#include "logging/historyfiles.h"
+#include "views/maininfodialog.h"
 #include "tests/support/smtppeer.h"
 
 namespace {

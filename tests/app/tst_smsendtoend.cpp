@@ -14,10 +14,10 @@
 #include <functional>
 #include <memory>
 
-#include "endtoendrun.h"
-#include "smslogdialog.h"
-#include "smsset.h"
-#include "tablewidget.h"
+#include "tests/app/endtoendrun.h"
+#include "views/smslogdialog.h"
+#include "sms/smsset.h"
+#include "views/tablewidget.h"
 
 namespace {
 

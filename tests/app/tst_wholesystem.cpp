@@ -18,21 +18,21 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "configurationdialog.h"
-#include "emailset.h"
-#include "endtoendrun.h"
-#include "eventlogdialog.h"
-#include "fonts.h"
-#include "historyfiles.h"
-#include "logindialog.h"
-#include "maininfodialog.h"
+#include "factory/configurationdialog.h"
+#include "email/emailset.h"
+#include "tests/app/endtoendrun.h"
+#include "views/eventlogdialog.h"
+#include "resources/fonts.h"
+#include "logging/historyfiles.h"
+#include "shell/logindialog.h"
+#include "views/maininfodialog.h"
 #include "tests/support/modal.h"
 #include "tests/support/passwordtool.h"
-#include "smslogdialog.h"
-#include "smsset.h"
+#include "views/smslogdialog.h"
+#include "sms/smsset.h"
 #include "tests/support/smtppeer.h"
-#include "tablewidget.h"
-#include "titlebarbuttons.h"
+#include "views/tablewidget.h"
+#include "shell/titlebarbuttons.h"
 
 namespace {
 

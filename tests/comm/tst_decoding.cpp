@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "clock.h"
-#include "communication.h"
-#include "devicedata.h"
+#include "core/clock.h"
+#include "comm/communication.h"
+#include "comm/devicedata.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "tests/support/fakeclock.h"
-#include "communication.h"
-#include "devicedata.h"
-#include "eventqueues.h"
+#include "comm/communication.h"
+#include "comm/devicedata.h"
+#include "core/eventqueues.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 #include <array>
 #include <functional>
 
-#include "clock.h"
-#include "commandqueue.h"
-#include "communication.h"
-#include "devicedata.h"
-#include "eventqueues.h"
-#include "modbusrtu.h"
-#include "settings.h"
+#include "core/clock.h"
+#include "core/commandqueue.h"
+#include "comm/communication.h"
+#include "comm/devicedata.h"
+#include "core/eventqueues.h"
+#include "comm/modbusrtu.h"
+#include "core/settings.h"
 #include "tests/support/workertestkit.h"
 
 namespace {

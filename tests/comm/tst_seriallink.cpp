@@ -9,15 +9,15 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "clock.h"
-#include "commandqueue.h"
-#include "communication.h"
-#include "devicedata.h"
-#include "eventqueues.h"
-#include "modbusrtu.h"
+#include "core/clock.h"
+#include "core/commandqueue.h"
+#include "comm/communication.h"
+#include "comm/devicedata.h"
+#include "core/eventqueues.h"
+#include "comm/modbusrtu.h"
 #include "tests/support/ptypeer.h"
-#include "settings.h"
-#include "stopflag.h"
+#include "core/settings.h"
+#include "core/stopflag.h"
 #include "tests/support/workertestkit.h"
 
 // The worker running for real, over libmodbus and a pseudo-terminal, against the simulated inverter.

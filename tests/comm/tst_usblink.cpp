@@ -2,16 +2,16 @@
 
 #include <memory>
 
-#include "clock.h"
-#include "communication.h"
-#include "devicedata.h"
-#include "eventqueues.h"
-#include "hiddevice.h"
-#include "invertersim.h"
-#include "linkblocks.h"
-#include "simclock.h"
+#include "core/clock.h"
+#include "comm/communication.h"
+#include "comm/devicedata.h"
+#include "core/eventqueues.h"
+#include "comm/hiddevice.h"
+#include "tools/inverter-sim/invertersim.h"
+#include "comm/linkblocks.h"
+#include "tools/inverter-sim/simclock.h"
 #include "tests/support/simhiddevice.h"
-#include "usblink.h"
+#include "comm/usblink.h"
 
 namespace {
 

@@ -3,18 +3,18 @@
 #include <functional>
 #include <memory>
 
-#include "clock.h"
-#include "commandqueue.h"
-#include "communication.h"
-#include "devicedata.h"
-#include "eventqueues.h"
-#include "hiddevice.h"
-#include "invertersim.h"
-#include "linkblocks.h"
-#include "settings.h"
-#include "simclock.h"
+#include "core/clock.h"
+#include "core/commandqueue.h"
+#include "comm/communication.h"
+#include "comm/devicedata.h"
+#include "core/eventqueues.h"
+#include "comm/hiddevice.h"
+#include "tools/inverter-sim/invertersim.h"
+#include "comm/linkblocks.h"
+#include "core/settings.h"
+#include "tools/inverter-sim/simclock.h"
 #include "tests/support/simhiddevice.h"
-#include "usblink.h"
+#include "comm/usblink.h"
 #include "tests/support/workertestkit.h"
 
 // The worker's USB passes, one at a time, against the simulated inverter behind its HID device.

@@ -2,7 +2,7 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
-#include "crc16.h"
+#include "core/crc16.h"
 
 namespace {
 

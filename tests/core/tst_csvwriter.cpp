@@ -6,7 +6,7 @@
 #include <QTextStream>
 #include <QtTest>
 
-#include "csvwriter.h"
+#include "core/csvwriter.h"
 #include "tests/support/filesizelimit.h"
 
 namespace {

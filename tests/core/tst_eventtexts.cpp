@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "eventtexts.h"
+#include "core/eventtexts.h"
 
 class TestEventTexts : public QObject
 {

@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "folders.h"
+#include "core/folders.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <atomic>
 
-#include "commandqueue.h"
-#include "eventqueues.h"
+#include "core/commandqueue.h"
+#include "core/eventqueues.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "folders.h"
-#include "secretstore.h"
-#include "settings.h"
+#include "core/folders.h"
+#include "core/secretstore.h"
+#include "core/settings.h"
 
 namespace {
 

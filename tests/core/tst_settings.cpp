@@ -7,9 +7,9 @@
 
 #include <map>
 
-#include "eventqueues.h"
-#include "folders.h"
-#include "settings.h"
+#include "core/eventqueues.h"
+#include "core/folders.h"
+#include "core/settings.h"
 #include "tests/support/warningrecorder.h"
 
 class TestSettings : public QObject

@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "clock.h"
+#include "core/clock.h"
 #include "tests/support/fakeclock.h"
-#include "stopflag.h"
+#include "core/stopflag.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 
 #include <memory>
 
-#include "email.h"
-#include "eventqueues.h"
-#include "eventtexts.h"
-#include "historyfiles.h"
-#include "reportschedule.h"
-#include "settings.h"
-#include "smsmessage.h"
-#include "smtp.h"
+#include "email/email.h"
+#include "core/eventqueues.h"
+#include "core/eventtexts.h"
+#include "logging/historyfiles.h"
+#include "email/reportschedule.h"
+#include "core/settings.h"
+#include "sms/smsmessage.h"
+#include "email/smtp.h"
 #include "tests/support/smtppeer.h"
 #include "tests/support/fakeclock.h"
 #include "tests/support/tempfolders.h"

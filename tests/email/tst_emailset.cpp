@@ -18,10 +18,10 @@
 #include <memory>
 
 #include "tests/support/textfit.h"
-#include "emailset.h"
+#include "email/emailset.h"
 #include "tests/support/modal.h"
-#include "settings.h"
-#include "smtp.h"
+#include "core/settings.h"
+#include "email/smtp.h"
 #include "tests/support/smtppeer.h"
 #include "tests/support/tempfolders.h"
 

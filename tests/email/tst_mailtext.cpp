@@ -3,8 +3,8 @@
 #include <ctime>
 
 #include "tests/support/fakeclock.h"
-#include "mailfile.h"
-#include "smtp.h"
+#include "email/mailfile.h"
+#include "email/smtp.h"
 
 // The texts that go after DATA, checked byte for byte: the Date header in several zones, the alarm
 // message, line ends and dot-stuffing, and the Base64 lines of an attachment.

@@ -7,10 +7,10 @@
 
 #include "tests/support/filesizelimit.h"
 #include "tests/support/fakeclock.h"
-#include "folders.h"
-#include "historyfiles.h"
-#include "reportfile.h"
-#include "smtp.h"
+#include "core/folders.h"
+#include "logging/historyfiles.h"
+#include "email/reportfile.h"
+#include "email/smtp.h"
 #include "tests/support/storedcsv.h"
 #include "tests/support/tempfolders.h"
 

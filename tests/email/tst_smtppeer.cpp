@@ -10,11 +10,11 @@
 #include <QTcpSocket>
 
 #include "tests/support/fakeclock.h"
-#include "historyfiles.h"
-#include "reportfile.h"
-#include "smtp.h"
+#include "logging/historyfiles.h"
+#include "email/reportfile.h"
+#include "email/smtp.h"
 #include "tests/support/smtppeer.h"
-#include "stopflag.h"
+#include "core/stopflag.h"
 #include "tests/support/tempfolders.h"
 
 namespace {

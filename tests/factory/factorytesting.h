@@ -11,10 +11,10 @@
 #include <QTranslator>
 #include <QtTest>
 
-#include "commandqueue.h"
-#include "devicedata.h"
+#include "core/commandqueue.h"
+#include "comm/devicedata.h"
 #include "tests/support/devicepagetesting.h"
-#include "settings.h"
+#include "core/settings.h"
 
 /// Empty queue and table, no read asked for, the inverter standing by.
 inline void resetFactoryState()

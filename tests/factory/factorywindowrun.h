@@ -32,19 +32,19 @@
 #include <functional>
 #include <memory>
 
-#include "configurationdialog.h"
-#include "devicedata.h"
+#include "factory/configurationdialog.h"
+#include "comm/devicedata.h"
 #include "tests/support/devicepagetesting.h"
-#include "eventtexts.h"
-#include "logindialog.h"
-#include "mainwindow.h"
+#include "core/eventtexts.h"
+#include "shell/logindialog.h"
+#include "mainwindow/mainwindow.h"
 #include "tests/support/modal.h"
-#include "mtoolbtn.h"
+#include "shell/mtoolbtn.h"
 #include "tests/support/passwordtool.h"
 #include "tests/support/ptypeer.h"
-#include "settings.h"
+#include "core/settings.h"
 #include "tests/support/tempfolders.h"
-#include "titlebarbuttons.h"
+#include "shell/titlebarbuttons.h"
 #include "tests/support/workertestkit.h"
 
 class FactoryWindowRun

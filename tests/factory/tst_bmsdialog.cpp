@@ -13,13 +13,13 @@
 #include <thread>
 #include <vector>
 
-#include "bmsdialog.h"
-#include "communication.h"
-#include "configurationdialog.h"
-#include "factorytesting.h"
+#include "factory/bmsdialog.h"
+#include "comm/communication.h"
+#include "factory/configurationdialog.h"
+#include "tests/factory/factorytesting.h"
 #include "tests/support/modal.h"
 #include "tests/support/textfit.h"
-#include "titlebarbuttons.h"
+#include "shell/titlebarbuttons.h"
 #include "ui_bmsdialog.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <limits>
 #include <set>
 
-#include "calibrationdialog.h"
-#include "configurationdialog.h"
-#include "factorytesting.h"
+#include "factory/calibrationdialog.h"
+#include "factory/configurationdialog.h"
+#include "tests/factory/factorytesting.h"
 #include "tests/support/modal.h"
 #include "tests/support/textfit.h"
 #include "ui_calibrationdialog.h"

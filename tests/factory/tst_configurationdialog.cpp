@@ -5,11 +5,11 @@
 #include <QTranslator>
 #include <QtTest>
 
-#include "configurationdialog.h"
-#include "factorytesting.h"
+#include "factory/configurationdialog.h"
+#include "tests/factory/factorytesting.h"
 #include "tests/support/modal.h"
 #include "tests/support/shelltesting.h"
-#include "titlebarbuttons.h"
+#include "shell/titlebarbuttons.h"
 
 namespace {
 

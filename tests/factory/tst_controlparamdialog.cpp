@@ -3,8 +3,8 @@
 #include <QTranslator>
 #include <QtTest>
 
-#include "controlparamdialog.h"
-#include "factorytesting.h"
+#include "factory/controlparamdialog.h"
+#include "tests/factory/factorytesting.h"
 #include "tests/support/formtexts.h"
 
 namespace {

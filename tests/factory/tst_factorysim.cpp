@@ -4,9 +4,9 @@
 #include <QStackedWidget>
 #include <QtTest>
 
-#include "commandqueue.h"
-#include "factorytesting.h"
-#include "factorywindowrun.h"
+#include "core/commandqueue.h"
+#include "tests/factory/factorytesting.h"
+#include "tests/factory/factorywindowrun.h"
 
 namespace {
 

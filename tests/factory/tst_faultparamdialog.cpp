@@ -13,9 +13,9 @@
 #include <limits>
 #include <set>
 
-#include "configurationdialog.h"
-#include "factorytesting.h"
-#include "faultparamdialog.h"
+#include "factory/configurationdialog.h"
+#include "tests/factory/factorytesting.h"
+#include "factory/faultparamdialog.h"
 #include "tests/support/modal.h"
 #include "tests/support/textfit.h"
 #include "ui_faultparamdialog.h"

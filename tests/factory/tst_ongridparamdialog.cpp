@@ -4,9 +4,9 @@
 #include <QTranslator>
 #include <QtTest>
 
-#include "factorytesting.h"
+#include "tests/factory/factorytesting.h"
 #include "tests/support/formtexts.h"
-#include "ongridparamdialog.h"
+#include "factory/ongridparamdialog.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "factorytesting.h"
+#include "tests/factory/factorytesting.h"
 #include "tests/support/modal.h"
-#include "parampage.h"
+#include "factory/parampage.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <QTranslator>
 #include <QtTest>
 
-#include "factorytesting.h"
-#include "rateinfodialog.h"
+#include "tests/factory/factorytesting.h"
+#include "factory/rateinfodialog.h"
 
 namespace {
 

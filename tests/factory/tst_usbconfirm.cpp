@@ -5,13 +5,13 @@
 #include <memory>
 #include <vector>
 
-#include "communication.h"
-#include "configurationdialog.h"
-#include "factorytesting.h"
-#include "invertersim.h"
-#include "simclock.h"
+#include "comm/communication.h"
+#include "factory/configurationdialog.h"
+#include "tests/factory/factorytesting.h"
+#include "tools/inverter-sim/invertersim.h"
+#include "tools/inverter-sim/simclock.h"
 #include "tests/support/simhiddevice.h"
-#include "titlebarbuttons.h"
+#include "shell/titlebarbuttons.h"
 #include "tests/support/workertestkit.h"
 
 // The factory window over USB, with the simulated inverter behind the HID device: a write the

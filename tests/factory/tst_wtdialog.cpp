@@ -17,14 +17,14 @@
 #include <set>
 #include <vector>
 
-#include "communication.h"
-#include "configurationdialog.h"
-#include "factorytesting.h"
-#include "linkblocks.h"
+#include "comm/communication.h"
+#include "factory/configurationdialog.h"
+#include "tests/factory/factorytesting.h"
+#include "comm/linkblocks.h"
 #include "tests/support/modal.h"
 #include "tests/support/textfit.h"
 #include "ui_wtdialog.h"
-#include "wtdialog.h"
+#include "factory/wtdialog.h"
 
 namespace {
 

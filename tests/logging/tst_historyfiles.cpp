@@ -3,9 +3,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "clock.h"
-#include "dataandeventthread.h"
-#include "historyfiles.h"
+#include "core/clock.h"
+#include "logging/dataandeventthread.h"
+#include "logging/historyfiles.h"
 #include "tests/support/historytest.h"
 
 // Where each kind of history file lies and the table it holds, as the files on disk show them.

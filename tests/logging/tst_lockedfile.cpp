@@ -5,11 +5,11 @@
 #include <memory>
 
 #include "tests/support/fakeclock.h"
-#include "dataandeventthread.h"
+#include "logging/dataandeventthread.h"
 #include "tests/support/heldlock.h"
-#include "historyfiles.h"
+#include "logging/historyfiles.h"
 #include "tests/support/historytest.h"
-#include "settings.h"
+#include "core/settings.h"
 
 namespace {
 

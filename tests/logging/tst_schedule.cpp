@@ -5,11 +5,11 @@
 #include <memory>
 
 #include "tests/support/fakeclock.h"
-#include "dataandeventthread.h"
-#include "historyfiles.h"
+#include "logging/dataandeventthread.h"
+#include "logging/historyfiles.h"
 #include "tests/support/historytest.h"
-#include "obstacle.h"
-#include "settings.h"
+#include "tests/logging/obstacle.h"
+#include "core/settings.h"
 #include "tests/support/warningrecorder.h"
 
 namespace {

@@ -4,14 +4,14 @@
 
 #include <memory>
 
-#include "clock.h"
-#include "communication.h"
-#include "dataandeventthread.h"
+#include "core/clock.h"
+#include "comm/communication.h"
+#include "logging/dataandeventthread.h"
 #include "tests/support/historytest.h"
-#include "obstacle.h"
+#include "tests/logging/obstacle.h"
 #include "tests/support/ptypeer.h"
 #include "tests/support/workertestkit.h"
-#include "settings.h"
+#include "core/settings.h"
 #include "tests/support/warningrecorder.h"
 
 namespace {

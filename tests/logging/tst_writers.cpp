@@ -5,12 +5,12 @@
 
 #include <memory>
 
-#include "clock.h"
-#include "dataandeventthread.h"
-#include "historyfiles.h"
+#include "core/clock.h"
+#include "logging/dataandeventthread.h"
+#include "logging/historyfiles.h"
 #include "tests/support/heldlock.h"
 #include "tests/support/historytest.h"
-#include "obstacle.h"
+#include "tests/logging/obstacle.h"
 
 namespace {
 

@@ -16,16 +16,16 @@
 #include <memory>
 #include <thread>
 
-#include "devicedata.h"
-#include "eventtexts.h"
-#include "folders.h"
-#include "logindialog.h"
-#include "mainwindow.h"
-#include "mtoolbtn.h"
+#include "comm/devicedata.h"
+#include "core/eventtexts.h"
+#include "core/folders.h"
+#include "shell/logindialog.h"
+#include "mainwindow/mainwindow.h"
+#include "shell/mtoolbtn.h"
 #include "tests/support/navigation.h"
-#include "setparamstore.h"
-#include "settings.h"
-#include "titlebarbuttons.h"
+#include "comm/setparamstore.h"
+#include "core/settings.h"
+#include "shell/titlebarbuttons.h"
 
 namespace {
 

@@ -17,12 +17,12 @@
 #include <functional>
 #include <memory>
 
-#include "dataandeventthread.h"
-#include "eventqueues.h"
-#include "eventtexts.h"
-#include "historyfiles.h"
+#include "logging/dataandeventthread.h"
+#include "core/eventqueues.h"
+#include "core/eventtexts.h"
+#include "logging/historyfiles.h"
 #include "tests/support/historypage.h"
-#include "mainwindow.h"
+#include "mainwindow/mainwindow.h"
 #include "tests/support/navigation.h"
 #include "tests/support/tempfolders.h"
 

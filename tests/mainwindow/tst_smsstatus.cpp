@@ -5,11 +5,11 @@
 
 #include <memory>
 
-#include "eventqueues.h"
-#include "eventtexts.h"
-#include "mainwindow.h"
+#include "core/eventqueues.h"
+#include "core/eventtexts.h"
+#include "mainwindow/mainwindow.h"
 #include "tests/support/ptypeer.h"
-#include "settings.h"
+#include "core/settings.h"
 #include "tests/support/tempfolders.h"
 
 namespace {

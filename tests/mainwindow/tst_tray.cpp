@@ -13,12 +13,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "eventtexts.h"
-#include "folders.h"
-#include "mainwindow.h"
-#include "settings.h"
+#include "core/eventtexts.h"
+#include "core/folders.h"
+#include "mainwindow/mainwindow.h"
+#include "core/settings.h"
 #include "tests/support/tempfolders.h"
-#include "titlebarbuttons.h"
+#include "shell/titlebarbuttons.h"
 
 // The tray on a real X server: Xvfb with trayer as the desktop's tray. The test starts both itself,
 // before the application connects to the display, and ends them when it is done.

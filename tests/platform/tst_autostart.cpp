@@ -3,7 +3,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "autostart.h"
+#include "platform/autostart.h"
 
 namespace {
 

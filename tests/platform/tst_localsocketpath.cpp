@@ -5,7 +5,7 @@
 
 #include <unistd.h>
 
-#include "localsocketpath.h"
+#include "platform/localsocketpath.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "serialports.h"
+#include "platform/serialports.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <csignal>
 
-#include "terminationsignals.h"
+#include "platform/terminationsignals.h"
 
 namespace {
 

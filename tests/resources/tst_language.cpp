@@ -9,7 +9,7 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
-#include "fonts.h"
+#include "resources/fonts.h"
 
 namespace {
 

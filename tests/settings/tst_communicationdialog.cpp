@@ -16,10 +16,10 @@
 
 #include <functional>
 
-#include "communicationdialog.h"
-#include "folders.h"
-#include "serialports.h"
-#include "settings.h"
+#include "settings/communicationdialog.h"
+#include "core/folders.h"
+#include "platform/serialports.h"
+#include "core/settings.h"
 
 namespace {
 

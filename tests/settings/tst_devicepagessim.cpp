@@ -6,17 +6,17 @@
 
 #include <memory>
 
-#include "clock.h"
-#include "communication.h"
+#include "core/clock.h"
+#include "comm/communication.h"
 #include "tests/support/devicepagetesting.h"
-#include "deviceparamdialog.h"
-#include "logindialog.h"
+#include "settings/deviceparamdialog.h"
+#include "shell/logindialog.h"
 #include "tests/support/modal.h"
 #include "tests/support/passwordtool.h"
 #include "tests/support/ptypeer.h"
 #include "tests/support/workertestkit.h"
-#include "scisetdialog.h"
-#include "settings.h"
+#include "settings/scisetdialog.h"
+#include "core/settings.h"
 #include "tests/support/tempfolders.h"
 
 namespace {

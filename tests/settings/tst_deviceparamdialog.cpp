@@ -6,14 +6,14 @@
 
 #include <memory>
 
-#include "deviceparamdialog.h"
+#include "settings/deviceparamdialog.h"
 #include "tests/support/devicepagetesting.h"
-#include "logindialog.h"
+#include "shell/logindialog.h"
 #include "tests/support/modal.h"
 #include "tests/support/passwordtool.h"
-#include "settings.h"
+#include "core/settings.h"
 #include "tests/support/tempfolders.h"
-#include "titlebarbuttons.h"
+#include "shell/titlebarbuttons.h"
 
 namespace {
 

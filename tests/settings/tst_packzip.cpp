@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "archivetools.h"
-#include "packzip.h"
+#include "tests/settings/archivetools.h"
+#include "settings/packzip.h"
 
 namespace {
 

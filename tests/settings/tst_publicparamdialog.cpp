@@ -14,12 +14,12 @@
 
 #include <memory>
 
-#include "archivetools.h"
-#include "autostart.h"
-#include "filedialogs.h"
-#include "folders.h"
-#include "publicparamdialog.h"
-#include "settings.h"
+#include "tests/settings/archivetools.h"
+#include "platform/autostart.h"
+#include "shell/filedialogs.h"
+#include "core/folders.h"
+#include "settings/publicparamdialog.h"
+#include "core/settings.h"
 
 namespace {
 

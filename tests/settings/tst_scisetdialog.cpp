@@ -8,7 +8,7 @@
 
 #include "tests/support/fakeclock.h"
 #include "tests/support/devicepagetesting.h"
-#include "scisetdialog.h"
+#include "settings/scisetdialog.h"
 
 namespace {
 

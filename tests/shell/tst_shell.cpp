@@ -9,16 +9,16 @@
 #include <QWriteLocker>
 #include <QtTest>
 
-#include "aboutdialog.h"
-#include "devicedata.h"
-#include "folders.h"
-#include "logindialog.h"
+#include "shell/aboutdialog.h"
+#include "comm/devicedata.h"
+#include "core/folders.h"
+#include "shell/logindialog.h"
 #include "tests/support/modal.h"
 #include "tests/support/passwordtool.h"
-#include "settings.h"
+#include "core/settings.h"
 #include "tests/support/tempfolders.h"
 #include "tests/support/shelltesting.h"
-#include "titlebarbuttons.h"
+#include "shell/titlebarbuttons.h"
 
 namespace {
 

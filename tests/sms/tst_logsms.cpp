@@ -2,13 +2,13 @@
 #include <QTranslator>
 #include <QtTest>
 
-#include "eventqueues.h"
-#include "eventtexts.h"
+#include "core/eventqueues.h"
+#include "core/eventtexts.h"
 #include "tests/support/fakeclock.h"
-#include "folders.h"
+#include "core/folders.h"
 #include "tests/support/historytest.h"
-#include "smslog.h"
-#include "smsmessage.h"
+#include "sms/smslog.h"
+#include "sms/smsmessage.h"
 #include "tests/support/tempfolders.h"
 
 namespace {

@@ -7,14 +7,14 @@
 
 #include <atomic>
 
-#include "eventqueues.h"
-#include "linestate.h"
-#include "modemdialogue.h"
+#include "core/eventqueues.h"
+#include "tests/sms/linestate.h"
+#include "sms/modemdialogue.h"
 #include "tests/support/pdudecoder.h"
 #include "tests/support/ptypeer.h"
-#include "settings.h"
-#include "smspdu.h"
-#include "stopflag.h"
+#include "core/settings.h"
+#include "sms/smspdu.h"
+#include "core/stopflag.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <QtTest>
 
 #include "tests/support/pdudecoder.h"
-#include "settings.h"
-#include "smspdu.h"
+#include "core/settings.h"
+#include "sms/smspdu.h"
 
 Q_DECLARE_METATYPE(SmsCoding)
 

@@ -13,14 +13,14 @@
 
 #include <memory>
 
-#include "eventqueues.h"
-#include "eventtexts.h"
-#include "fonts.h"
+#include "core/eventqueues.h"
+#include "core/eventtexts.h"
+#include "resources/fonts.h"
 #include "tests/support/historytest.h"
-#include "serialports.h"
-#include "settings.h"
-#include "smsset.h"
-#include "smsusers.h"
+#include "platform/serialports.h"
+#include "core/settings.h"
+#include "sms/smsset.h"
+#include "sms/smsusers.h"
 #include "tests/support/tempfolders.h"
 
 namespace {

@@ -6,16 +6,16 @@
 
 #include <memory>
 
-#include "eventqueues.h"
-#include "eventtexts.h"
+#include "core/eventqueues.h"
+#include "core/eventtexts.h"
 #include "tests/support/fakeclock.h"
 #include "tests/support/historytest.h"
-#include "linestate.h"
+#include "tests/sms/linestate.h"
 #include "tests/support/pdudecoder.h"
 #include "tests/support/ptypeer.h"
-#include "settings.h"
-#include "smsthread.h"
-#include "stopflag.h"
+#include "core/settings.h"
+#include "sms/smsthread.h"
+#include "core/stopflag.h"
 #include "tests/support/tempfolders.h"
 
 namespace {

@@ -14,9 +14,9 @@
 
 #include <memory>
 
-#include "commandqueue.h"
-#include "devicedata.h"
-#include "setparamstore.h"
+#include "core/commandqueue.h"
+#include "comm/devicedata.h"
+#include "comm/setparamstore.h"
 
 /// A message box as the test saw it, and the button it pressed.
 struct SeenBox

@@ -12,8 +12,8 @@
 #include <functional>
 #include <utility>
 
-#include "clock.h"
-#include "stopflag.h"
+#include "core/clock.h"
+#include "core/stopflag.h"
 
 /// The clock the tests and benchmarks hand the program's workers and pages in place of the system
 /// clock: a wall clock and a steady (monotonic) clock that the test sets and moves, and sleeps that

@@ -18,12 +18,12 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "cleardialog.h"
-#include "filedialogs.h"
-#include "folders.h"
+#include "views/cleardialog.h"
+#include "shell/filedialogs.h"
+#include "core/folders.h"
 #include "tests/support/modal.h"
-#include "printing.h"
-#include "tablewidget.h"
+#include "views/printing.h"
+#include "views/tablewidget.h"
 
 /// Answers the save dialog with `path` (empty: the user cancelled) and notes what it was asked.
 class ChosenFile : public FileDialogs

@@ -6,9 +6,9 @@
 #include <QReadLocker>
 #include <QWriteLocker>
 
-#include "devicedata.h"
-#include "eventqueues.h"
-#include "folders.h"
+#include "comm/devicedata.h"
+#include "core/eventqueues.h"
+#include "core/folders.h"
 
 // The sqlite3 shell reads back what the program wrote: an independent reader of the stored files.
 // Rows come back one per line, columns joined with '|'.

@@ -4,8 +4,8 @@
 #include <QToolBox>
 #include <QtTest>
 
-#include "mainwindow.h"
-#include "mtoolbtn.h"
+#include "mainwindow/mainwindow.h"
+#include "shell/mtoolbtn.h"
 
 /// The tab buttons of the navigation's groups, top to bottom.
 inline QList<QAbstractButton *> groupTabs(QToolBox *toolBox)

@@ -4,7 +4,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 
-#include "systemtray.h"
+#include "shell/systemtray.h"
 
 /// A desktop with or without a system tray, as the test says.
 class FixedTray : public TrayProbe

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "invertersim.h"
-#include "usblink.h"
+#include "tools/inverter-sim/invertersim.h"
+#include "comm/usblink.h"
 
 SimHidDevice::SimHidDevice(InverterSimulator &simulator) : sim(simulator) {}
 

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "hiddevice.h"
+#include "comm/hiddevice.h"
 
 class InverterSimulator;
 

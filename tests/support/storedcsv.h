@@ -10,7 +10,7 @@
 #include <QProcess>
 #include <QString>
 
-#include "historyfiles.h"
+#include "logging/historyfiles.h"
 
 namespace storedcsv {
 

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include "folders.h"
+#include "core/folders.h"
 
 /// Points the program's folders into a temporary folder: data location "data", program folder
 /// "program" (so the history files go there too).

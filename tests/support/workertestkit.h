@@ -7,11 +7,11 @@
 #include <QTest>
 #include <QWriteLocker>
 
-#include "commandqueue.h"
-#include "communication.h"
-#include "devicedata.h"
-#include "eventqueues.h"
-#include "settings.h"
+#include "core/commandqueue.h"
+#include "comm/communication.h"
+#include "comm/devicedata.h"
+#include "core/eventqueues.h"
+#include "core/settings.h"
 #include "tests/support/fakeclock.h"
 
 // What the worker tests share: the events and commands the worker left behind, a clean start for

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "modemsim.h"
+#include "tools/modem-sim/modemsim.h"
 
 namespace {
 

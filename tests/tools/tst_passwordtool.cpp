@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "accesspasswords.h"
+#include "core/accesspasswords.h"
 #include "tests/support/passwordtool.h"
 
 // The access passwords as an installer sets them with pelmarovisto-passwd, and as the program then

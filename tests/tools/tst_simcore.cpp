@@ -1,9 +1,9 @@
 #include <QTextCodec>
 #include <QtTest>
 
-#include "invertersim.h"
-#include "rtuframer.h"
-#include "simclock.h"
+#include "tools/inverter-sim/invertersim.h"
+#include "tools/inverter-sim/rtuframer.h"
+#include "tools/inverter-sim/simclock.h"
 
 namespace {
 

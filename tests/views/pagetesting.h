@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "devicedata.h"
+#include "comm/devicedata.h"
 
 /// Replaces every live value by the given entries; the others become empty.
 inline void setLive(const QMap<int, QString> &entries)

@@ -13,12 +13,12 @@
 #include <QTranslator>
 #include <QtTest>
 
-#include "analogdayreader.h"
-#include "datarecorddialog.h"
+#include "views/analogdayreader.h"
+#include "views/datarecorddialog.h"
 #include "tests/support/fakeclock.h"
-#include "folders.h"
+#include "core/folders.h"
 #include "tests/support/historypage.h"
-#include "tablewidget.h"
+#include "views/tablewidget.h"
 
 namespace {
 

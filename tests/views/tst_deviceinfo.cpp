@@ -3,10 +3,10 @@
 #include <QTableWidget>
 #include <QtTest>
 
-#include "pagetesting.h"
+#include "tests/views/pagetesting.h"
 
-#include "devicedata.h"
-#include "deviceinfodialog.h"
+#include "comm/devicedata.h"
+#include "views/deviceinfodialog.h"
 
 namespace {
 

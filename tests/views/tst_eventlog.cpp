@@ -17,15 +17,15 @@
 #include <QTranslator>
 #include <QtTest>
 
-#include "cleardialog.h"
-#include "eventlogdialog.h"
-#include "eventtexts.h"
+#include "views/cleardialog.h"
+#include "views/eventlogdialog.h"
+#include "core/eventtexts.h"
 #include "tests/support/fakeclock.h"
-#include "folders.h"
+#include "core/folders.h"
 #include "tests/support/heldlock.h"
 #include "tests/support/historypage.h"
 #include "tests/support/modal.h"
-#include "tablewidget.h"
+#include "views/tablewidget.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 
 #include <memory>
 
-#include "datarecorddialog.h"
-#include "eventlogdialog.h"
-#include "eventtexts.h"
+#include "views/datarecorddialog.h"
+#include "views/eventlogdialog.h"
+#include "core/eventtexts.h"
 #include "tests/support/fakeclock.h"
 #include "tests/support/historypage.h"
-#include "smslogdialog.h"
+#include "views/smslogdialog.h"
 #include "tests/support/storedcsv.h"
 
 // The three history pages' exports from one day's history files, byte for byte as users have always

@@ -4,10 +4,10 @@
 #include <QTableWidget>
 #include <QtTest>
 
-#include "pagetesting.h"
+#include "tests/views/pagetesting.h"
 
-#include "devicedata.h"
-#include "inputinfodialog.h"
+#include "comm/devicedata.h"
+#include "views/inputinfodialog.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include "pagetesting.h"
+#include "tests/views/pagetesting.h"
 
-#include "commandqueue.h"
-#include "devicedata.h"
-#include "maininfodialog.h"
-#include "settings.h"
+#include "core/commandqueue.h"
+#include "comm/devicedata.h"
+#include "views/maininfodialog.h"
+#include "core/settings.h"
 
 namespace {
 

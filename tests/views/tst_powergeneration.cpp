@@ -10,12 +10,12 @@
 
 #include <memory>
 
-#include "dataandeventthread.h"
-#include "devicedata.h"
+#include "logging/dataandeventthread.h"
+#include "comm/devicedata.h"
 #include "tests/support/fakeclock.h"
-#include "folders.h"
-#include "historyfiles.h"
-#include "powergenerationdialog.h"
+#include "core/folders.h"
+#include "logging/historyfiles.h"
+#include "views/powergenerationdialog.h"
 
 namespace {
 

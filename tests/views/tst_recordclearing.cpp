@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "cleardialog.h"
+#include "views/cleardialog.h"
 #include "tests/support/fakeclock.h"
 #include "tests/support/historypage.h"
 #include "tests/support/modal.h"

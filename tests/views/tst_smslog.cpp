@@ -8,13 +8,13 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include "eventtexts.h"
+#include "core/eventtexts.h"
 #include "tests/support/fakeclock.h"
-#include "folders.h"
+#include "core/folders.h"
 #include "tests/support/historypage.h"
-#include "smslog.h"
-#include "smslogdialog.h"
-#include "tablewidget.h"
+#include "sms/smslog.h"
+#include "views/smslogdialog.h"
+#include "views/tablewidget.h"
 
 namespace {
 

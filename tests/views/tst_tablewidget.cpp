@@ -5,7 +5,7 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include "tablewidget.h"
+#include "views/tablewidget.h"
 
 namespace {
 

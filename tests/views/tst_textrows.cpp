@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "textrows.h"
+#include "views/textrows.h"
 
 class TestTextRows : public QObject
 {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "simclock.h"
+#include "tools/inverter-sim/simclock.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <QStringList>
 
-#include "crc16.h"
-#include "simsupport.h"
+#include "core/crc16.h"
+#include "tools/simsupport.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QSet>
 #include <QString>
 
-#include "invertermodel.h"
+#include "tools/inverter-sim/invertermodel.h"
 
 class SimClock;
 

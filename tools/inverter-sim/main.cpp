@@ -11,12 +11,12 @@
 #include <unistd.h>
 #include <memory>
 
-#include "invertersim.h"
-#include "rtuframer.h"
-#include "simsupport.h"
-#include "simclock.h"
-#include "terminationsignals.h"
-#include "toolsupport.h"
+#include "tools/inverter-sim/invertersim.h"
+#include "tools/inverter-sim/rtuframer.h"
+#include "tools/simsupport.h"
+#include "tools/inverter-sim/simclock.h"
+#include "platform/terminationsignals.h"
+#include "tools/toolsupport.h"
 
 namespace {
 

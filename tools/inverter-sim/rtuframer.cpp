@@ -1,6 +1,6 @@
 #include "rtuframer.h"
 
-#include "invertersim.h"
+#include "tools/inverter-sim/invertersim.h"
 
 int rtuRequestLength(const QByteArray &bytes)
 {

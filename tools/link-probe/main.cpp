@@ -10,13 +10,13 @@
 #include <csignal>
 #include <cstdio>
 
-#include "commandqueue.h"
-#include "communication.h"
-#include "devicedata.h"
-#include "eventqueues.h"
-#include "eventtexts.h"
-#include "settings.h"
-#include "toolsupport.h"
+#include "core/commandqueue.h"
+#include "comm/communication.h"
+#include "comm/devicedata.h"
+#include "core/eventqueues.h"
+#include "core/eventtexts.h"
+#include "core/settings.h"
+#include "tools/toolsupport.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <memory>
 #include <unistd.h>
 
-#include "messagereader.h"
-#include "modemsim.h"
-#include "simsupport.h"
-#include "terminationsignals.h"
-#include "toolsupport.h"
+#include "tools/modem-sim/messagereader.h"
+#include "tools/modem-sim/modemsim.h"
+#include "tools/simsupport.h"
+#include "platform/terminationsignals.h"
+#include "tools/toolsupport.h"
 
 namespace {
 

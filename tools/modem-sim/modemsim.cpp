@@ -1,6 +1,6 @@
 #include "modemsim.h"
 
-#include "simsupport.h"
+#include "tools/simsupport.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "accesspasswords.h"
+#include "core/accesspasswords.h"
 
 namespace {
 
