@@ -45,6 +45,7 @@
 #include "tests/support/ptypeer.h"
 #include "core/settings.h"
 #include "tests/support/smtppeer.h"
+#include "tests/support/xdotool.h"
 #include "bench/timing.h"
 
 namespace {
@@ -57,20 +58,6 @@ constexpr int communicationEntry = 9;
 {
     std::fprintf(stderr, "bench_exit: %s\n", qPrintable(why));
     std::exit(1);
-}
-
-int xdotool(const QStringList &arguments, QByteArray *output = nullptr)
-{
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    if (!process.waitForFinished(20000)) {
-        process.kill();
-        process.waitForFinished();
-        return -1;
-    }
-    if (output)
-        *output = process.readAllStandardOutput();
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
 // Where the group's tab, the communication entry and Connect are, relative to the window's corner:
@@ -224,24 +211,6 @@ std::unique_ptr<QTemporaryDir> makeHome(const QString &program,
     return home;
 }
 
-// The peer's standard error, gathered until it holds `text` (then forgotten up to it).
-bool traced(QProcess &peer, QByteArray &trace, const QByteArray &text, int ms)
-{
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
-        trace += peer.readAllStandardError();
-        const qsizetype at = trace.indexOf(text);
-        if (at >= 0) {
-            trace.remove(0, at + text.size());
-            return true;
-        }
-        if (waited.hasExpired(ms))
-            return false;
-        peer.waitForReadyRead(50);
-    }
-}
-
 struct Figures
 {
     QList<double> ms;
@@ -315,7 +284,6 @@ int main(int argc, char *argv[])
         if (!inverter.startPair() ||
             !inverter.startPeer(INVERTER_SIM, {"--port", inverter.farEnd, "--address", "1", "--verbose"}))
             fail("cannot start socat and the inverter simulator");
-        QByteArray trace;
         auto home = makeHome(program, [&inverter](QSettings &ini) {
             ini.setValue("CommunicationSet/Port", inverter.nearEnd);
         });
@@ -324,13 +292,12 @@ int main(int argc, char *argv[])
             for (int i = 0; i < runs; ++i) {
                 inverter.control("none");
                 Program run(home->path(), display, inverter.nearEnd);
-                inverter.peer.readAllStandardError();
-                trace.clear();
+                inverter.forgetTrace();
                 // The first reply the simulator sends is the one that brings the link up.
-                const char *failure = !run.start()                                  ? "did not start"
-                                      : !run.clickConnect(clicks)                   ? "could not be clicked"
-                                      : !traced(inverter.peer, trace, "-> ", 30000) ? "never polled"
-                                                                                    : nullptr;
+                const char *failure = !run.start()                     ? "did not start"
+                                      : !run.clickConnect(clicks)      ? "could not be clicked"
+                                      : !inverter.traced("-> ", 30000) ? "never polled"
+                                                                       : nullptr;
                 if (failure) {
                     std::fprintf(stderr, "bench_exit: the program %s\n", failure);
                     ++figures.failed;
@@ -356,7 +323,6 @@ int main(int argc, char *argv[])
         if (!modem.startPair() || !modem.startPeer(MODEM_SIM, {"--port", modem.farEnd, "--verbose"}) ||
             !modem.control("noprompt on"))
             fail("cannot start socat and the modem simulator");
-        QByteArray trace;
         auto home = makeHome(program, [&modem](QSettings &ini) {
             ini.setValue("SMSSet/SMSPort", modem.nearEnd);
             ini.setValue("SMSSet/Number1", "8613900000001");
@@ -364,9 +330,8 @@ int main(int argc, char *argv[])
         Figures figures;
         for (int i = 0; i < runs; ++i) {
             Program run(home->path(), display, {});
-            modem.peer.readAllStandardError();
-            trace.clear();
-            if (!run.start() || !traced(modem.peer, trace, "<- AT+CMGS=", 60000)) {
+            modem.forgetTrace();
+            if (!run.start() || !modem.traced("<- AT+CMGS=", 60000)) {
                 ++figures.failed;
                 continue;
             }

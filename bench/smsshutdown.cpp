@@ -56,33 +56,6 @@ class Modem : public PtyPeer
 {
 public:
     bool start() { return startPair() && startPeer(MODEM_SIM, {"--port", farEnd, "--verbose"}); }
-
-    // Waits until the line's trace holds `text` (found once, then forgotten).
-    bool traced(const QByteArray &text, int ms)
-    {
-        QDeadlineTimer deadline(ms);
-        for (;;) {
-            trace += peer.readAllStandardError();
-            const qsizetype at = trace.indexOf(text);
-            if (at >= 0) {
-                trace.remove(0, at + text.size());
-                return true;
-            }
-            if (deadline.hasExpired())
-                return false;
-            peer.waitForReadyRead(50);
-            QCoreApplication::processEvents();
-        }
-    }
-
-    void forgetTrace()
-    {
-        peer.readAllStandardError();
-        trace.clear();
-    }
-
-private:
-    QByteArray trace;
 };
 
 void waitEvents(int ms)

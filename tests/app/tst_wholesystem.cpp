@@ -31,6 +31,7 @@
 #include "views/smslogdialog.h"
 #include "sms/smsset.h"
 #include "tests/support/smtppeer.h"
+#include "tests/support/xdotool.h"
 #include "views/tablewidget.h"
 #include "shell/titlebarbuttons.h"
 
@@ -42,21 +43,6 @@ const QStringList recipients{QStringLiteral("operator@example.com"), QStringLite
 constexpr int statusBit = 5;
 // Raised on the real program just before it is closed: the queues are full when it ends.
 const QList<int> burstBits{6, 7, 8, 9, 10, 11};
-
-// Runs xdotool; its exit status (-1 when it did not end).
-int xdotool(const QStringList &arguments, QByteArray *output = nullptr)
-{
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    if (!process.waitForFinished(20000)) {
-        process.kill();
-        process.waitForFinished();
-        return -1;
-    }
-    if (output)
-        *output = process.readAllStandardOutput();
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-}
 
 // A person's hand through the X server: xdotool moves the pointer and presses buttons and keys
 // (XTEST), the server delivers them to the window under the pointer or with the focus, and Qt takes

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
@@ -80,6 +81,33 @@ public:
         return {};
     }
 
+    /// Waits up to `ms` until the peer's standard error holds `text`; what came up to it is then
+    /// forgotten, so the next wait looks only at what follows. Events are handled meanwhile, so a
+    /// program running in the same process goes on.
+    bool traced(const QByteArray &text, int ms)
+    {
+        QDeadlineTimer deadline(ms);
+        for (;;) {
+            trace += peer.readAllStandardError();
+            const qsizetype at = trace.indexOf(text);
+            if (at >= 0) {
+                trace.remove(0, at + text.size());
+                return true;
+            }
+            if (deadline.hasExpired())
+                return false;
+            peer.waitForReadyRead(50);
+            QCoreApplication::processEvents();
+        }
+    }
+
+    /// Forgets what the peer has said so far.
+    void forgetTrace()
+    {
+        peer.readAllStandardError();
+        trace.clear();
+    }
+
     static void end(QProcess &process)
     {
         if (process.state() == QProcess::NotRunning)
@@ -96,4 +124,5 @@ public:
     QString nearEnd;
     QProcess socat;
     QProcess peer;
+    QByteArray trace; ///< the peer's standard error not yet looked through by traced()
 };
