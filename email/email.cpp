@@ -71,8 +71,8 @@ void Email::pass(const QDateTime &previous, const QDateTime &now)
     // send it late. A report that goes late covers the period of its minute, not of the moment it
     // goes: the day report of 23:59 sent after midnight is still that day's.
     auto report = [&](ReportSchedule &schedule, const QString &setting, bool on, const QString &kind) {
-        const QDateTime minute = schedule.take(setting, previous, now);
-        if (minute.isValid() && on && !stopFlag.isSet())
+        const QDateTime minute = schedule.take(setting, previous, now, on);
+        if (minute.isValid() && !stopFlag.isSet())
             sendReport(kind, minute.date());
     };
     report(dayReport, e.sendDayReportTime, e.sendDayReportFlag, QStringLiteral("day"));

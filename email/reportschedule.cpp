@@ -9,6 +9,25 @@ namespace {
 constexpr int monthsLookedBack = 12;
 constexpr int yearsLookedBack = 8;
 
+// The moment the local clock reads `time` on `date`; invalid when the date is. A time the clock skips
+// (summer time beginning) has no moment: it stands for the first minute the clock reads after the
+// skip, so the first check after the step finds it due.
+QDateTime localMoment(const QDate &date, const QTime &time)
+{
+    if (!date.isValid())
+        return {};
+    const QDateTime moment(date, time);
+    if (moment.isValid())
+        return moment;
+    constexpr int secondsADay = 24 * 60 * 60;
+    for (int second = time.msecsSinceStartOfDay() / 1000 + 60; second < secondsADay; second += 60) {
+        const QDateTime later(date, QTime(0, 0).addSecs(second));
+        if (later.isValid())
+            return later;
+    }
+    return date.addDays(1).startOfDay();
+}
+
 } // namespace
 
 bool ReportSchedule::readSetting(Period period, const QString &setting, int &month, int &day, QTime &time)
@@ -39,20 +58,20 @@ QDateTime ReportSchedule::latestTime(const QString &setting, const QDateTime &no
     const QDate today = now.date();
     switch (period) {
     case Day: {
-        const QDateTime moment(today, time);
-        return moment <= now ? moment : QDateTime(today.addDays(-1), time);
+        const QDateTime moment = localMoment(today, time);
+        return moment <= now ? moment : localMoment(today.addDays(-1), time);
     }
     case Month:
         for (int back = 0; back <= monthsLookedBack; ++back) {
             const QDate inMonth = today.addMonths(-back);
-            const QDateTime moment(QDate(inMonth.year(), inMonth.month(), day), time);
+            const QDateTime moment = localMoment(QDate(inMonth.year(), inMonth.month(), day), time);
             if (moment.isValid() && moment <= now)
                 return moment;
         }
         return {};
     case Year:
         for (int back = 0; back <= yearsLookedBack; ++back) {
-            const QDateTime moment(QDate(today.year() - back, month, day), time);
+            const QDateTime moment = localMoment(QDate(today.year() - back, month, day), time);
             if (moment.isValid() && moment <= now)
                 return moment;
         }
@@ -61,7 +80,8 @@ QDateTime ReportSchedule::latestTime(const QString &setting, const QDateTime &no
     return {};
 }
 
-QDateTime ReportSchedule::take(const QString &setting, const QDateTime &previous, const QDateTime &now)
+QDateTime ReportSchedule::take(const QString &setting, const QDateTime &previous, const QDateTime &now,
+                               bool on)
 {
     const QDateTime minute = latestTime(setting, now);
     // A minute that was over by the previous check was that check's to take, or lies before the
@@ -69,5 +89,12 @@ QDateTime ReportSchedule::take(const QString &setting, const QDateTime &previous
     if (!minute.isValid() || minute == handled || minute.addSecs(60) <= previous)
         return {};
     handled = minute;
+    // Periods are reported forward only: one at or before the last period reported comes round
+    // again only with the clock set back, and the clock had gone by it already.
+    const QDate date = minute.date();
+    const QDate first = period == Day ? date : QDate(date.year(), period == Month ? date.month() : 1, 1);
+    if (!on || (reported.isValid() && first <= reported))
+        return {};
+    reported = first;
     return minute;
 }

@@ -6,6 +6,7 @@
 #include <QTcpSocket>
 #include <QTranslator>
 
+#include <ctime>
 #include <memory>
 
 #include "email/email.h"
@@ -180,6 +181,11 @@ class TestEmail : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        // A zone whose clock skips an hour in spring (last Sunday of March, 02:00 to 03:00), as a
+        // user's computer may keep; the reports read the local clock.
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+        QVERIFY2(!QDateTime(QDate(2026, 3, 29), QTime(2, 30)).isValid(), "no zone data for Europe/Berlin");
         QVERIFY(useTemporaryFolders(folders));
         // The report files go to the temporary folder: it must be empty again after each report.
         QVERIFY(tmp.isValid());
@@ -245,6 +251,36 @@ private Q_SLOTS:
         QTest::newRow("month: late after 29 February")
             << month << "29 23:59"
             << QStringList{"2028-02-29 23:58:59", "2028-03-01 00:00:40 due 2028-02-29 23:59"};
+        // The clock set back a day and half a minute just after the report: neither the day before
+        // (an earlier period) nor the same day again.
+        QTest::newRow("clock set back a day: no period again")
+            << day << "12:00"
+            << QStringList{"2026-12-13 11:59:59", "2026-12-13 12:00:00 due", "2026-12-12 11:59:30",
+                           "2026-12-12 12:00:00", "2026-12-13 12:00:00",     "2026-12-14 12:00:00 due"};
+        QTest::newRow("month: clock set back a month: no period again")
+            << month << "13 12:00"
+            << QStringList{"2026-12-13 11:59:59", "2026-12-13 12:00:00 due", "2026-11-13 11:59:30",
+                           "2026-11-13 12:00:00", "2026-12-13 12:00:00",     "2027-01-13 12:00:00 due"};
+        QTest::newRow("year: clock set back a year: no period again")
+            << year << "12-13 12:00"
+            << QStringList{"2026-12-13 11:59:59", "2026-12-13 12:00:00 due", "2025-12-13 11:59:30",
+                           "2025-12-13 12:00:00", "2026-12-13 12:00:00",     "2027-12-13 12:00:00 due"};
+        // 2026-03-29 02:00 to 03:00 does not exist in the tests' zone: the first check after the
+        // skip sends the report of that day, month and year.
+        QTest::newRow("a time the clock skips goes after the skip")
+            << day << "02:30"
+            << QStringList{"2026-03-29 01:59:59", "2026-03-29 03:00:00 due", "2026-03-29 03:30:00",
+                           "2026-03-30 02:30:00 due"};
+        QTest::newRow("a time the clock skips, busy across the skip")
+            << day << "02:30"
+            << QStringList{"2026-03-29 01:58:00", "2026-03-29 03:05:00 due 2026-03-29 03:00"};
+        QTest::newRow("month: a time the clock skips goes after the skip")
+            << month << "29 02:30"
+            << QStringList{"2026-03-29 01:59:59", "2026-03-29 03:00:00 due", "2026-04-29 02:30:00 due"};
+        QTest::newRow("year: a time the clock skips goes after the skip")
+            << year << "03-29 02:30"
+            << QStringList{"2026-03-29 01:59:59", "2026-03-29 03:00:00 due", "2026-03-29 03:30:00",
+                           "2027-03-29 02:30:00 due"};
         QTest::newRow("month: once, again the next month")
             << month << "13 18:30"
             << QStringList{"2026-11-13 18:29:59", "2026-11-13 18:30:00 due", "2026-11-13 18:30:30",
@@ -290,9 +326,92 @@ private Q_SLOTS:
                 due = check.size() > 23
                           ? QDateTime::fromString(check.mid(24), QStringLiteral("yyyy-MM-dd hh:mm"))
                           : QDateTime(now.date(), QTime(now.time().hour(), now.time().minute()));
-            QCOMPARE(schedule.take(setting, previous, now), due);
+            QCOMPARE(schedule.take(setting, previous, now, true), due);
             previous = now;
         }
+    }
+
+    // A time set later in a period whose report went does not send that period again; one whose
+    // report the switch held back still goes at the later time, though not when the switch comes on
+    // within the minute that went by.
+    void settingChangedWithinAPeriod()
+    {
+        ReportSchedule sent(ReportSchedule::Day);
+        QCOMPARE(sent.take("12:00", at("2026-12-13 11:59:59"), at("2026-12-13 12:00:00"), true),
+                 at("2026-12-13 12:00:00"));
+        QCOMPARE(sent.take("18:00", at("2026-12-13 17:59:59"), at("2026-12-13 18:00:00"), true), QDateTime());
+        QCOMPARE(sent.take("18:00", at("2026-12-14 17:59:59"), at("2026-12-14 18:00:00"), true),
+                 at("2026-12-14 18:00:00"));
+
+        ReportSchedule held(ReportSchedule::Day);
+        QCOMPARE(held.take("12:00", at("2026-12-13 11:59:59"), at("2026-12-13 12:00:00"), false),
+                 QDateTime());
+        QCOMPARE(held.take("12:00", at("2026-12-13 12:00:00"), at("2026-12-13 12:00:30"), true), QDateTime());
+        QCOMPARE(held.take("18:00", at("2026-12-13 17:59:59"), at("2026-12-13 18:00:00"), true),
+                 at("2026-12-13 18:00:00"));
+    }
+
+    void reportsAcrossClockSteps_data()
+    {
+        QTest::addColumn<QStringList>("settings"); ///< day, month, year; all three switched on
+        /// The worker's start, then each pass: its time and the attachments of the mails it sends.
+        QTest::addColumn<QStringList>("passes");
+        QTest::newRow("set back a day and half a minute just after the reports")
+            << QStringList{"12:00", "13 12:00", "12-13 12:00"}
+            << QStringList{
+                   "2026-12-13 11:59:00",
+                   "2026-12-13 11:59:59",
+                   "2026-12-13 12:00:00 DayReport20261213.csv MonthReport202612.csv YearReport2026.csv",
+                   "2026-12-12 11:59:30",
+                   "2026-12-12 12:00:00",
+                   "2026-12-13 12:00:00",
+                   "2026-12-14 12:00:00 DayReport20261214.csv"};
+        QTest::newRow("a time the clock skips")
+            << QStringList{"02:30", "29 02:30", "03-29 02:30"}
+            << QStringList{
+                   "2026-03-29 01:59:00", "2026-03-29 01:59:59",
+                   "2026-03-29 03:00:00 DayReport20260329.csv MonthReport202603.csv YearReport2026.csv",
+                   "2026-03-29 03:30:00", "2026-03-30 02:30:00 DayReport20260330.csv"};
+    }
+
+    // The worker on a clock that is set back or skips an hour: each period's report goes once, and
+    // one whose time the clock stepped over goes at the first pass after the step.
+    void reportsAcrossClockSteps()
+    {
+        QFETCH(QStringList, settings);
+        QFETCH(QStringList, passes);
+        QSet<QString> written;
+        // Other tests write generation files of the same days.
+        const auto removeWritten = qScopeGuard([&] {
+            for (const QString &file : std::as_const(written))
+                QFile::remove(file);
+        });
+        for (const QString &pass : passes) {
+            for (const GenerationKind &kind : generationKinds) {
+                const QString file = history::filePath(kind.file, at(pass.left(19)).date());
+                if (!written.contains(file)) {
+                    written << file;
+                    QFile::remove(file);
+                    QVERIFY(writeGeneration(kind, at(pass.left(19)).date(), QStringLiteral("7")));
+                }
+            }
+        }
+        setReports(settings[0], true, settings[1], true, settings[2], true);
+
+        // Compared as a whole, so that a failure shows every pass.
+        QStringList expected, sent;
+        SteppedWorker stepped(at(passes.first()));
+        for (const QString &pass : passes.mid(1)) {
+            const int before = server.mailCount();
+            QVERIFY(stepped.clock.step(at(pass.left(19))));
+            QStringList names;
+            for (int i = before + 1; i <= server.mailCount(); ++i)
+                names << attachmentName(server.mail(i));
+            sent << (pass.left(19) + ' ' + names.join(' ')).trimmed();
+            expected << pass;
+        }
+        QCOMPARE(sent.join(QStringLiteral(" | ")), expected.join(QStringLiteral(" | ")));
+        QCOMPARE(temporaryFiles(), QStringList());
     }
 
     // Day and year reports at their minute with their CSV files from the generation files; the
