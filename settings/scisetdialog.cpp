@@ -75,8 +75,11 @@ void SCISetDialog::refreshSCIParam()
     QStringList clockBefore, clockNow;
     for (int i = 0; i < clockRegisterCount; ++i)
         clockBefore << tcpTemp.setParam[clockFirstRegister + i];
+    bool clockRead = true;
     {
         QReadLocker locker(&tcpLock);
+        for (int i = 0; i < clockRegisterCount; ++i)
+            clockRead = clockRead && !tcp.setParam[clockFirstRegister + i].isEmpty();
         for (int address : {16, 17, 18, 19, 23, 24, 25, 26, 27})
             tcpTemp.setParam[address] = tcp.setParam[address];
         tcpTemp.setParam[clockFirstRegister] =
@@ -113,9 +116,13 @@ void SCISetDialog::refreshSCIParam()
         ui->stopbit_comboBox->setCurrentIndex(stopCode);
     }
 
-    ui->lcdtimecurr_Edit->setText(
-        QStringLiteral("%1/%2/%3 %4:%5:%6")
-            .arg(snapshot[22], snapshot[23], snapshot[24], snapshot[25], snapshot[26], snapshot[27]));
+    // A clock never read shows nothing: its separators alone would read as a broken date.
+    QString deviceClock;
+    if (clockRead)
+        deviceClock =
+            QStringLiteral("%1/%2/%3 %4:%5:%6")
+                .arg(snapshot[22], snapshot[23], snapshot[24], snapshot[25], snapshot[26], snapshot[27]);
+    ui->lcdtimecurr_Edit->setText(deviceClock);
     ui->lcdtimeset_Edit->setDateTime(clock.now());
 }
 

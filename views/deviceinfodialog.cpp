@@ -49,7 +49,11 @@ void DeviceInfoDialog::fillRowLabels()
     table->horizontalHeader()->setStretchLastSection(true);
     table->setSelectionMode(QAbstractItemView::NoSelection);
     table->setFocusPolicy(Qt::NoFocus);
-    table->verticalHeader()->setDefaultSectionSize((table->height() - 2 * table->frameWidth()) / rowCount);
+    // The rows share the inside of the frame, the first ones a pixel taller where it does not divide
+    // evenly: the last row closes on the frame, with no sliver of an empty row below it.
+    const int inside = table->height() - 2 * table->frameWidth();
+    for (int row = 0; row < rowCount; ++row)
+        table->setRowHeight(row, inside / rowCount + (row < inside % rowCount ? 1 : 0));
 }
 
 void DeviceInfoDialog::refreshDialogInfo()

@@ -10,6 +10,7 @@
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QToolBox>
+#include <QTranslator>
 #include <QtTest>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "mainwindow/mainwindow.h"
 #include "shell/mtoolbtn.h"
 #include "tests/support/navigation.h"
+#include "tests/support/textfit.h"
 #include "comm/setparamstore.h"
 #include "core/settings.h"
 #include "shell/titlebarbuttons.h"
@@ -49,6 +51,32 @@ QString pageClass(MainWindow &window)
     return window.currentPage() ? window.currentPage()->metaObject()->className() : QString();
 }
 
+// The tool-box group of each navigation entry.
+const int entryGroups[navigationEntryCount] = {0, 0, 1, 1, 2, 2, 2, 3, 3, 4, 4, 4, 4};
+
+// The light area that the window's background draws for the pages, inside the frame around it.
+const QRect pageArea(192, 50, 804, 615);
+
+// What shows of `widget`: its rectangle in the window, cut by each of its parents.
+QRect shownRect(QWidget *widget, QWidget *window)
+{
+    QRect shown(widget->mapTo(window, QPoint(0, 0)), widget->size());
+    for (QWidget *parent = widget->parentWidget(); parent && parent != window;
+         parent = parent->parentWidget())
+        shown &= QRect(parent->mapTo(window, QPoint(0, 0)), parent->size());
+    return shown;
+}
+
+QString describe(QWidget *widget, const QRect &shown)
+{
+    return QString("%1 %2 at %3,%4 %5x%6")
+        .arg(widget->metaObject()->className(), widget->objectName())
+        .arg(shown.x())
+        .arg(shown.y())
+        .arg(shown.width())
+        .arg(shown.height());
+}
+
 QList<int> selectedEntries(MainWindow &window)
 {
     QList<int> selected;
@@ -67,6 +95,32 @@ class TestMainWindow : public QObject
     QTemporaryDir folders;
     std::unique_ptr<MainWindow> window;
     QTimer modalDismisser;
+    QTranslator chinese;
+
+    // Every entry of the navigation, in English and in Chinese.
+    void addEveryEntryInBothLanguages()
+    {
+        QTest::addColumn<bool>("inChinese");
+        QTest::addColumn<int>("group");
+        QTest::addColumn<int>("entry");
+        for (bool inChinese : {false, true})
+            for (int i = 0; i < navigationEntryCount; ++i)
+                QTest::addRow("%s %d", inChinese ? "Chinese" : "English", i)
+                    << inChinese << entryGroups[i] << i;
+    }
+
+    // The entry's page, chosen as the user chooses it, in the row's language.
+    QDialog *chosenPage()
+    {
+        QFETCH(bool, inChinese);
+        QFETCH(int, group);
+        QFETCH(int, entry);
+        if (inChinese)
+            QCoreApplication::installTranslator(&chinese);
+        choose(*window, group, entry);
+        QCoreApplication::processEvents();
+        return window->currentPageEntry() == entry ? window->currentPage() : nullptr;
+    }
 
     // The tool box's look with `group` open: every tab at least 60 px high with its 36 px icon and
     // its title, and every entry of the open group whole between its tab and the next.
@@ -86,9 +140,8 @@ class TestMainWindow : public QObject
         QCOMPARE(toolBox->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, toolBox), 36);
         const int top = tabs[group]->geometry().bottom();
         const int bottom = group + 1 < tabs.size() ? tabs[group + 1]->geometry().top() : toolBox->height();
-        const QList<int> entries = {0, 0, 1, 1, 2, 2, 2, 3, 3, 4, 4, 4, 4};
         for (int entry = 0; entry < navigationEntryCount; ++entry) {
-            if (entries[entry] != group)
+            if (entryGroups[entry] != group)
                 continue;
             MToolBtn *button = window->navigationButton(entry);
             QVERIFY(button->isVisible());
@@ -108,6 +161,7 @@ private Q_SLOTS:
     {
         QVERIFY(folders.isValid());
         QVERIFY(QDir(folders.path()).mkdir("program"));
+        QVERIFY(chinese.load(":/language/ch.qm"));
         initDirectoriesIn(folders.path() + "/data", folders.path() + "/program");
         initEventTexts();
         connect(&modalDismisser, &QTimer::timeout, &dismissModalWindows);
@@ -121,7 +175,11 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
 
-    void cleanup() { window.reset(); }
+    void cleanup()
+    {
+        window.reset();
+        QCoreApplication::removeTranslator(&chinese);
+    }
 
     void workersRunWithTheWindowAndStopTogether()
     {
@@ -248,9 +306,8 @@ private Q_SLOTS:
                                "PublicParamDialog",
                                "EmailSet",
                                "SMSSet"};
-        const int groups[] = {0, 0, 1, 1, 2, 2, 2, 3, 3, 4, 4, 4, 4};
         for (int i = 0; i < navigationEntryCount; ++i)
-            QTest::addRow("%d %s", i, pages[i]) << groups[i] << i << QString(pages[i]);
+            QTest::addRow("%d %s", i, pages[i]) << entryGroups[i] << i << QString(pages[i]);
     }
 
     void everyEntryShowsItsPage()
@@ -346,6 +403,56 @@ private Q_SLOTS:
         // The overview sent the signal that removed it: it goes only once control is back in the loop.
         QVERIFY(!overview.isNull());
         QTRY_VERIFY_WITH_TIMEOUT(overview.isNull(), 5000);
+    }
+
+    void everyPageStaysInsideThePageArea_data() { addEveryEntryInBothLanguages(); }
+
+    // The pages lie over the window's own background: nothing of theirs may show on the frame around
+    // the page area, neither a widget nor the page's own background.
+    void everyPageStaysInsideThePageArea()
+    {
+        QDialog *page = chosenPage();
+        QVERIFY(page);
+        QStringList outside;
+        for (QWidget *child : page->findChildren<QWidget *>()) {
+            const QRect shown = shownRect(child, window.get());
+            if (child->isVisibleTo(page) && !shown.isEmpty() && !pageArea.contains(shown))
+                outside << describe(child, shown);
+        }
+
+        const QImage frame = QImage(":/images/background5.png").convertToFormat(QImage::Format_RGB32);
+        const QImage shot = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shot.size(), frame.size());
+        auto *pageStack = window->findChild<QStackedWidget *>();
+        const QRect stack =
+            QRect(pageStack->mapTo(window.get(), QPoint(0, 0)), pageStack->size()) & window->rect();
+        int covered = 0;
+        QString first;
+        for (int y = stack.top(); y <= stack.bottom(); ++y)
+            for (int x = stack.left(); x <= stack.right(); ++x)
+                if (!pageArea.contains(x, y) && shot.pixel(x, y) != frame.pixel(x, y) && covered++ == 0)
+                    first = QString("%1,%2 is %3, not %4")
+                                .arg(x)
+                                .arg(y)
+                                .arg(QColor(shot.pixel(x, y)).name(), QColor(frame.pixel(x, y)).name());
+        if (covered > 0)
+            outside << QString("%1 pixels of the frame covered, first %2").arg(covered).arg(first);
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join("; ")));
+    }
+
+    void everyPageKeepsItsCaptionsWhole_data() { addEveryEntryInBothLanguages(); }
+
+    // Plain captions only: the ink of a rich text is not the width of its markup.
+    void everyPageKeepsItsCaptionsWhole()
+    {
+        QDialog *page = chosenPage();
+        QVERIFY(page);
+        QStringList cut;
+        for (QLabel *label : page->findChildren<QLabel *>())
+            if (label->isVisibleTo(page) && label->textFormat() != Qt::RichText &&
+                !Qt::mightBeRichText(label->text()) && !label->wordWrap() && !labelFits(*label))
+                cut << describe(label, label->geometry()) + ": " + label->text();
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
     }
 
     void confirmedWritesReachOnlyTheShownParameterPage_data()

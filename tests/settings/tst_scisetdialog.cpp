@@ -213,14 +213,14 @@ private Q_SLOTS:
 
     void clockShownAsTheDeviceHasIt()
     {
-        setParams({{22, "21"}, {23, "3"}, {24, "5"}, {25, "9"}, {26, "7"}, {27, "2"}});
+        // Never read, the device clock shows nothing (not the date's bare separators).
         auto page = openPage();
-        QCOMPARE(child<QLineEdit>(*page, "lcdtimecurr_Edit")->text(), QString("2021/3/5 9:7:2"));
+        QCOMPARE(child<QLineEdit>(*page, "lcdtimecurr_Edit")->text(), QString());
         QCOMPARE(child<QDateTimeEdit>(*page, "lcdtimeset_Edit")->dateTime(), clock.now());
 
-        setParams({});
+        setParams({{22, "21"}, {23, "3"}, {24, "5"}, {25, "9"}, {26, "7"}, {27, "2"}});
         page->dealReadSuccess();
-        QCOMPARE(child<QLineEdit>(*page, "lcdtimecurr_Edit")->text(), QString("2000// ::"));
+        QCOMPARE(child<QLineEdit>(*page, "lcdtimecurr_Edit")->text(), QString("2021/3/5 9:7:2"));
     }
 
     void confirmedWritesShowOnThePage()

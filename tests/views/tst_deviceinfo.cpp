@@ -1,5 +1,6 @@
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -94,6 +95,26 @@ private Q_SLOTS:
         }
         DeviceInfoDialog page;
         QCOMPARE(column(page, 1).at(4), QString("One"));
+    }
+
+    // The six rows fill the table down to its frame, with no sliver of an empty seventh row below the
+    // last, and nothing left to scroll.
+    void rowsFillTheTable()
+    {
+        tcp.linkStatus = linkFailed;
+        DeviceInfoDialog page;
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        auto *table = page.findChild<QTableWidget *>("tableWidget");
+        const QWidget *cells = table->viewport();
+        QCOMPARE(table->rowAt(0), 0);
+        QCOMPARE(table->rowAt(cells->height() - 1), 5);
+        QCOMPARE(table->columnAt(cells->width() - 1), 1);
+        QCOMPARE(table->verticalScrollBar()->maximum(), 0);
+        QCOMPARE(table->horizontalScrollBar()->maximum(), 0);
+        for (int row = 1; row < table->rowCount(); ++row)
+            QVERIFY2(qAbs(table->rowHeight(row) - table->rowHeight(0)) <= 1,
+                     qPrintable(QString::number(row)));
     }
 
     void chineseLabels()

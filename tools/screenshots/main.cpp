@@ -54,6 +54,7 @@
 #include "settings/scisetdialog.h"
 #include "views/maininfodialog.h"
 #include "mainwindow/mainwindow.h"
+#include "shell/mtoolbtn.h"
 #include "views/powergenerationdialog.h"
 #include "settings/publicparamdialog.h"
 #include "platform/serialports.h"
@@ -845,6 +846,36 @@ QImage faultPage(bool chinese, int tab)
     });
 }
 
+// A page as the user meets it: chosen in the navigation of the real main window, whose frame lies
+// around it. The maintenance page is opened with its password, on the parameters of an inverter in use.
+QImage pageInMainWindow(bool chinese, int group, int entry)
+{
+    QTemporaryDir folders;
+    useOwnFolders(folders);
+    const QString password = "246810";
+    setAccessPassword(accessPasswordPath(), AccessKind::Maintenance, password);
+    fillDeviceParameters();
+    const QImage image = inLanguage(chinese, [group, entry, password] {
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [password] {
+            if (auto *login = qobject_cast<LoginDialog *>(QApplication::activeModalWidget())) {
+                login->findChild<QLineEdit *>("passwordEdit")->setText(password);
+                login->findChild<QPushButton *>("okBtn")->click();
+            }
+        });
+        answer.start(20);
+        MainWindow window;
+        window.show();
+        QCoreApplication::processEvents();
+        window.navigation()->setCurrentIndex(group);
+        emit window.navigationButton(entry)->ssed();
+        QCoreApplication::processEvents();
+        return window.grab().toImage();
+    });
+    sampleFolder();
+    return image;
+}
+
 // The RS485 and clock page on the sample afternoon.
 QImage rs485Page(bool chinese)
 {
@@ -1008,6 +1039,14 @@ const std::map<QString, std::function<QImage()>> pages = {
     {"navigation-zh", [] { return navigationPreview(true); }},
     {"mainwindow", [] { return mainWindowPreview(false); }},
     {"mainwindow-zh", [] { return mainWindowPreview(true); }},
+    {"mainwindow-maintenance", [] { return pageInMainWindow(false, 3, 7); }},
+    {"mainwindow-maintenance-zh", [] { return pageInMainWindow(true, 3, 7); }},
+    {"mainwindow-rs485", [] { return pageInMainWindow(false, 3, 8); }},
+    {"mainwindow-rs485-zh", [] { return pageInMainWindow(true, 3, 8); }},
+    {"mainwindow-program", [] { return pageInMainWindow(false, 4, 10); }},
+    {"mainwindow-program-zh", [] { return pageInMainWindow(true, 4, 10); }},
+    {"mainwindow-communication", [] { return pageInMainWindow(false, 4, 9); }},
+    {"mainwindow-communication-zh", [] { return pageInMainWindow(true, 4, 9); }},
     {"factory-window", [] { return factoryWindow(false); }},
     {"factory-window-zh", [] { return factoryWindow(true); }},
     {"factory-ongrid", [] { return factoryPage(1, 0, false); }},
