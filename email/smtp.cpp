@@ -34,6 +34,21 @@ bool isFinalLine(const QString &line)
     return line.size() == 3 || line.at(3) == QLatin1Char(' ');
 }
 
+// A line that opens with a 4xx or 5xx code, and so refuses something. A line cut short counts when
+// what came of it may be the start of such a code: its end may never be read.
+bool opensWithRefusal(const QByteArray &line, bool whole)
+{
+    if (line.isEmpty() || (line.at(0) != '4' && line.at(0) != '5'))
+        return false;
+    for (qsizetype i = 1; i < qMin<qsizetype>(line.size(), 3); ++i) {
+        if (!QChar::isDigit(uchar(line.at(i))))
+            return false;
+    }
+    if (line.size() < 3)
+        return !whole;
+    return line.size() == 3 || line.at(3) == ' ' || line.at(3) == '-';
+}
+
 // The next slice of a wait: short enough for the stop flag to be looked at, never past the deadline.
 int slice(const QDeadlineTimer &deadline)
 {
@@ -181,6 +196,7 @@ bool Smtp::deliver()
         return false;
     }
     stopReported = false;
+    afterLoginStep = false;
     if (stopped("about to connect"))
         return false;
     // TLS goes with a login only: without one there is nothing on the line worth hiding, and servers
@@ -292,13 +308,19 @@ bool Smtp::PutSendLine()
     // sendLine's line end completes the end-of-data line "\r\n.\r\n".
     if (!command(message + QStringLiteral("\r\n."), "250", "message"))
         return false;
-    sendLine(QStringLiteral("QUIT"), "QUIT");
+    // A refusal behind the "250" may be the message's own answer, the "250" a repeat.
+    if (!discardInput("QUIT"))
+        return false;
+    sendLine(QStringLiteral("QUIT"));
     return true;
 }
 
 bool Smtp::command(const QString &line, const char *code, const char *what, bool loginStep)
 {
-    const QString reply = sendLine(line, what);
+    if (!discardInput(what))
+        return false;
+    const QString reply = sendLine(line);
+    afterLoginStep = loginStep;
     const QString last = lastLine(reply);
     if (last.startsWith(QLatin1String(code)))
         return true;
@@ -313,11 +335,10 @@ bool Smtp::command(const QString &line, const char *code, const char *what, bool
     return false;
 }
 
-QString Smtp::sendLine(const QString &line, const char *what)
+QString Smtp::sendLine(const QString &line)
 {
     if (!socket || socket->state() != QAbstractSocket::ConnectedState)
         return {};
-    discardInput(what);
     socket->write(line.toUtf8() + "\r\n");
     if (line == QLatin1String("QUIT")) {
         // The server's answer to QUIT changes nothing: the message has been taken already, so a
@@ -333,20 +354,59 @@ QString Smtp::sendLine(const QString &line, const char *what)
     return readReply(QDeadlineTimer(limits.replyMs));
 }
 
-void Smtp::discardInput(const char *what)
+bool Smtp::discardInput(const char *what)
 {
     // Each command is judged on the reply that follows it. Whatever came after the last reply (a
     // server that answered once twice, a late line) would otherwise be read as the answer to the
     // command about to go. Only what is here already goes: the bytes the system holds are fetched
     // without waiting, and over TLS only what has been decrypted counts.
+    // Replies carry no command number, so a refusal among these bytes may be the answer to the last
+    // command, read in its place: a repeated "250" ahead of a recipient's "550" looks like that
+    // recipient's acceptance. Such a dialogue has run out of step, and the mail must not go on as
+    // if the refusal had never come.
+    if (!socket)
+        return true;
     qint64 discarded = 0;
+    QByteArray line; // the line being looked at; only its start matters, and the warning's text
+    QByteArray refusal;
+    auto look = [&](bool whole) {
+        while (line.endsWith('\r'))
+            line.chop(1);
+        if (refusal.isEmpty() && opensWithRefusal(line, whole))
+            refusal = line;
+        line.clear();
+    };
     const QDeadlineTimer deadline(limits.replyMs);
-    do
-        discarded += socket->readAll().size();
-    while (!deadline.hasExpired() && !stopRequested() && socket->waitForReadyRead(0));
+    do {
+        const QByteArray chunk = socket->readAll();
+        discarded += chunk.size();
+        for (qsizetype from = 0; from < chunk.size();) {
+            const qsizetype end = chunk.indexOf('\n', from);
+            const qsizetype stop = end < 0 ? chunk.size() : end;
+            line += chunk.mid(from, qMin(stop - from, maxReplyLine - line.size()));
+            if (end < 0)
+                break;
+            look(true);
+            from = end + 1;
+        }
+    } while (!deadline.hasExpired() && !stopRequested() && socket->waitForReadyRead(0));
+    look(false);
+    if (!refusal.isEmpty()) {
+        // What answers a login line may echo it: only the code is told.
+        if (afterLoginStep)
+            qWarning("smtp: the replies of %s are out of step: a reply with code %s came after the one "
+                     "read, before %s; the mail is not sent",
+                     qPrintable(host), refusal.left(3).constData(), what);
+        else
+            qWarning("smtp: the replies of %s are out of step: \"%s\" came after the reply read, before "
+                     "%s; the mail is not sent",
+                     qPrintable(host), qPrintable(QString::fromUtf8(refusal)), what);
+        return false;
+    }
     if (discarded > 0)
         qInfo("smtp: %s sent %lld bytes beyond its reply; discarded before %s", qPrintable(host), discarded,
               what);
+    return true;
 }
 
 QString Smtp::readReply(QDeadlineTimer deadline)

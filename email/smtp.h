@@ -142,16 +142,18 @@ private:
     bool ReadLiner();
     /// The commands from EHLO to QUIT.
     bool PutSendLine();
-    /// Writes one command, after dropping whatever the server sent that no command has read; returns
-    /// the whole reply (each line followed by "\n"), or an empty text when none came within the
-    /// limit. QUIT is written without waiting for its reply. `what` names the step in the trace.
-    QString sendLine(const QString &line, const char *what);
-    /// Drops every byte received and not yet read, without waiting for more.
-    void discardInput(const char *what);
+    /// Writes one command and returns the whole reply (each line followed by "\n"), or an empty text
+    /// when none came within the limit. QUIT is written without waiting for its reply.
+    QString sendLine(const QString &line);
+    /// Drops every byte received and not yet read, without waiting for more, before the step `what`.
+    /// False, with a warning, when they hold a refusal (a line with a 4xx or 5xx code): the replies
+    /// are then out of step, and the one taken as the last command's answer may not have been it.
+    bool discardInput(const char *what);
     /// Reads a whole reply: every line up to the one that has a blank (or nothing) after its code.
     QString readReply(QDeadlineTimer deadline);
-    /// Sends one command and checks that the last line of its reply starts with `code`; `what` names
-    /// the step in the warning. A login step's reply text is left out of the warning.
+    /// Drops what no command has read (see discardInput()), sends one command and checks that the
+    /// last line of its reply starts with `code`; `what` names the step in the warning. A login
+    /// step's reply text is left out of the warning, and so is a refusal that came after it.
     bool command(const QString &line, const char *code, const char *what, bool loginStep = false);
     bool addressesAreSafe() const;
     void releaseSocket();
@@ -173,4 +175,7 @@ private:
     const Clock *clock;
     const StopFlag *stopFlag = nullptr;
     bool stopReported = false;
+    bool afterLoginStep = false; ///< the last command sent was a login step
+    /// The most of a line that discardInput() keeps for its warning (a reply line's limit).
+    static constexpr qsizetype maxReplyLine = 512;
 };

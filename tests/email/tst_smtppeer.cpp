@@ -29,6 +29,7 @@ const QString password = smtppeer::password;
 // Every message the program writes, to show that no login ever reaches a log.
 QMutex logMutex;
 QStringList logged;
+QStringList warned; ///< the warnings among them
 QtMessageHandler previousHandler = nullptr;
 
 void recordMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
@@ -36,6 +37,8 @@ void recordMessage(QtMsgType type, const QMessageLogContext &context, const QStr
     {
         QMutexLocker locker(&logMutex);
         logged << text;
+        if (type == QtWarningMsg)
+            warned << text;
     }
     previousHandler(type, context, text);
 }
@@ -50,6 +53,12 @@ bool loggedLine(const QString &text)
 {
     QMutexLocker locker(&logMutex);
     return logged.contains(text);
+}
+
+QStringList warnings()
+{
+    QMutexLocker locker(&logMutex);
+    return warned;
 }
 
 Outcome watch(Smtp &smtp, const std::function<void()> &send)
@@ -383,25 +392,71 @@ private Q_SLOTS:
         QTest::addColumn<int>("replyMs");
         QTest::addColumn<QString>("result");
         QTest::addColumn<QStringList>("commands");
+        QTest::addColumn<QStringList>("orCommands"); ///< what the timing of a late line may give instead
+        QTest::addColumn<QString>("warning");        ///< a text the send's warnings must hold
         const QStringList login{ehlo, "AUTH LOGIN", Smtp::encodeBase64(user), Smtp::encodeBase64(password)};
         const QStringList envelope = login + QStringList{"MAIL FROM: <station@example.com>"};
         const QStringList rcpts{"RCPT TO:<one@example.com>", "RCPT TO:<two@example.net>",
                                 "RCPT TO:<three@example.org>"};
         const QStringList whole = envelope + rcpts + QStringList{"DATA", "<message>", "QUIT"};
-        QTest::newRow("two-line greeting") << "twolinegreeting" << 10000 << 5000 << "success" << whole;
-        QTest::newRow("554 at once") << "greeting554" << 10000 << 5000 << "error" << QStringList();
-        QTest::newRow("EHLO reply in pieces") << "splitehlo" << 10000 << 5000 << "success" << whole;
-        QTest::newRow("silent server") << "silentgreeting" << 800 << 5000 << "error" << QStringList();
-        QTest::newRow("no answer to MAIL FROM") << "silentmail" << 10000 << 800 << "error" << envelope;
-        QTest::newRow("second recipient refused")
-            << "secondrcptrefused" << 10000 << 5000 << "error" << envelope + rcpts.mid(0, 2);
-        QTest::newRow("refusal holding 250") << "refusal250" << 10000 << 5000 << "error" << envelope;
+        QTest::newRow("two-line greeting")
+            << "twolinegreeting" << 10000 << 5000 << "success" << whole << QStringList() << QString();
+        QTest::newRow("554 at once") << "greeting554" << 10000 << 5000 << "error" << QStringList()
+                                     << QStringList() << QString();
+        QTest::newRow("EHLO reply in pieces")
+            << "splitehlo" << 10000 << 5000 << "success" << whole << QStringList() << QString();
+        QTest::newRow("silent server")
+            << "silentgreeting" << 800 << 5000 << "error" << QStringList() << QStringList() << QString();
+        QTest::newRow("no answer to MAIL FROM")
+            << "silentmail" << 10000 << 800 << "error" << envelope << QStringList() << QString();
+        QTest::newRow("second recipient refused") << "secondrcptrefused" << 10000 << 5000 << "error"
+                                                  << envelope + rcpts.mid(0, 2) << QStringList() << QString();
+        QTest::newRow("refusal holding 250")
+            << "refusal250" << 10000 << 5000 << "error" << envelope << QStringList() << QString();
         // The second "220" or "250" is waiting when the next command goes out: it is not that
         // command's reply.
-        QTest::newRow("greeting given twice") << "greetingtwice" << 10000 << 5000 << "success" << whole;
-        QTest::newRow("MAIL FROM answered twice") << "mailtwice" << 10000 << 5000 << "success" << whole;
+        QTest::newRow("greeting given twice")
+            << "greetingtwice" << 10000 << 5000 << "success" << whole << QStringList() << QString();
+        QTest::newRow("MAIL FROM answered twice")
+            << "mailtwice" << 10000 << 5000 << "success" << whole << QStringList() << QString();
         QTest::newRow("MAIL FROM answered twice, first recipient refused")
-            << "mailtwicercptrefused" << 10000 << 5000 << "error" << envelope + rcpts.mid(0, 1);
+            << "mailtwicercptrefused" << 10000 << 5000 << "error" << envelope + rcpts.mid(0, 1)
+            << QStringList() << QString();
+        // A reply given again arrives where the next command's answer is awaited, so that answer comes
+        // behind it. A refusal among the lines no command has read ends the mail before DATA and is
+        // named in the warning. A refusal in a write of its own may come only after the next
+        // recipient has gone out: it is then read as that recipient's answer, which ends the mail
+        // all the same.
+        const QString rejected = QStringLiteral("550 5.1.1 <one@example.com>: Recipient address rejected");
+        QTest::newRow("MAIL FROM's reply again, with the first recipient's refusal")
+            << "rcptrefusedbehindrepeat" << 10000 << 5000 << "error" << envelope + rcpts.mid(0, 1)
+            << QStringList() << rejected;
+        QTest::newRow("MAIL FROM's reply again 300 ms late, with the first recipient's refusal")
+            << "rcptrefusedbehindlaterepeat" << 10000 << 5000 << "error" << envelope + rcpts.mid(0, 1)
+            << QStringList() << rejected;
+        QTest::newRow("MAIL FROM's reply again 300 ms late, then the first recipient's refusal")
+            << "rcptrefusedafterlaterepeat" << 10000 << 5000 << "error" << envelope + rcpts.mid(0, 1)
+            << envelope + rcpts.mid(0, 2) << rejected;
+        QTest::newRow("the refusal behind a repeat cut short")
+            << "rcptrefusalcut" << 10000 << 5000 << "error" << envelope + rcpts.mid(0, 1) << QStringList()
+            << "\"550 5.1.1 <one@exa\"";
+        // The password is not sent, and the warning gives the code alone: the refusal's text holds the
+        // user name (the test's end looks for it in every log line).
+        QTest::newRow("a refusal behind the password prompt")
+            << "refusalafteruser" << 10000 << 5000 << "error" << login.mid(0, 3) << QStringList()
+            << "a reply with code 535";
+        QTest::newRow("a refusal behind the message's acceptance")
+            << "refusalaftermessage" << 10000 << 5000 << "error" << whole.mid(0, whole.size() - 1)
+            << QStringList() << "\"554 5.7.1 message refused\"";
+        // A line no command asked for: one mail, or a failure that says why, never a silent one.
+        QTest::newRow("a stray line after the EHLO reply")
+            << "strayafterehlo" << 10000 << 5000 << "success" << whole << QStringList() << QString();
+        QTest::newRow("a stray refusal after the EHLO reply")
+            << "refusalafterehlo" << 10000 << 5000 << "error" << QStringList{ehlo} << QStringList()
+            << "554 5.7.1 stray refusal";
+        QTest::newRow("a stray line 300 ms after the EHLO reply")
+            << "strayafterehlolate" << 10000 << 5000 << "error" << login.mid(0, 2) << QStringList()
+            << "refused AUTH LOGIN with code 250";
     }
 
     void scriptedFaults()
@@ -411,6 +466,8 @@ private Q_SLOTS:
         QFETCH(int, replyMs);
         QFETCH(QString, result);
         QFETCH(QStringList, commands);
+        QFETCH(QStringList, orCommands);
+        QFETCH(QString, warning);
         PeerProcess scripted;
         const QStringList port = scripted.start({QStringLiteral("script"), scenario});
         QCOMPARE(port.size(), 1);
@@ -420,6 +477,7 @@ private Q_SLOTS:
         Smtp smtp(account(port[0].toInt(), false));
         Smtp::setDefaultLimits(SmtpLimits{});
         smtp.setLimits(SmtpLimits{5000, greetingMs, replyMs});
+        const qsizetype warningsBefore = warnings().size();
         QElapsedTimer elapsed;
         elapsed.start();
         const Outcome outcome = watch(smtp, [&] {
@@ -430,7 +488,14 @@ private Q_SLOTS:
         if (greetingMs < 1000 || replyMs < 1000)
             QVERIFY(elapsed.elapsed() >= qMin(greetingMs, replyMs) - 5);
         QVERIFY(!scripted.waitForLine(QStringLiteral("closed")).isEmpty());
-        QCOMPARE(dialogue(scripted.lines), commands);
+        const QStringList said = dialogue(scripted.lines);
+        if (orCommands.isEmpty() || said != orCommands)
+            QCOMPARE(said, commands);
+        // No mail fails without saying why.
+        const QString warnedHere = warnings().mid(warningsBefore).join(QLatin1Char('\n'));
+        if (result == "error")
+            QVERIFY(!warnedHere.isEmpty());
+        QVERIFY2(warnedHere.contains(warning), qPrintable(warnedHere));
     }
 
     // The stop flag, set from another thread, ends a send in whichever wait it is, closes the

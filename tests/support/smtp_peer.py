@@ -173,6 +173,8 @@ DEFAULT = {
     "quit": ["221 bye\r\n"],
 }
 
+REJECTED = "550 5.1.1 <one@example.com>: Recipient address rejected\r\n"
+
 SCENARIOS = {
     "plain": {},
     "twolinegreeting": {"greeting": ["220-scripted first line\r\n", 0.2, "220 scripted ready\r\n"]},
@@ -193,6 +195,26 @@ SCENARIOS = {
     "mailtwice": {"mail": ["250 sender ok\r\n250 sender ok\r\n"]},
     "mailtwicercptrefused": {"mail": ["250 sender ok\r\n250 sender ok\r\n"],
                              "rcpt": [["550 no such user\r\n"], ["250 recipient ok\r\n"]]},
+    # MAIL FROM's reply given again in one write with the first recipient's refusal: the repeat comes
+    # where RCPT TO's answer is awaited, and the refusal behind it; at once, or 300 ms late.
+    "rcptrefusedbehindrepeat": {"rcpt": [["250 sender ok\r\n" + REJECTED], ["250 recipient ok\r\n"]]},
+    "rcptrefusedbehindlaterepeat": {"rcpt": [[0.3, "250 sender ok\r\n" + REJECTED], ["250 recipient ok\r\n"]]},
+    # The repeat 300 ms late in a write of its own, RCPT TO's refusal in the next.
+    "rcptrefusedafterlaterepeat": {"mail": ["250 sender ok\r\n", 0.3, "250 sender ok\r\n"],
+                                   "rcpt": [[REJECTED], ["250 recipient ok\r\n"]]},
+    # The refusal behind a repeat cut short: its end comes only when the next command has gone.
+    "rcptrefusalcut": {"rcpt": [["250 sender ok\r\n550 5.1.1 <one@exa", 0.3, "mple.com>: rejected\r\n"],
+                                ["250 recipient ok\r\n"]]},
+    # A refusal behind the prompt for the password that quotes the user name as it was sent.
+    "refusalafteruser": {"user": ["334 UGFzc3dvcmQ6\r\n535 5.7.8 %s unknown\r\n"
+                                  % base64.b64encode(USER.encode()).decode()]},
+    # A refusal behind the message's acceptance: which of the two answers the message is unknown.
+    "refusalaftermessage": {"message": ["250 queued\r\n554 5.7.1 message refused\r\n"]},
+    # A line no command asked for, in one write with the EHLO reply.
+    "strayafterehlo": {"ehlo": ["250-scripted\r\n250 AUTH LOGIN\r\n250 scripted again\r\n"]},
+    "refusalafterehlo": {"ehlo": ["250-scripted\r\n250 AUTH LOGIN\r\n554 5.7.1 stray refusal\r\n"]},
+    # The stray line 300 ms late: AUTH LOGIN has gone out by then.
+    "strayafterehlolate": {"ehlo": ["250-scripted\r\n250 AUTH LOGIN\r\n", 0.3, "250 scripted again\r\n"]},
 }
 
 
@@ -229,37 +251,41 @@ def scripted(name):
         stream = conn.makefile("rb")
         play(conn, pick(scenario["greeting"], connections))
         connections += 1
-        for raw in stream:
-            line = raw.decode("latin-1").rstrip("\r\n")
-            print("got " + line.encode("unicode_escape").decode(), flush=True)
-            if state == "data":
-                if line == ".":
+        # A client that gives up early may have reset the connection by the time an answer goes.
+        try:
+            for raw in stream:
+                line = raw.decode("latin-1").rstrip("\r\n")
+                print("got " + line.encode("unicode_escape").decode(), flush=True)
+                if state == "data":
+                    if line == ".":
+                        state = "command"
+                        play(conn, scenario["message"])
+                    continue
+                verb = line.split(" ")[0].split(":")[0].upper()
+                if state == "user":
+                    state = "password"
+                    play(conn, scenario["user"])
+                elif state == "password":
                     state = "command"
-                    play(conn, scenario["message"])
-                continue
-            verb = line.split(" ")[0].split(":")[0].upper()
-            if state == "user":
-                state = "password"
-                play(conn, scenario["user"])
-            elif state == "password":
-                state = "command"
-                play(conn, scenario["password"])
-            elif verb == "EHLO":
-                play(conn, scenario["ehlo"])
-            elif verb == "AUTH":
-                state = "user"
-                play(conn, scenario["auth"])
-            elif verb == "MAIL":
-                play(conn, scenario["mail"])
-            elif verb == "RCPT":
-                play(conn, pick(scenario["rcpt"], rcpt))
-                rcpt += 1
-            elif verb == "DATA":
-                state = "data"
-                play(conn, scenario["data"])
-            elif verb == "QUIT":
-                play(conn, scenario["quit"])
-                break
+                    play(conn, scenario["password"])
+                elif verb == "EHLO":
+                    play(conn, scenario["ehlo"])
+                elif verb == "AUTH":
+                    state = "user"
+                    play(conn, scenario["auth"])
+                elif verb == "MAIL":
+                    play(conn, scenario["mail"])
+                elif verb == "RCPT":
+                    play(conn, pick(scenario["rcpt"], rcpt))
+                    rcpt += 1
+                elif verb == "DATA":
+                    state = "data"
+                    play(conn, scenario["data"])
+                elif verb == "QUIT":
+                    play(conn, scenario["quit"])
+                    break
+        except (ConnectionResetError, BrokenPipeError):
+            pass
         conn.close()
         print("closed", flush=True)
 
