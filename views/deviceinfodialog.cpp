@@ -49,9 +49,14 @@ void DeviceInfoDialog::fillRowLabels()
     table->horizontalHeader()->setStretchLastSection(true);
     table->setSelectionMode(QAbstractItemView::NoSelection);
     table->setFocusPolicy(Qt::NoFocus);
-    // The rows share the inside of the frame, the first ones a pixel taller where it does not divide
-    // evenly: the last row closes on the frame, with no sliver of an empty row below it.
-    const int inside = table->height() - 2 * table->frameWidth();
+    // The outline is drawn on the left and top only: the grid lines of the last column and the last
+    // row close the table on the right and at the bottom, so no second line stands inside a frame.
+    table->setStyleSheet(QStringLiteral("QTableWidget { border: none; border-left: 1px solid %1; "
+                                        "border-top: 1px solid %1; gridline-color: %1; }")
+                             .arg(QStringLiteral("rgb(199, 199, 199)")));
+    // The rows share the inside of the outline, the first ones a pixel taller where it does not divide
+    // evenly: the last row ends on the table's edge, with no sliver of an empty row below it.
+    const int inside = table->contentsRect().height();
     for (int row = 0; row < rowCount; ++row)
         table->setRowHeight(row, inside / rowCount + (row < inside % rowCount ? 1 : 0));
 }

@@ -117,6 +117,41 @@ private Q_SLOTS:
                      qPrintable(QString::number(row)));
     }
 
+    // One line closes the table on each side: the last column's and the last row's grid lines are the
+    // table's edge, not a second line a pixel inside a frame. Next to the outline lies the cell itself.
+    void singleLineAtEachEdge()
+    {
+        tcp.linkStatus = linkFailed;
+        DeviceInfoDialog page;
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        auto *table = page.findChild<QTableWidget *>("tableWidget");
+        const QImage image = table->grab().toImage();
+        const int w = image.width();
+        const int h = image.height();
+        const int midRow = table->rowViewportPosition(2) + table->rowHeight(2) / 2;
+        const int midColumn = table->columnViewportPosition(0) + table->columnWidth(0) / 2;
+        // outer: the outline's pixel; inner: its neighbour inside; cell: further in, the cell's colour
+        const struct
+        {
+            const char *edge;
+            QPoint outer, inner, cell;
+        } edges[] = {
+            {"right", {w - 1, midRow}, {w - 2, midRow}, {w - 6, midRow}},
+            {"bottom", {midColumn, h - 1}, {midColumn, h - 2}, {midColumn, h - 6}},
+            {"left", {0, midRow}, {1, midRow}, {5, midRow}},
+            {"top", {midColumn, 0}, {midColumn, 1}, {midColumn, 5}},
+        };
+        for (const auto &edge : edges) {
+            const QColor outer = image.pixelColor(edge.outer);
+            const QColor inner = image.pixelColor(edge.inner);
+            const QColor cell = image.pixelColor(edge.cell);
+            QVERIFY2(outer != cell, edge.edge);
+            QVERIFY2(inner == cell, qPrintable(QString("%1 edge: %2 inside the outline %3, not the cell's %4")
+                                                   .arg(edge.edge, inner.name(), outer.name(), cell.name())));
+        }
+    }
+
     void chineseLabels()
     {
         tcp.linkStatus = linkFailed;
