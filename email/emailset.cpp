@@ -16,12 +16,13 @@
 
 namespace {
 
-// The format tips read the same in both languages, like the addresses they judge.
-const QString recipientFormatError =
-    QStringLiteral("<font color=red>(The email format is incorrect!)</font>");
-const QString senderFormatError =
-    QStringLiteral("<font style='color:red'>(The form of email user is error!)</font>");
-const QString emptyFieldError = QStringLiteral("<font color=red>(The content can't be empty!)</font>");
+// The field tips, translated where they are shown.
+const char *const recipientFormatError =
+    QT_TRANSLATE_NOOP("EmailSet", "<font color=red>(The email format is incorrect!)</font>");
+const char *const senderFormatError =
+    QT_TRANSLATE_NOOP("EmailSet", "<font style='color:red'>(The form of email user is error!)</font>");
+const char *const emptyFieldError =
+    QT_TRANSLATE_NOOP("EmailSet", "<font color=red>(The content can't be empty!)</font>");
 
 // Where a tip stands in its grid: beside the field's row.
 constexpr int tipX = 470;
@@ -55,7 +56,7 @@ EmailSet::EmailSet(QWidget *parent)
         QLineEdit *field = recipients[row];
         tips->watch(field, ui->tableWidget_3, QPoint(recipientTipX, 10 + 35 * row));
         connect(field, &QLineEdit::editingFinished, this,
-                [this, field] { checkAddress(field, recipientFormatError); });
+                [this, field] { checkAddress(field, tr(recipientFormatError)); });
     }
     ui->tabWidget->setCurrentIndex(0);
 }
@@ -188,7 +189,7 @@ void EmailSet::checkAddress(QLineEdit *field, const QString &errorText)
 
 void EmailSet::on_address_editingFinished()
 {
-    checkAddress(ui->address, senderFormatError);
+    checkAddress(ui->address, tr(senderFormatError));
 }
 
 void EmailSet::on_password_Or_Not_Combobox_currentIndexChanged(int index)
@@ -252,7 +253,7 @@ void EmailSet::on_testButton_clicked()
 {
     for (QLineEdit *field : {ui->server, ui->port, ui->address}) {
         if (field->text().isEmpty()) {
-            tips->showMessage(field, emptyFieldError);
+            tips->showMessage(field, tr(emptyFieldError));
             return;
         }
     }

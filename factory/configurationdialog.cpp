@@ -22,7 +22,7 @@ ConfigurationDialog::ConfigurationDialog(QWidget *parent)
     readParamRequest = true;
     setUpFrame(":/images/configurationbg.png", QRect(755, 8, 28, 20),
                "border-image: url(:/images/close_leave.png)");
-    setWindowTitle("Parameter Set");
+    setWindowTitle(tr("Parameter Set"));
     ui->iconlabel->setStyleSheet("border-image:url(:images/traymenu/Pelmarovisto.png)");
 
     const QString names[] = {tr("RateInfo"),   tr("OnGridParam"), tr("ControlParam"), tr("CalibrateParam"),

@@ -798,6 +798,10 @@
             <source>Date/Time</source>
             <translation>日期/时间</translation>
         </message>
+        <message>
+            <source>CSV files(*.csv)</source>
+            <translation>CSV文件(*.csv)</translation>
+        </message>
     </context>
     <context>
         <name>DeviceInfoDialog</name>
@@ -1054,6 +1058,18 @@
         <message>
             <source>Test email</source>
             <translation>测试邮件</translation>
+        </message>
+        <message>
+            <source>&lt;font color=red&gt;(The email format is incorrect!)&lt;/font&gt;</source>
+            <translation>&lt;font color=red&gt;（邮箱地址格式错误！）&lt;/font&gt;</translation>
+        </message>
+        <message>
+            <source>&lt;font style=&apos;color:red&apos;&gt;(The form of email user is error!)&lt;/font&gt;</source>
+            <translation>&lt;font style=&apos;color:red&apos;&gt;（发送者地址格式错误！）&lt;/font&gt;</translation>
+        </message>
+        <message>
+            <source>&lt;font color=red&gt;(The content can&apos;t be empty!)&lt;/font&gt;</source>
+            <translation>&lt;font color=red&gt;（内容不能为空！）&lt;/font&gt;</translation>
         </message>
     </context>
     <context>
@@ -2162,6 +2178,26 @@
         <message>
             <source>The profile was imported only in part: %1.</source>
             <translation>配置只导入了一部分：%1。</translation>
+        </message>
+        <message>
+            <source>Resume Configuration</source>
+            <translation>恢复默认配置</translation>
+        </message>
+        <message>
+            <source>Save AS</source>
+            <translation>另存为</translation>
+        </message>
+        <message>
+            <source>Configuration file(*.zip)</source>
+            <translation>配置文件(*.zip)</translation>
+        </message>
+        <message>
+            <source>Import file</source>
+            <translation>导入文件</translation>
+        </message>
+        <message>
+            <source>Configuration File(*.zip)</source>
+            <translation>配置文件(*.zip)</translation>
         </message>
     </context>
     <context>

@@ -104,8 +104,8 @@ bool PublicParamDialog::confirm(const QString &title, const QString &question)
 
 void PublicParamDialog::on_resumeBtn_clicked()
 {
-    if (!confirm("Resume Configuration", tr("The current configuration will be lost  if resume default "
-                                            "configuration file,confirm to continue?")))
+    if (!confirm(tr("Resume Configuration"), tr("The current configuration will be lost  if resume default "
+                                                "configuration file,confirm to continue?")))
         return;
 
     // Plain files only: sub-folders stay, and a link is not followed out of the folder.
@@ -122,8 +122,8 @@ void PublicParamDialog::on_resumeBtn_clicked()
 void PublicParamDialog::on_saveBtn_clicked()
 {
     const QString fileName =
-        withDefaultSuffix(fileDialogs().saveFileName(this, "Save AS", QDir::homePath() + "/*.zip",
-                                                     "Configuration file(*.zip)", QStringLiteral("zip")),
+        withDefaultSuffix(fileDialogs().saveFileName(this, tr("Save AS"), QDir::homePath() + "/*.zip",
+                                                     tr("Configuration file(*.zip)"), QStringLiteral("zip")),
                           QStringLiteral("zip"));
     if (fileName.isEmpty())
         return;
@@ -134,12 +134,12 @@ void PublicParamDialog::on_saveBtn_clicked()
 
 void PublicParamDialog::on_browseBtn_clicked()
 {
-    if (!confirm("Import file", tr("The current configuration will be lost  if use this configuration "
-                                   "file,confirm to continue?")))
+    if (!confirm(tr("Import file"), tr("The current configuration will be lost  if use this configuration "
+                                       "file,confirm to continue?")))
         return;
 
     const QString fileName = fileDialogs().openFileName(this, tr("Import File"), QDir::homePath() + "/*.zip",
-                                                        "Configuration File(*.zip)");
+                                                        tr("Configuration File(*.zip)"));
     if (fileName.isEmpty())
         return;
     QString reason;

@@ -12,7 +12,7 @@ AboutDialog::AboutDialog(QWidget *parent) : FramelessDialog(parent), ui(std::mak
     ui->setupUi(this);
     setUpFrame(":/images/aboutbg.png", QRect(360, 8, 28, 20),
                "border-image: url(:/images/close_leave.png);background:transparent;");
-    setWindowTitle("About");
+    setWindowTitle(tr("About"));
     ui->icon->setStyleSheet(logoLook);
     ui->iconlabel->setStyleSheet(logoLook);
 }
@@ -29,6 +29,6 @@ void AboutDialog::changeEvent(QEvent *event)
     FramelessDialog::changeEvent(event);
     if (event->type() == QEvent::LanguageChange) {
         ui->retranslateUi(this);
-        setWindowTitle("About");
+        setWindowTitle(tr("About"));
     }
 }

@@ -8,7 +8,7 @@ LoginDialog::LoginDialog(QWidget *parent) : FramelessDialog(parent), ui(std::mak
 {
     ui->setupUi(this);
     setUpFrame(":/images/loginbg.png", QRect(277, 6, 28, 20), "border-image:url(:/images/close_leave.png)");
-    setWindowTitle("Login");
+    setWindowTitle(tr("Login"));
     ui->iconlabel->setStyleSheet("border-image:url(:images/traymenu/Pelmarovisto.png)");
     ui->tiplabel->hide();
 }
@@ -32,6 +32,6 @@ void LoginDialog::changeEvent(QEvent *event)
     FramelessDialog::changeEvent(event);
     if (event->type() == QEvent::LanguageChange) {
         ui->retranslateUi(this);
-        setWindowTitle("Login");
+        setWindowTitle(tr("Login"));
     }
 }

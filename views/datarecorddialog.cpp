@@ -155,10 +155,10 @@ void DataRecordDialog::on_exportButton_clicked()
 {
     refreshTimer->stop();
     const QString proposed = "analogData" + ui->dateEdit->date().toString("yyyyMMdd") + ".csv";
-    const QString path = withDefaultSuffix(
-        fileDialogs().saveFileName(this, tr("Save As"), QDir::current().filePath(proposed),
-                                   QStringLiteral("CSV files(*.csv)"), QStringLiteral("csv")),
-        QStringLiteral("csv"));
+    const QString path =
+        withDefaultSuffix(fileDialogs().saveFileName(this, tr("Save As"), QDir::current().filePath(proposed),
+                                                     tr("CSV files(*.csv)"), QStringLiteral("csv")),
+                          QStringLiteral("csv"));
     if (!path.isEmpty()) {
         // The whole day, all pages. The tab after the time and the grid voltage keeps a spreadsheet
         // from reading them as a date and a number of its own.

@@ -743,11 +743,20 @@ private Q_SLOTS:
             QCOMPARE(child<QComboBox>(page, name)->itemText(1), QStringLiteral("否"));
         }
         QCOMPARE(child<QDateTimeEdit>(page, "year_report_time")->displayFormat(), QString("MM-dd HH:mm"));
-        // The format tips stay English.
+        // The tips too: a recipient's and the sender's format, and an empty field when the test mail
+        // is asked for.
         field(page, "accout_1")->setText("bad");
         emit field(page, "accout_1")->editingFinished();
         QCOMPARE(tipAt(page, "tableWidget_3", 10)->text(),
-                 QString("<font color=red>(The email format is incorrect!)</font>"));
+                 QStringLiteral("<font color=red>（邮箱地址格式错误！）</font>"));
+        field(page, "address")->setText("bad");
+        emit field(page, "address")->editingFinished();
+        QCOMPARE(tipAt(page, "tableWidget_1", 80)->text(),
+                 QStringLiteral("<font style='color:red'>（发送者地址格式错误！）</font>"));
+        field(page, "server")->clear();
+        child<QPushButton>(page, "testButton")->click();
+        QCOMPARE(tipAt(page, "tableWidget_1", 5)->text(),
+                 QStringLiteral("<font color=red>（内容不能为空！）</font>"));
     }
 };
 

@@ -5,6 +5,9 @@
 #include <QFontMetrics>
 #include <QPushButton>
 #include <QRawFont>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextDocumentFragment>
 #include <QTranslator>
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -57,6 +60,57 @@ QList<Entry> readCatalogue(const QString &path)
     return entries;
 }
 
+// The words that read the same in both languages: language/same-in-both.txt, one or more a line,
+// "#" starting a comment.
+QSet<QString> sameInBothWords()
+{
+    QSet<QString> words;
+    QFile file(PELMAROVISTO_SOURCE_DIR "/language/same-in-both.txt");
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return words;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).section('#', 0, 0);
+        for (const QString &word : line.split(' ', Qt::SkipEmptyParts))
+            words.insert(word.trimmed());
+    }
+    words.remove(QString());
+    return words;
+}
+
+// The words of `text`, as a page shows it, that are English: runs of Latin letters that
+// language/same-in-both.txt does not list. Placeholders (%1, %L1, %n) and markup are not shown.
+QStringList englishWords(QString text, const QSet<QString> &same)
+{
+    static const QRegularExpression placeholder(QStringLiteral("%L?(\\d+|n)"));
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]+"));
+    text.remove(placeholder);
+    if (Qt::mightBeRichText(text))
+        text = QTextDocumentFragment::fromHtml(text).toPlainText();
+    QStringList english;
+    for (auto it = word.globalMatch(text); it.hasNext();) {
+        const QString found = it.next().captured();
+        if (!same.contains(found) && !english.contains(found))
+            english << found;
+    }
+    return english;
+}
+
+// How to mend what the two checks below find, said once under their lists.
+const char *const howToMend =
+    "A text of ours passes through tr() (QT_TRANSLATE_NOOP in a table built before the catalogue is\n"
+    "installed) in the context of the page that shows it; ./scripts/update-translations then adds it\n"
+    "to language/ch.ts, where it gets its Chinese (no type=\"unfinished\" left). A word that reads the\n"
+    "same in Chinese (a unit, a name, an abbreviation) goes into language/same-in-both.txt instead.";
+
+// Puts each text found on a line of its own (a test's message is cut short), and gives the message
+// that says what they are and how to mend them.
+QString listed(const QStringList &found, const QString &what)
+{
+    for (const QString &text : found)
+        qWarning().noquote() << text;
+    return QString("%1 %2 (listed above).\n%3").arg(found.size()).arg(what, howToMend);
+}
+
 } // namespace
 
 class TestLanguage : public QObject
@@ -107,6 +161,104 @@ private Q_SLOTS:
                                         e.comment.isEmpty() ? nullptr : e.comment.toUtf8().constData()),
                      e.translation);
         }
+    }
+
+    // The catalogue as ./scripts/update-translations would leave it: every text of ours that the
+    // sources pass through tr() or a form has, has its Chinese there.
+    void everyTextOfOursHasItsChinese()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString catalogue = PELMAROVISTO_SOURCE_DIR "/language/ch.ts";
+        const QString updated = dir.filePath("ch.ts");
+        QVERIFY(QFile::copy(catalogue, updated));
+        QProcess update;
+        update.setProcessChannelMode(QProcess::MergedChannels);
+        update.start(PELMAROVISTO_SOURCE_DIR "/scripts/update-translations", {updated});
+        QVERIFY(update.waitForFinished(120000));
+        QVERIFY2(update.exitStatus() == QProcess::NormalExit && update.exitCode() == 0,
+                 update.readAll().constData());
+
+        QSet<QString> committed;
+        for (const Entry &e : readCatalogue(catalogue))
+            committed.insert(e.context + '\n' + e.source + '\n' + e.comment);
+        const QSet<QString> same = sameInBothWords();
+        QVERIFY(!same.isEmpty());
+        QStringList missing;
+        for (const Entry &e : readCatalogue(updated)) {
+            if (e.type == "vanished" || e.type == "obsolete")
+                continue;
+            const QString text = QString("  %1: \"%2\"").arg(e.context, e.source);
+            const QStringList forms = e.numerus ? e.forms : QStringList{e.translation};
+            if (!committed.contains(e.context + '\n' + e.source + '\n' + e.comment)) {
+                missing << text + " is not in language/ch.ts";
+            } else if (forms.isEmpty() || forms.contains(QString())) {
+                missing << text + " has no Chinese";
+            } else if (!e.type.isEmpty()) {
+                missing << text + " is " + e.type;
+            } else {
+                for (const QString &form : forms) {
+                    const QStringList english = englishWords(form, same);
+                    if (!english.isEmpty())
+                        missing << QString("%1 reads \"%2\" in Chinese (English: %3)")
+                                       .arg(text, form, english.join(", "));
+                }
+            }
+        }
+        QVERIFY2(missing.isEmpty(),
+                 qPrintable(listed(missing, "texts of ours without their Chinese in language/ch.ts")));
+    }
+
+    // What the pages, windows and message boxes show with the Chinese catalogues installed, as the
+    // screenshot tool renders them: a text of ours that never passes through tr() shows in English.
+    void chinesePagesShowNoEnglishTextOfOurs()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QProcess tool;
+        // The renders' file dialogs open in the home folder; nothing of the user's is read or written.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+            QVERIFY(QDir().mkpath(dir.filePath(name)));
+            environment.insert(name, dir.filePath(name));
+        }
+        tool.setProcessEnvironment(environment);
+        tool.start(SCREENSHOTS_TOOL, {"--texts", dir.filePath("pictures")});
+        QVERIFY(tool.waitForFinished(240000));
+        const QByteArray errors = tool.readAllStandardError();
+        QVERIFY2(tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0, errors.constData());
+
+        const QSet<QString> same = sameInBothWords();
+        QStringList english;
+        QMap<QString, QStringList> pagesOf; // where and text -> the pages that show it
+        QSet<QString> pagesSeen;
+        for (const QString &line : QString::fromUtf8(tool.readAllStandardOutput()).split('\n')) {
+            const QStringList fields = line.split('\t');
+            if (fields.size() != 3)
+                continue;
+            pagesSeen.insert(fields[0]);
+            const QStringList words = englishWords(fields[2], same);
+            if (words.isEmpty())
+                continue;
+            const QString text =
+                QString("  %1 shows \"%2\" (English: %3)").arg(fields[1], fields[2], words.join(", "));
+            if (!pagesOf.contains(text))
+                english << text;
+            pagesOf[text] << fields[0];
+        }
+        // Every page rendered showed its texts: an empty listing would pass anything.
+        const QStringList rendered = QDir(dir.filePath("pictures")).entryList({"*-zh.png"});
+        QVERIFY(rendered.size() > 1);
+        for (const QString &picture : rendered)
+            QVERIFY2(pagesSeen.contains(picture.chopped(4)), qPrintable(picture));
+        for (QString &text : english) {
+            const QStringList pages = pagesOf[text];
+            text += " on " + pages.mid(0, 3).join(", ") +
+                    (pages.size() > 3 ? QString(" and %1 more").arg(pages.size() - 3) : QString());
+        }
+        QVERIFY2(english.isEmpty(),
+                 qPrintable(listed(english, "texts of ours in English on the Chinese pages "
+                                            "(./scripts/screenshots NAME shows one)")));
     }
 
     void formFontRendersChinese_data()

@@ -312,10 +312,10 @@ private Q_SLOTS:
         AboutDialog about;
         QCoreApplication::removeTranslator(&translator);
         QCOMPARE(about.size(), QSize(400, 256));
-        QCOMPARE(about.windowTitle(), QString("About"));
+        const QString title = chinese ? QString("关于") : QString("About");
+        QCOMPARE(about.windowTitle(), title);
         QCOMPARE(about.findChild<QLabel *>("label")->text(), QString("PelmarovistoV1.4(20210324)"));
-        QCOMPARE(about.findChild<QLabel *>("titlelabel")->text(),
-                 chinese ? QString("关于") : QString("About"));
+        QCOMPARE(about.findChild<QLabel *>("titlelabel")->text(), title);
         QCOMPARE(about.windowFlags() & ~Qt::WindowType_Mask,
                  Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::CustomizeWindowHint);
         whenModal<AboutDialog>([](AboutDialog *shown) {

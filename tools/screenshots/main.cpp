@@ -1,5 +1,6 @@
 // Writes PNG pages of the program's looks into a folder:
-//   pelmarovisto-screenshots OUTDIR [PAGE...]     (all pages when none is named)
+//   pelmarovisto-screenshots OUTDIR [PAGE...]           (all pages when none is named)
+//   pelmarovisto-screenshots --texts OUTDIR [PAGE...]   (the Chinese pages, and the texts they show)
 // Each page is a function in the table at the end; add one there to show a new window.
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -21,6 +23,7 @@
 #include <QSqlQuery>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTextStream>
 #include <QTemporaryDir>
 #include <QToolBox>
 #include <QToolButton>
@@ -64,6 +67,7 @@
 #include "sms/smsset.h"
 #include "app/startup.h"
 #include "settings/tipbox.h"
+#include "showntexts.h"
 
 namespace {
 
@@ -362,6 +366,9 @@ void writeSampleGeneration()
           {"2021", "762.5"}});
 }
 
+// With --texts: what the Chinese renders showed, since the last page was written.
+ShownTexts *chineseTexts = nullptr;
+
 // Renders with the program's and Qt's own Chinese catalogues installed when chinese is set, as the
 // start-up installs them: Qt's gives the standard buttons and dialogs their Chinese texts (是/否).
 QImage inLanguage(bool chinese, const std::function<QImage()> &render)
@@ -372,7 +379,11 @@ QImage inLanguage(bool chinese, const std::function<QImage()> &render)
         QCoreApplication::installTranslator(&texts);
     if (chinese && qtTexts.load(":/language/qt_zh_CN.qm"))
         QCoreApplication::installTranslator(&qtTexts);
+    if (chinese && chineseTexts)
+        qApp->installEventFilter(chineseTexts);
     const QImage image = render();
+    if (chineseTexts)
+        qApp->removeEventFilter(chineseTexts);
     QCoreApplication::removeTranslator(&qtTexts);
     QCoreApplication::removeTranslator(&texts);
     return image;
@@ -484,7 +495,14 @@ QImage programSettingsPage(bool chinese)
 class ListedPorts : public SerialPortSource
 {
 public:
-    explicit ListedPorts(QList<SerialCommEntry> listed) : ports(std::move(listed)) {}
+    explicit ListedPorts(QList<SerialCommEntry> listed) : ports(std::move(listed))
+    {
+        // Port names are values, the same in any language.
+        for (const SerialCommEntry &port : ports) {
+            if (chineseTexts)
+                chineseTexts->addValues({port.key, port.value});
+        }
+    }
     bool entries(QList<SerialCommEntry> *entries) const override
     {
         *entries = ports;
@@ -572,6 +590,9 @@ QImage navigationPreview(bool chinese)
 {
     QTemporaryDir folders;
     useOwnFolders(folders);
+    // The link page among them lists the same ports on every machine.
+    const ListedPorts ports({{"ttyS0", "/dev/ttyS0"}, {"ttyUSB0", "/dev/ttyUSB0"}});
+    setSerialPortSource(&ports);
     const QImage image = inLanguage(chinese, [] {
         // The device group's first page asks for the maintenance password: declined, it stays locked.
         QTimer decline;
@@ -594,6 +615,7 @@ QImage navigationPreview(bool chinese)
         }
         return sheet;
     });
+    setSerialPortSource(nullptr);
     sampleFolder();
     return image;
 }
@@ -648,6 +670,7 @@ QImage aboutBox(bool chinese)
 {
     return inLanguage(chinese, [] {
         AboutDialog about;
+        about.show();
         return about.grab().toImage();
     });
 }
@@ -657,6 +680,7 @@ QImage passwordDialog(bool chinese)
 {
     return inLanguage(chinese, [] {
         LoginDialog login;
+        login.show();
         tcp.loginMode = 1;
         login.findChild<QPushButton *>("okBtn")->click();
         login.findChild<QLineEdit *>("passwordEdit")->setText("abc");
@@ -921,6 +945,21 @@ QImage emailPage(int tab, bool chinese)
     });
 }
 
+// The e-mail page of a new site where the sender's address was mistyped and the test mail was asked
+// for before the server was filled in: the sender's tip and the empty field's tip show.
+QImage emailTipsPage(bool chinese)
+{
+    emailSetParam = EmailSettings();
+    return inLanguage(chinese, [] {
+        EmailSet page;
+        auto *address = page.findChild<QLineEdit *>("address");
+        address->setText("station.example.com");
+        emit address->editingFinished();
+        page.findChild<QPushButton *>("testButton")->click();
+        return page.grab().toImage();
+    });
+}
+
 // The first message box `open` shows, as it shows; it is closed again so that `open` returns.
 QImage messageBox(bool chinese, const std::function<void()> &open)
 {
@@ -938,6 +977,52 @@ QImage messageBox(bool chinese, const std::function<void()> &open)
         open();
         return image;
     });
+}
+
+// The file dialog `open` shows, as it shows (after the question before it, answered with its accepting
+// button); it is cancelled again so that `open` returns.
+QImage fileDialog(bool chinese, const std::function<void()> &open)
+{
+    return inLanguage(chinese, [&open] {
+        QImage image;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&image] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                for (QAbstractButton *button : box->buttons()) {
+                    if (box->buttonRole(button) == QMessageBox::AcceptRole)
+                        button->click();
+                }
+            } else if (auto *dialog = qobject_cast<QFileDialog *>(modal); dialog && image.isNull()) {
+                image = dialog->grab().toImage();
+                dialog->reject();
+            }
+        });
+        look.start(20);
+        open();
+        return image;
+    });
+}
+
+// The program-settings page with its button `button` pressed: the questions and file dialogs of the
+// settings archive.
+void pressOnProgramSettings(const char *button)
+{
+    PublicParamDialog page;
+    page.findChild<QPushButton *>(button)->click();
+}
+
+// A history page showing its sample file, with Export pressed.
+template <typename Page>
+void exportHistory(void (*writeSampleFile)(), void (Page::*load)(const QDate &) = nullptr)
+{
+    writeSampleFile();
+    SampleClock clock;
+    Page page(clock);
+    if (load)
+        (page.*load)(sampleDay);
+    waitForRows(page);
+    page.template findChild<QPushButton *>("exportButton")->click();
 }
 
 // A number out of its range on a device page: the tip, and the field given back its value.
@@ -1031,6 +1116,8 @@ const std::map<QString, std::function<QImage()>> pages = {
     {"settings-email-zh", [] { return emailPage(0, true); }},
     {"settings-email-recipients", [] { return emailPage(1, false); }},
     {"settings-email-recipients-zh", [] { return emailPage(1, true); }},
+    {"settings-email-tips", [] { return emailTipsPage(false); }},
+    {"settings-email-tips-zh", [] { return emailTipsPage(true); }},
     {"settings-sms", [] { return smsPage(false, false); }},
     {"settings-sms-zh", [] { return smsPage(true, false); }},
     {"settings-sms-status", [] { return smsPage(false, true); }},
@@ -1087,6 +1174,26 @@ const std::map<QString, std::function<QImage()>> pages = {
     {"dialog-running-zh", [] { return runningBox(true); }},
     {"dialog-factory-guard", [] { return factoryGuardBox(false); }},
     {"dialog-factory-guard-zh", [] { return factoryGuardBox(true); }},
+    {"dialog-resume", [] { return messageBox(false, [] { pressOnProgramSettings("resumeBtn"); }); }},
+    {"dialog-resume-zh", [] { return messageBox(true, [] { pressOnProgramSettings("resumeBtn"); }); }},
+    {"dialog-import", [] { return messageBox(false, [] { pressOnProgramSettings("browseBtn"); }); }},
+    {"dialog-import-zh", [] { return messageBox(true, [] { pressOnProgramSettings("browseBtn"); }); }},
+    {"file-import-profile", [] { return fileDialog(false, [] { pressOnProgramSettings("browseBtn"); }); }},
+    {"file-import-profile-zh", [] { return fileDialog(true, [] { pressOnProgramSettings("browseBtn"); }); }},
+    {"file-export-profile", [] { return fileDialog(false, [] { pressOnProgramSettings("saveBtn"); }); }},
+    {"file-export-profile-zh", [] { return fileDialog(true, [] { pressOnProgramSettings("saveBtn"); }); }},
+    {"file-export-analog",
+     [] { return fileDialog(false, [] { exportHistory<DataRecordDialog>(writeSampleAnalogDay); }); }},
+    {"file-export-analog-zh",
+     [] { return fileDialog(true, [] { exportHistory<DataRecordDialog>(writeSampleAnalogDay); }); }},
+    {"file-export-events",
+     [] { return fileDialog(false, [] { exportHistory<EventLogDialog>(writeSampleEvents); }); }},
+    {"file-export-events-zh",
+     [] { return fileDialog(true, [] { exportHistory<EventLogDialog>(writeSampleEvents); }); }},
+    {"file-export-sms",
+     [] { return fileDialog(false, [] { exportHistory(writeSampleSmsMonth, &SMSLogDialog::showMonth); }); }},
+    {"file-export-sms-zh",
+     [] { return fileDialog(true, [] { exportHistory(writeSampleSmsMonth, &SMSLogDialog::showMonth); }); }},
 };
 
 // Every page written to `outDir`, English beside Chinese, each pair under its name: one sheet to
@@ -1140,25 +1247,40 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     installFontSubstitutions();
     QStringList args = app.arguments().mid(1);
+    // --texts: the Chinese pages only, and every text each of them shows on standard output, one a
+    // line: the page, where the text is and the text, separated by tabs.
+    ShownTexts shownTexts;
+    const bool listTexts = args.removeAll("--texts") > 0;
+    if (listTexts) {
+        chineseTexts = &shownTexts;
+        // The event texts stay English whatever the language (the status line, the bell's tip).
+        initEventTexts();
+        shownTexts.addValues(EventTextTable);
+    }
     if (args.isEmpty()) {
-        qWarning("usage: pelmarovisto-screenshots OUTDIR [PAGE...]");
+        qWarning("usage: pelmarovisto-screenshots [--texts] OUTDIR [PAGE...]");
         return 2;
     }
     const QString outDir = args.takeFirst();
     // "sheet" is drawn from the files the other pages wrote, so it comes last.
     if (args.isEmpty()) {
-        for (const auto &page : pages)
-            args << page.first;
-        args << "sheet";
+        for (const auto &page : pages) {
+            if (!listTexts || page.first.endsWith("-zh"))
+                args << page.first;
+        }
+        if (!listTexts)
+            args << "sheet";
     }
     if (!QDir().mkpath(outDir)) {
         qWarning("cannot create %s", qPrintable(outDir));
         return 1;
     }
+    QTextStream out(stdout);
     int failures = 0;
     for (const QString &name : args) {
         const auto page = pages.find(name);
         const QString file = outDir + "/" + name + ".png";
+        shownTexts.start();
         if (name != "sheet" && page == pages.end()) {
             qWarning("no page named %s", qPrintable(name));
             ++failures;
@@ -1168,6 +1290,9 @@ int main(int argc, char *argv[])
         } else {
             qInfo("%s", qPrintable(file));
         }
+        for (const ShownTexts::Text &text : shownTexts.take())
+            out << name << '\t' << text.where << '\t' << text.text << '\n';
+        out.flush();
     }
     return failures ? 1 : 0;
 }
