@@ -879,6 +879,9 @@ QImage pageInMainWindow(bool chinese, int group, int entry)
     const QString password = "246810";
     setAccessPassword(accessPasswordPath(), AccessKind::Maintenance, password);
     fillDeviceParameters();
+    // The link page among them lists the same ports on every machine.
+    const ListedPorts ports({{"ttyS0", "/dev/ttyS0"}, {"ttyUSB0", "/dev/ttyUSB0"}});
+    setSerialPortSource(&ports);
     const QImage image = inLanguage(chinese, [group, entry, password] {
         QTimer answer;
         QObject::connect(&answer, &QTimer::timeout, [password] {
@@ -896,6 +899,7 @@ QImage pageInMainWindow(bool chinese, int group, int entry)
         QCoreApplication::processEvents();
         return window.grab().toImage();
     });
+    setSerialPortSource(nullptr);
     sampleFolder();
     return image;
 }
