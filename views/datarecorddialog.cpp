@@ -176,17 +176,16 @@ void DataRecordDialog::on_exportButton_clicked()
     refreshTimer->start(afterActionPeriod);
 }
 
-QString DataRecordDialog::printedHtml() const
+PrintedTable DataRecordDialog::printedTable() const
 {
-    const QString dateLine = tr("Date/Time") + ":" + ui->dateEdit->date().toString("yyyy-MM-dd");
-    const QStringList widths(columnTitles.size(), QStringLiteral("10%"));
-    return printedDayHeader(dateLine, columnTitles, widths) + printedRows(ui->widget->rows());
+    return {tr("Date/Time") + ":" + ui->dateEdit->date().toString("yyyy-MM-dd"), columnTitles,
+            ui->widget->rows()};
 }
 
 void DataRecordDialog::on_printButton_clicked()
 {
     refreshTimer->stop();
-    printHtml(printedHtml(), this);
+    printTable(printedTable(), this);
     refreshTimer->start(afterActionPeriod);
 }
 

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+#include "views/printing.h"
+
 class AnalogDayReader;
 struct AnalogDayRead;
 class Clock;
@@ -37,8 +39,8 @@ public:
     bool isReading() const;
     /// Empties the table and disables Clear and Print; Export keeps its state.
     void showNoRecords();
-    /// The HTML the Print button prints: the date line, the column titles and every row of the day.
-    QString printedHtml() const;
+    /// What the Print button prints: the date line, the column titles and every row of the day.
+    PrintedTable printedTable() const;
     /// The 23 column titles, in the order of the table and the export.
     const QStringList &titles() const { return columnTitles; }
 

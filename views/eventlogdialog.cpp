@@ -116,16 +116,16 @@ void EventLogDialog::on_exportButton_clicked()
     refreshTimer->start(refreshPeriod);
 }
 
-QString EventLogDialog::printedHtml() const
+PrintedTable EventLogDialog::printedTable() const
 {
-    const QString dateLine = tr("Date/Time") + ":" + ui->dateEdit->date().toString("yyyy-MM-dd");
-    return printedDayHeader(dateLine, columnTitles, {"40%", "60%"}) + printedRows(ui->widget->rows());
+    return {tr("Date/Time") + ":" + ui->dateEdit->date().toString("yyyy-MM-dd"), columnTitles,
+            ui->widget->rows()};
 }
 
 void EventLogDialog::on_printButton_clicked()
 {
     refreshTimer->stop();
-    printHtml(printedHtml(), this);
+    printTable(printedTable(), this);
     refreshTimer->start(refreshPeriod);
 }
 

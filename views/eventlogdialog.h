@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include "views/printing.h"
+
 class Clock;
 class QTimer;
 namespace Ui {
@@ -26,8 +28,8 @@ public:
 
     /// Rebuilds the table's rows from the day's event file; no file or an unreadable one gives none.
     void loadEventLog(const QDate &day);
-    /// The HTML the Print button prints: the date line and every row of the day.
-    QString printedHtml() const;
+    /// What the Print button prints: the date line, the column titles and every row of the day.
+    PrintedTable printedTable() const;
 
 private Q_SLOTS:
     void on_clearButton_clicked();

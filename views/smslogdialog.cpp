@@ -135,26 +135,17 @@ void SMSLogDialog::on_exportButton_clicked()
     });
 }
 
-QString SMSLogDialog::printedHtml() const
+PrintedTable SMSLogDialog::printedTable() const
 {
-    QString html =
-        "<table width = \"100%\" style = \"font-weight:bolder; border = 0\"><tr><td width = \"40%\">";
-    html += tr("Date:") + ui->dateEdit->date().toString("yyyy-MM-dd") + "</td></tr></table><br>";
-    html += "<table width=\"100%\" border=1 cellspacing=0 style=\"font-weight:bolder\"><tr>";
-    html +=
-        printedTitleCells({tr("Time"), tr("User"), tr("Event"), tr("Status")}, {"20%", "20%", "30%", "30%"});
-    return html + "</tr>" + printedRows(ui->widget->rows());
-}
-
-bool SMSLogDialog::printHtml(const QString &html)
-{
-    return ::printHtml(html, this, QPrinter::ScreenResolution);
+    return {tr("Date:") + ui->dateEdit->date().toString("yyyy-MM-dd"),
+            {tr("Time"), tr("User"), tr("Event"), tr("Status")},
+            ui->widget->rows()};
 }
 
 void SMSLogDialog::on_printButton_clicked()
 {
     refreshTimer->stop();
-    printHtml(printedHtml());
+    printTable(printedTable(), this, QPrinter::ScreenResolution);
     refreshTimer->start(refreshPeriod);
 }
 

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include "views/printing.h"
+
 class Clock;
 class QTimer;
 namespace Ui {
@@ -32,10 +34,9 @@ public:
     void loadSmsLog(const QString &path);
     /// Empties the table and disables Print, Export and Clear.
     void clearView();
-    /// The HTML the Print button prints: the date line, the titles and every row of the month.
-    QString printedHtml() const;
-    /// Prints an HTML text on a printer the user chooses, at screen resolution.
-    bool printHtml(const QString &html);
+    /// What the Print button prints (at screen resolution): the date line, the titles and every row
+    /// of the month.
+    PrintedTable printedTable() const;
 
 private Q_SLOTS:
     void on_clearButton_clicked();

@@ -22,6 +22,7 @@
 #include "core/eventtexts.h"
 #include "logging/historyfiles.h"
 #include "tests/support/historypage.h"
+#include "views/datarecorddialog.h"
 #include "mainwindow/mainwindow.h"
 #include "tests/support/navigation.h"
 #include "tests/support/tempfolders.h"
@@ -152,16 +153,23 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("entry");
         QTest::addColumn<QString>("printed");
-        QTest::newRow("Data") << 4 << "Date/Time:";
-        QTest::newRow("Event") << 5 << "Communication successful!";
-        QTest::newRow("SMS") << 6 << "+358401112222";
+        QTest::addColumn<QStringList>("titles"); // empty: the Data page's own
+        QTest::addColumn<QPageLayout::Orientation>("orientation");
+        QTest::newRow("Data") << 4 << "Date/Time:" << QStringList() << QPageLayout::Landscape;
+        QTest::newRow("Event") << 5 << "Communication successful!" << QStringList{"Time", "Event"}
+                               << QPageLayout::Portrait;
+        QTest::newRow("SMS") << 6 << "+358401112222" << QStringList{"Time", "User", "Event", "Status"}
+                             << QPageLayout::Portrait;
     }
 
-    // Record, the page, Print, then Main while the dialog is open; then the dialog prints to a PDF.
+    // Record, the page, Print, then Main while the dialog is open; then the dialog prints to a PDF,
+    // on the page it first offers, a table that can be read.
     void printDialogHoldsItsPage()
     {
         QFETCH(int, entry);
         QFETCH(QString, printed);
+        QFETCH(QStringList, titles);
+        QFETCH(QPageLayout::Orientation, orientation);
         choose(*window, 2, entry);
         QCOMPARE(window->currentPageEntry(), entry);
         QPointer<QDialog> page = window->currentPage();
@@ -186,6 +194,12 @@ private Q_SLOTS:
         QVERIFY(seen.stillOpen);
         const QString text = pdfText(pdf);
         QVERIFY2(text.contains(printed), qPrintable(text));
+        if (auto *data = qobject_cast<DataRecordDialog *>(page.data()))
+            titles = data->titles();
+        checkReadableTable(readPrintedPdf(pdf), orientation, titles,
+                           page->findChild<TableWidget *>()->rows());
+        if (QTest::currentTestFailed())
+            return;
 
         // Once the dialog is closed, the page goes when asked.
         QVERIFY(page);

@@ -8,15 +8,20 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QPageLayout>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSizeF>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+#include <algorithm>
 
 #include "views/cleardialog.h"
 #include "shell/filedialogs.h"
@@ -94,14 +99,118 @@ inline QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+/// What a program wrote to its standard output; empty when it failed or did not finish.
+inline QString toolOutput(const QString &program, const QStringList &arguments)
+{
+    QProcess tool;
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(60000) || tool.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
 /// The text of a PDF as pdftotext reads it; empty when it cannot be read.
 inline QString pdfText(const QString &path)
 {
-    QProcess pdftotext;
-    pdftotext.start("pdftotext", {path, "-"});
-    if (!pdftotext.waitForFinished(60000) || pdftotext.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(pdftotext.readAllStandardOutput());
+    return toolOutput("pdftotext", {path, "-"});
+}
+
+/// A printed PDF read back as a person reads the paper: each page's text with the columns where they
+/// stand (pdftotext -layout), the page size and every font size (pdftohtml), in points.
+struct PrintedPdf
+{
+    QStringList pages;
+    QSizeF pageSize; // of the first page
+    QList<int> fontSizes;
+};
+
+inline PrintedPdf readPrintedPdf(const QString &path)
+{
+    PrintedPdf pdf;
+    pdf.pages = toolOutput("pdftotext", {"-layout", path, "-"}).split(QLatin1Char('\f'));
+    if (!pdf.pages.isEmpty() && pdf.pages.last().trimmed().isEmpty())
+        pdf.pages.removeLast();
+    const QString xml = toolOutput("pdftohtml", {"-xml", "-stdout", "-i", "-q", "-zoom", "1", path});
+    const QRegularExpressionMatch page =
+        QRegularExpression(R"re(<page [^>]*height="(\d+)" width="(\d+)")re").match(xml);
+    if (page.hasMatch())
+        pdf.pageSize = QSizeF(page.captured(2).toDouble(), page.captured(1).toDouble());
+    QRegularExpressionMatchIterator fonts =
+        QRegularExpression(R"re(<fontspec [^>]*size="(\d+)")re").globalMatch(xml);
+    while (fonts.hasNext())
+        pdf.fontSizes << fonts.next().captured(1).toInt();
+    return pdf;
+}
+
+/// Presses the page's Print button with the test's printer aimed at the PDF file `path`, and reads
+/// the file back.
+inline PrintedPdf printToPdf(QWidget &page, PdfPrinter &printer, const QString &path)
+{
+    printer.pdf = path;
+    QTest::mouseClick(page.findChild<QPushButton *>("printButton"), Qt::LeftButton);
+    return readPrintedPdf(path);
+}
+
+/// Matches `text` standing whole in a line: not run together with the text beside it. pdftotext gives
+/// a ligature as one character ("ﬂ"), so texts and lines are compared in their compatible forms.
+inline QRegularExpression wholeText(const QString &text)
+{
+    return QRegularExpression(
+        "(^|\\s)" + QRegularExpression::escape(text.normalized(QString::NormalizationForm_KC)) + "(\\s|$)");
+}
+
+/// Checks that a printed table can be read: every title whole on a line, every cell of a row whole on
+/// a line that holds the row's first cell, on every page a title row (the first title, then another)
+/// above the first row, no font under 7 pt, and pages of `orientation`.
+inline void checkReadableTable(const PrintedPdf &pdf, QPageLayout::Orientation orientation,
+                               const QStringList &titles, const TextRows &rows)
+{
+    QVERIFY2(!pdf.pages.isEmpty(), "nothing printed");
+    QStringList pages;
+    for (const QString &page : pdf.pages)
+        pages << page.normalized(QString::NormalizationForm_KC);
+    const QString allText = pages.join(QLatin1Char('\n'));
+    const QStringList lines = allText.split(QLatin1Char('\n'));
+    const auto anyLine = [](const QStringList &among, const QRegularExpression &text) {
+        return std::any_of(among.begin(), among.end(),
+                           [&](const QString &line) { return text.match(line).hasMatch(); });
+    };
+    for (const QString &title : titles)
+        QVERIFY2(anyLine(lines, wholeText(title)),
+                 qPrintable("title \"" + title + "\" not whole in:\n" + allText));
+    QList<QRegularExpression> firstCells;
+    for (const QVector<QString> &row : rows) {
+        firstCells << wholeText(row.first());
+        QStringList rowLines;
+        for (const QString &line : lines)
+            if (firstCells.last().match(line).hasMatch())
+                rowLines << line;
+        for (const QString &cell : row)
+            QVERIFY2(anyLine(rowLines, wholeText(cell)),
+                     qPrintable("\"" + cell + "\" of row " + row.first() + " not whole in:\n" + allText));
+    }
+    QStringList others;
+    for (const QString &title : titles.mid(1))
+        others << QRegularExpression::escape(title.normalized(QString::NormalizationForm_KC));
+    const QRegularExpression titleRow(
+        "^\\s*" + QRegularExpression::escape(titles.first().normalized(QString::NormalizationForm_KC)) +
+        "\\s+(" + others.join('|') + ")");
+    for (int page = 0; page < pages.size(); ++page) {
+        const QStringList pageLines = pages[page].split(QLatin1Char('\n'));
+        const auto firstRow = std::find_if(pageLines.begin(), pageLines.end(), [&](const QString &line) {
+            return std::any_of(firstCells.begin(), firstCells.end(),
+                               [&](const QRegularExpression &cell) { return cell.match(line).hasMatch(); });
+        });
+        if (firstRow == pageLines.end())
+            continue;
+        const bool titled = std::any_of(pageLines.begin(), firstRow,
+                                        [&](const QString &line) { return titleRow.match(line).hasMatch(); });
+        QVERIFY2(titled,
+                 qPrintable(QString("page %1 has rows without titles:\n").arg(page + 1) + pages[page]));
+    }
+    for (int size : pdf.fontSizes)
+        QVERIFY2(size >= 7, qPrintable(QString("a font of %1 pt").arg(size)));
+    QCOMPARE(pdf.pageSize.width() > pdf.pageSize.height(), orientation == QPageLayout::Landscape);
 }
 
 /// Makes a database file the way its writer does: runs `create`, then inserts every row into `table`

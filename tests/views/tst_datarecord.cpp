@@ -441,7 +441,10 @@ private Q_SLOTS:
         QVERIFY(boxes.boxes.isEmpty());
 
         // Printing gives the date line and the title row alone.
-        QVERIFY(page.printedHtml().endsWith(QString::fromUtf8("Amb Temp(℃)</td></tr></table>")));
+        const QString printed = printedTableHtml(page.printedTable());
+        QVERIFY(printed.startsWith("<p style=\"font-weight:bold\">Date/Time:2021-03-05</p>"));
+        QVERIFY(printed.endsWith(QString::fromUtf8("Amb Temp(℃)</td></tr></thead></table>")));
+        QCOMPARE(printed.count("<tr>"), 0);
     }
 
     void missingFolderKeepsWhatIsShown()
@@ -592,7 +595,8 @@ private Q_SLOTS:
         QFile::remove(chosenFile.path);
         QTest::mouseClick(page.findChild<QPushButton *>("exportButton"), Qt::LeftButton);
         QCOMPARE(readAll(chosenFile.path), readAll(data + "analogday-export" + suffix + ".csv"));
-        QCOMPARE(page.printedHtml().toUtf8(), readAll(data + "analogday-print" + suffix + ".html"));
+        QCOMPARE(printedTableHtml(page.printedTable()).toUtf8(),
+                 readAll(data + "analogday-print" + suffix + ".html"));
         QCoreApplication::removeTranslator(&catalogue);
     }
 
@@ -605,17 +609,19 @@ private Q_SLOTS:
         DataRecordDialog page(clock);
         QVERIFY(settled(page));
 
-        const QString html = page.printedHtml();
-        const QString head = "<table width=\"100%\" style=\"font-weight:bolder; border:0px\"><tr>"
-                             "<td width=\"30%\">Date/Time:2021-03-05</td></tr></table><br>"
-                             "<table width=\"100%\" border=1 cellspacing=0><tr style=\"font-weight:bolder\">"
-                             "<td width=\"10%\">" +
-                             englishTitles.join("</td><td width=\"10%\">") +
-                             "</td></tr><tr><td>20210305 23:59:59</td><td>99.1</td>";
-        QVERIFY2(html.startsWith(head), qPrintable(html.left(head.size() + 200)));
+        const QString html = printedTableHtml(page.printedTable());
+        QVERIFY2(html.startsWith("<p style=\"font-weight:bold\">Date/Time:2021-03-05</p><table "),
+                 qPrintable(html.left(300)));
+        QVERIFY(html.contains("<thead><tr style=\"font-weight:bold\"><td>Time</td><td>V_grid(V)</td>"));
+        QVERIFY(html.contains("</thead><tr><td>20210305 23:59:59</td><td>99.1</td>"));
         QVERIFY(html.contains("<td>99.4</td><td>&lt;b&gt;230&lt;/b&gt; &amp; &lt;td&gt;</td><td>99.6</td>"));
-        QVERIFY(html.endsWith("<td>0.21</td><td>0.22</td></tr></table>"));
-        QCOMPARE(html.count("<tr>"), 1 + 21); // the date line and every row
+        QVERIFY(html.endsWith("<td>0.22</td></tr></table>"));
+        // Every table begins with the time and holds every row; together they hold every title.
+        const qsizetype tables = html.count("<table");
+        QCOMPARE(html.count("<td>Time</td>"), tables);
+        QCOMPARE(html.count("<tr>"), 21 * tables);
+        for (const QString &title : englishTitles)
+            QVERIFY2(html.contains("<td>" + title.toHtmlEscaped() + "</td>"), qPrintable(title));
 
         printer.pdf = tmp.filePath("analog.pdf");
         QTest::mouseClick(page.findChild<QPushButton *>("printButton"), Qt::LeftButton);
@@ -633,6 +639,52 @@ private Q_SLOTS:
             QVERIFY2(at > last, qPrintable(QString("row %1 missing or out of order").arg(i)));
             last = at;
         }
+    }
+
+    void printReadsAsATable_data()
+    {
+        QTest::addColumn<bool>("chinese");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("pages"); // 0: more than one
+        QTest::newRow("English, a day of 8 rows") << false << 8 << 1;
+        QTest::newRow("Chinese, a day of 8 rows") << true << 8 << 1;
+        QTest::newRow("English, a day of 150 rows") << false << 150 << 0;
+    }
+
+    // Printed to a PDF and read back: every title and every value whole on its line, landscape, no
+    // font under 7 pt, the titles at the top of every page; a short day on one page.
+    void printReadsAsATable()
+    {
+        QFETCH(bool, chinese);
+        QFETCH(int, count);
+        QFETCH(int, pages);
+        QList<QVector<QString>> day;
+        for (int i = 0; i < count - 1; ++i)
+            day << analogRow(today, i);
+        // One row's values are wider than their titles: the columns must make room for them.
+        QVector<QString> wide{"20210305 23:59:59"};
+        for (int column = 1; column < 23; ++column)
+            wide << QString("-%1.125").arg(10000 + column);
+        day << wide;
+        QVERIFY(writeAnalogDay(today, 0, day));
+        QTranslator catalogue;
+        if (chinese) {
+            QVERIFY(catalogue.load(":/language/ch.qm"));
+            QCoreApplication::installTranslator(&catalogue);
+        }
+        DataRecordDialog page(clock);
+        QVERIFY(settled(page));
+        const TextRows rows = page.findChild<TableWidget *>()->rows();
+        QCOMPARE(rows.size(), count);
+
+        const PrintedPdf pdf = printToPdf(page, printer, tmp.filePath("readable.pdf"));
+        checkReadableTable(pdf, QPageLayout::Landscape, page.titles(), rows);
+        if (QTest::currentTestFailed())
+            return;
+        if (pages > 0)
+            QCOMPARE(pdf.pages.size(), pages);
+        else
+            QVERIFY(pdf.pages.size() > 1);
     }
 
     // Five seconds while the user looks; every second from the first action on, whatever its outcome.

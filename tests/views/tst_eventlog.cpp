@@ -259,6 +259,41 @@ private Q_SLOTS:
         QCOMPARE(boxes.boxes, QStringList{"提示|导出文件成功！"});
     }
 
+    void printReadsAsATable_data()
+    {
+        QTest::addColumn<bool>("chinese");
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("English") << false << QStringList{"Time", "Event"};
+        QTest::newRow("Chinese") << true << QStringList{"时间", "事件"};
+    }
+
+    // A day of events over several pages, the longest texts among them, printed to a PDF and read
+    // back: every text whole on its line, the titles at the top of every page.
+    void printReadsAsATable()
+    {
+        QFETCH(bool, chinese);
+        QFETCH(QStringList, titles);
+        QList<Event> events;
+        for (int i = 0; i < 90; ++i)
+            events.append({QString("2021/03/15 %1:%2:00")
+                               .arg(8 + i / 60, 2, 10, QChar('0'))
+                               .arg(i % 60, 2, 10, QChar('0')),
+                           i % 3 == 0 ? 390 + i % 9 / 3 : i % 200});
+        QVERIFY(writeEventFile(today, events));
+        QTranslator catalogue;
+        if (chinese) {
+            QVERIFY(catalogue.load(":/language/ch.qm"));
+            QCoreApplication::installTranslator(&catalogue);
+        }
+        EventLogDialog page(clock);
+        const TextRows rows = page.findChild<TableWidget *>()->rows();
+        QCOMPARE(rows.size(), 90);
+
+        const PrintedPdf pdf = printToPdf(page, printer, tmp.filePath("readable.pdf"));
+        checkReadableTable(pdf, QPageLayout::Portrait, titles, rows);
+        QVERIFY(pdf.pages.size() > 1);
+    }
+
     void printsEveryRowAsText()
     {
         QList<Event> events = sixteenEvents();
@@ -269,17 +304,15 @@ private Q_SLOTS:
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
 
-        const QString html = page.printedHtml();
-        QVERIFY(
-            html.startsWith("<table width=\"100%\" style=\"font-weight:bolder; border:0px\"><tr>"
-                            "<td width=\"30%\">Date/Time:2021-03-15</td></tr></table><br>"
-                            "<table width=\"100%\" border=1 cellspacing=0><tr style=\"font-weight:bolder\">"
-                            "<td width=\"40%\">Time</td><td width=\"60%\">Event</td></tr>"
-                            "<tr><td>&lt;b&gt;bold&lt;/b&gt; &amp; &lt;td&gt;cell</td>"
-                            "<td>Communication successful!</td></tr>"));
+        const QString html = printedTableHtml(page.printedTable());
+        QVERIFY2(html.startsWith("<p style=\"font-weight:bold\">Date/Time:2021-03-15</p><table "),
+                 qPrintable(html.left(300)));
+        QVERIFY(html.contains("<thead><tr style=\"font-weight:bold\"><td>Time</td><td>Event</td></tr></thead>"
+                              "<tr><td>&lt;b&gt;bold&lt;/b&gt; &amp; &lt;td&gt;cell</td>"
+                              "<td>Communication successful!</td></tr>"));
         QVERIFY(html.endsWith("<tr><td>2021/03/15 08:00:00</td><td>" + EventTextTable.at(0).toHtmlEscaped() +
                               "</td></tr></table>"));
-        QCOMPARE(html.count("<tr>"), 1 + 17); // the date line and every event
+        QCOMPARE(html.count("<tr>"), 17); // every event
 
         printer.pdf = tmp.filePath("events.pdf");
         QTest::mouseClick(page.findChild<QPushButton *>("printButton"), Qt::LeftButton);

@@ -6,6 +6,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QTranslator>
 #include <QtTest>
 
 #include "core/eventtexts.h"
@@ -281,6 +282,56 @@ private Q_SLOTS:
         exportAndCheckReport(page, chosenFile, path, reported);
     }
 
+    void printReadsAsATable_data()
+    {
+        QTest::addColumn<bool>("chinese");
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("English") << false << QStringList{"Time", "User", "Event", "Status"};
+        QTest::newRow("Chinese") << true << QStringList{"时间", "用户", "事件", "状态"};
+    }
+
+    // A month of messages over several pages, the longest event texts among them, printed to a PDF
+    // and read back: every text whole on its line, the titles at the top of every page; those texts
+    // make the table wider than an upright page, so the page is offered across.
+    void printReadsAsATable()
+    {
+        QFETCH(bool, chinese);
+        QFETCH(QStringList, titles);
+        QList<Sms> log = messages(60);
+        for (int i = 0; i < log.size(); i += 3)
+            log[i].event = 390 + i % 9 / 3;
+        log[1].flag = 0;
+        QVERIFY(writeSmsMonth(today, log));
+        QTranslator catalogue;
+        if (chinese) {
+            QVERIFY(catalogue.load(":/language/ch.qm"));
+            QCoreApplication::installTranslator(&catalogue);
+        }
+        SMSLogDialog page(clock);
+        page.showMonth(today);
+        const TextRows rows = page.findChild<TableWidget *>()->rows();
+        QCOMPARE(rows.size(), 60);
+
+        const PrintedPdf pdf = printToPdf(page, printer, tmp.filePath("readable.pdf"));
+        checkReadableTable(pdf, QPageLayout::Landscape, titles, rows);
+        QVERIFY(pdf.pages.size() > 1);
+    }
+
+    // A text too wide for any page (the files can be edited) wraps on the paper rather than runs off
+    // it: every character of it is printed.
+    void printWrapsATextWiderThanThePage()
+    {
+        const QString endless = QString("0123456789").repeated(40);
+        QVERIFY(writeSmsMonth(today, {{"2021-03-02 08:00:00", endless, 461, 1}}));
+        SMSLogDialog page(clock);
+        page.showMonth(today);
+        printer.pdf = tmp.filePath("endless.pdf");
+        QTest::mouseClick(page.findChild<QPushButton *>("printButton"), Qt::LeftButton);
+        const QString text = pdfText(printer.pdf);
+        QVERIFY2(QString(text).remove(QRegularExpression("\\s")).contains(endless), qPrintable(text));
+        QVERIFY2(text.contains("Communication successful!"), qPrintable(text));
+    }
+
     void printsTheWholeMonthAsText()
     {
         QList<Sms> log = messages(12);
@@ -289,19 +340,17 @@ private Q_SLOTS:
         SMSLogDialog page(clock);
         page.showMonth(today);
 
-        const QString html = page.printedHtml();
-        QVERIFY2(
-            html.startsWith("<table width = \"100%\" style = \"font-weight:bolder; border = 0\"><tr>"
-                            "<td width = \"40%\">Date:2021-03-15</td></tr></table><br>"
-                            "<table width=\"100%\" border=1 cellspacing=0 style=\"font-weight:bolder\"><tr>"
-                            "<td width=\"20%\">Time</td><td width=\"20%\">User</td>"
-                            "<td width=\"30%\">Event</td><td width=\"30%\">Status</td></tr>"
-                            "<tr><td>2021-03-02 08:00:00</td><td>+358403334444</td>"
-                            "<td>Communication successful!</td><td>Successful</td></tr>"),
-            qPrintable(html));
+        const QString html = printedTableHtml(page.printedTable(), QPrinter::ScreenResolution);
+        QVERIFY2(html.startsWith("<p style=\"font-weight:bold\">Date:2021-03-15</p><table "),
+                 qPrintable(html.left(300)));
+        QVERIFY2(html.contains("<thead><tr style=\"font-weight:bold\"><td>Time</td><td>User</td>"
+                               "<td>Event</td><td>Status</td></tr></thead>"
+                               "<tr><td>2021-03-02 08:00:00</td><td>+358403334444</td>"
+                               "<td>Communication successful!</td><td>Successful</td></tr>"),
+                 qPrintable(html));
         QVERIFY(html.endsWith("<tr><td>2021-03-03 10:00:00</td><td>&lt;i&gt;1&lt;/i&gt;&amp;&lt;td&gt;</td>"
                               "<td>Communication failed!</td><td>Failed</td></tr></table>"));
-        QCOMPARE(html.count("<tr>"), 1 + 1 + 13);
+        QCOMPARE(html.count("<tr>"), 13);
 
         printer.pdf = tmp.filePath("sms.pdf");
         QTest::mouseClick(page.findChild<QPushButton *>("printButton"), Qt::LeftButton);
