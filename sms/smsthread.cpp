@@ -10,7 +10,6 @@
 #include "core/eventqueues.h"
 #include "core/eventtexts.h"
 #include "core/settings.h"
-#include "sms/smslog.h"
 #include "sms/smsmessage.h"
 #include "sms/smspdu.h"
 
@@ -52,7 +51,7 @@ namespace thread {
 SMSThread::SMSThread(const ModemTimings &timings) : SMSThread(timings, systemClock()) {}
 
 SMSThread::SMSThread(const ModemTimings &timings, const Clock &timeSource)
-    : clock(timeSource), modem(stopFlag, timings), readTimer(new QTimer(this))
+    : clock(timeSource), smsLog(timeSource), modem(stopFlag, timings), readTimer(new QTimer(this))
 {
     // The timer belongs to the GUI thread; the worker drives it through these queued signals.
     connect(readTimer, &QTimer::timeout, this, &SMSThread::threadTimer);
@@ -89,6 +88,7 @@ void SMSThread::run()
     // The port was made in this thread and goes in it.
     if (modem.hasPort())
         modem.closeModemPort();
+    smsLog.stop();
     const QString dropped = takeDroppedSummary();
     if (!dropped.isEmpty())
         qWarning("SMS modem on %s could still not be used at stop; %s", qPrintable(cached.port),
@@ -97,6 +97,9 @@ void SMSThread::run()
 
 bool SMSThread::runPass()
 {
+    // Rows kept from failed log writes go in once a pass, whether or not the modem can be used.
+    if (smsLog.kept() > 0)
+        smsLog.writeKept();
     const ModemLineSettings line = modemLineSnapshot();
     if (line != cached || state == 0 || state == 1) {
         const bool opened = modem.openModemPort(line);
@@ -185,7 +188,7 @@ void SMSThread::sendEvent(const EventItem &item)
         // An alarm that did not go out must not pass unnoticed; the log row alone says only "0".
         if (!delivered && !failure.isEmpty())
             qWarning("SMS for event %d not sent %s", item.id, qPrintable(failure));
-        logSms(number, item.id, delivered, clock);
+        smsLog.log(number, item.id, delivered);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "sms/modemdialogue.h"
 #include "sms/modemtimings.h"
+#include "sms/smslog.h"
 #include "core/stopflag.h"
 
 class Clock;
@@ -21,9 +22,10 @@ namespace thread {
 /// settings of smsSetParam (opening it afresh when they changed or after a failure), initialises the
 /// modem and reads the module information, and then sends every queued event as one SMS to each
 /// configured number (the SMS test to its own number alone), logging each number's result in the
-/// month's SMS log. While the modem cannot be used every pass drops the queue; standard error gets
-/// the count and the ids of the events dropped. The modem state and the module information go to
-/// smsSetParam, where the status line and the SMS page read them.
+/// month's SMS log (rows that cannot be written are kept and tried again each pass). While the
+/// modem cannot be used every pass drops the queue; standard error gets the count and the ids of
+/// the events dropped. The modem state and the module information go to smsSetParam, where the
+/// status line and the SMS page read them.
 ///
 /// stop() is honoured at once: no event is taken from the queue after it, and every wait of the
 /// dialogue under way ends within one poll.
@@ -91,6 +93,7 @@ private:
     // Declared first: the dialogue holds a reference to it.
     StopFlag stopFlag;
     const Clock &clock;
+    SmsLog smsLog;
     ModemDialogue modem;
     // The line settings of the last opening, also of a failed one.
     ModemLineSettings cached;

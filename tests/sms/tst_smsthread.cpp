@@ -163,9 +163,13 @@ private Q_SLOTS:
 
     void init()
     {
+        // A test that failed half way may have left a file where the folder must be.
+        if (QFileInfo(pathParam.smsDbDir).isFile())
+            QVERIFY(QFile::remove(pathParam.smsDbDir) && QDir().mkpath(pathParam.smsDbDir));
         for (const QString &file : filesIn(pathParam.smsDbDir, "*"))
             QVERIFY(QFile::remove(pathParam.smsDbDir + "/" + file));
         smsSetParam.modemState = 0;
+        clock.setTime(QDateTime(QDate(2026, 3, 14), QTime(10, 0, 0))); // a test may have moved it on
         {
             QWriteLocker locker(&SmsEventQueueLock);
             smsSetParam.manufacturer.clear();
@@ -599,6 +603,50 @@ private Q_SLOTS:
                                                       " is ready again; 4 queued events were dropped unsent "
                                                       "while it could not be used (ids 3 x2, 4, "
                                                       "5)");
+    }
+
+    // The SMS folder cannot be used for a while (a file lies where it must be): the messages still
+    // go out, the log's failures are told once when they start and once when they end, with how
+    // long they lasted and how many rows they touched, and every row is written then, in order.
+    void logRowsOutlastASpellOfFailedWrites()
+    {
+        WarningRecorder recorder;
+        QVERIFY(startModem());
+        setModem(pty->nearEnd, {"111", "none", "222", "none", "none", "none", "none"});
+        startWorker();
+        QVERIFY(waitUntilReady());
+        const QString folder = pathParam.smsDbDir;
+        QVERIFY(QDir(folder).removeRecursively());
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+
+        QList<EventItem> events;
+        QStringList rows;
+        for (int id = 0; id < 8; ++id) {
+            events.append({eventTime, id});
+            for (const QString number : {"111", "222"})
+                rows << QString("2026-03-14 10:00:00|%1|%2|1").arg(number).arg(id);
+        }
+        queue(events);
+        QCOMPARE(received(16).size(), 16);
+        // Every attempt is logged, or failed to be, before the next pass begins.
+        const qsizetype passes = trace().count("<- ATE0");
+        QTRY_VERIFY_WITH_TIMEOUT(trace().count("<- ATE0") > passes, 30000);
+        clock.pass(42000);
+        const QStringList during = recorder.warnings("history:");
+        QCOMPARE(during.size(), 1);
+        QVERIFY2(during.at(0).startsWith("history: could not write " + folder + "/" + logFile + ": "),
+                 qPrintable(during.at(0)));
+
+        QVERIFY(QFile::remove(folder));
+        QVERIFY(QDir().mkpath(folder));
+        QTRY_COMPARE_WITH_TIMEOUT(logRows(), rows.join('\n'), 30000);
+        QCOMPARE(recorder.warnings("history:"),
+                 during +
+                     QStringList{"history: the SMS log files are written again, after failing for 42 s, 16 "
+                                 "rows (0 of them lost)"});
+        QCOMPARE(recorder.warnings("SMS "), QStringList());
     }
 
     // Another baud rate chosen while the modem is ready: the next pass opens the port afresh with
