@@ -10,7 +10,7 @@
 
 SmsLog::SmsLog(const Clock &timeSource) : clock(timeSource) {}
 
-bool SmsLog::log(const QString &number, int id, bool delivered)
+bool SmsLog::logSms(const QString &number, int id, bool delivered)
 {
     // One reading of the clock names both the row's time and its month file.
     const QDateTime now = clock.now();

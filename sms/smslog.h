@@ -26,7 +26,7 @@ public:
 
     /// Records one attempt, after the rows kept from failed writes; true when nothing is left
     /// unwritten.
-    bool log(const QString &number, int id, bool delivered);
+    bool logSms(const QString &number, int id, bool delivered);
     /// Writes the rows kept from failed writes, oldest first; true when none is left.
     bool writeKept();
     /// Rows kept from failed writes, not yet written.

@@ -188,7 +188,7 @@ void SMSThread::sendEvent(const EventItem &item)
         // An alarm that did not go out must not pass unnoticed; the log row alone says only "0".
         if (!delivered && !failure.isEmpty())
             qWarning("SMS for event %d not sent %s", item.id, qPrintable(failure));
-        smsLog.log(number, item.id, delivered);
+        smsLog.logSms(number, item.id, delivered);
     }
 }
 

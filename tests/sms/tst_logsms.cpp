@@ -54,12 +54,12 @@ private Q_SLOTS:
     void rowsOnlyForEventsWithText()
     {
         SmsLog log(clock);
-        log.log("+358401112222", 233, true); // a clearing event
+        log.logSms("+358401112222", 233, true); // a clearing event
         clock.setTime(clock.now().addSecs(1));
-        log.log("8613912345678", 461, false); // the link came up
-        log.log("8613912345678", eventIdSmsTest, true);
-        log.log("8613912345678", 205, true); // no text for this bit
-        log.log("8613912345678", 460, true);
+        log.logSms("8613912345678", 461, false); // the link came up
+        log.logSms("8613912345678", eventIdSmsTest, true);
+        log.logSms("8613912345678", 205, true); // no text for this bit
+        log.logSms("8613912345678", 460, true);
         QCOMPARE(filesIn(pathParam.smsDbDir, "*"), QStringList{"smsdatadb202601.db"});
         QCOMPARE(sqlite3Shell(monthFile("202601"), "select time,user,event,flag from data"),
                  "2026-01-31 23:59:58|+358401112222|233|1\n"
@@ -75,16 +75,16 @@ private Q_SLOTS:
     // The file of the month is made even when the attempt leaves no row.
     void testMessageMakesTheFileButNoRow()
     {
-        SmsLog(clock).log("123", eventIdSmsTest, true);
+        SmsLog(clock).logSms("123", eventIdSmsTest, true);
         QCOMPARE(sqlite3Shell(monthFile("202601"), "select count(*) from data"), "0");
     }
 
     void newMonthNewFile()
     {
         SmsLog log(clock);
-        log.log("123", 0, true);
+        log.logSms("123", 0, true);
         clock.setTime(QDateTime(QDate(2026, 2, 1), QTime(0, 0, 0)));
-        log.log("456", 1, false);
+        log.logSms("456", 1, false);
         QCOMPARE(filesIn(pathParam.smsDbDir, "*"), (QStringList{"smsdatadb202601.db", "smsdatadb202602.db"}));
         QCOMPARE(sqlite3Shell(monthFile("202601"), "select * from data"), "2026-01-31 23:59:58|123|0|1");
         QCOMPARE(sqlite3Shell(monthFile("202602"), "select * from data"), "2026-02-01 00:00:00|456|1|0");
@@ -95,8 +95,8 @@ private Q_SLOTS:
     {
         const QString number = "1'); drop table data; --\"";
         SmsLog log(clock);
-        log.log(number, 2, true);
-        log.log("2", 3, true);
+        log.logSms(number, 2, true);
+        log.logSms("2", 3, true);
         QCOMPARE(sqlite3Shell(monthFile("202601"), "select user from data"), number + "\n2");
     }
 
@@ -126,10 +126,10 @@ private Q_SLOTS:
             QFile blocker(pathParam.smsDbDir);
             QVERIFY(blocker.open(QIODevice::WriteOnly));
         }
-        QVERIFY(!log.log("111", 1, true));
+        QVERIFY(!log.logSms("111", 1, true));
         clock.pass(3000); // into February
-        QVERIFY(!log.log("222", 2, false));
-        QVERIFY(!log.log("222", eventIdSmsTest, true));
+        QVERIFY(!log.logSms("222", 2, false));
+        QVERIFY(!log.logSms("222", eventIdSmsTest, true));
         QCOMPARE(log.kept(), 2);
         const QStringList during = recorder.warnings("history:");
         QCOMPARE(during.size(), 1);
@@ -140,7 +140,7 @@ private Q_SLOTS:
         if (!diskFull)
             QVERIFY(QFile::remove(pathParam.smsDbDir) && QDir().mkpath(pathParam.smsDbDir));
         clock.pass(2000);
-        QVERIFY(log.log("333", 3, true));
+        QVERIFY(log.logSms("333", 3, true));
         QCOMPARE(log.kept(), 0);
         QCOMPARE(sqlite3Shell(monthFile("202601"), "select * from data"), "2026-01-31 23:59:58|111|1|1");
         QCOMPARE(sqlite3Shell(monthFile("202602"), "select * from data"), "2026-02-01 00:00:01|222|2|0\n"
@@ -159,7 +159,7 @@ private Q_SLOTS:
         SmsLog log(clock);
         QVERIFY(QDir().mkpath(monthFile("202601"))); // a folder where the month's file must be
         for (int row = 0; row < SmsLog::keptRowLimit + 2; ++row)
-            log.log(QString::number(row), 1, true);
+            log.logSms(QString::number(row), 1, true);
         QCOMPARE(log.kept(), SmsLog::keptRowLimit);
         clock.pass(7000);
         log.stop();

@@ -115,9 +115,9 @@ private Q_SLOTS:
     {
         FakeClock worker(QDateTime(today, QTime(9, 30, 5)));
         SmsLog log(worker);
-        log.log("+358401112222", 233, true);
-        log.log("8613912345678", 462, false);
-        log.log("8613912345678", eventIdSmsTest, true); // the test message leaves no row
+        log.logSms("+358401112222", 233, true);
+        log.logSms("8613912345678", 462, false);
+        log.logSms("8613912345678", eventIdSmsTest, true); // the test message leaves no row
         SMSLogDialog page(clock);
         page.showMonth(today);
         auto *table = page.findChild<TableWidget *>("widget");
