@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     worker.storeMonthGen(day);
     worker.storeYearGen(day);
     worker.storeTotalGen(day);
-    logSms(QStringLiteral("+15550001234"), 3, true, fixedClock);
+    SmsLog(fixedClock).logSms(QStringLiteral("+15550001234"), 3, true);
     // The table takes the row just written, or the file that replaced a damaged one, whole.
     readAnalogDay(analogFile, table.snapshot, notCancelled);
 

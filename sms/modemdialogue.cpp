@@ -293,33 +293,52 @@ void ModemDialogue::leaveMessageEntry()
         stop.waitWithStop(timingsInUse.escapePauseMs);
 }
 
-bool ModemDialogue::sendCommandAndCheck(const QString &command, int timeoutMs, const char *expected)
+bool ModemDialogue::initStep(const QString &command)
 {
     writeCommand(command);
-    return readReply(timeoutMs).contains(expected);
+    const bool passed = readReply(timingsInUse.initReplyMs).contains("OK");
+    if (!passed)
+        noteInitFailure(command);
+    return passed;
+}
+
+void ModemDialogue::noteInitFailure(const QString &command, bool modelUnknown)
+{
+    // The first failure is the one to tell: a refused ATE0 leaves the echo on, which every later
+    // answer then carries, and the last answer alone would hide it.
+    if (!firstFailure.command.isEmpty())
+        return;
+    firstFailure.command = command.trimmed();
+    firstFailure.answer = lastReply;
+    firstFailure.modelUnknown = modelUnknown;
 }
 
 bool ModemDialogue::initModem()
 {
+    firstFailure = InitFailure();
     leaveMessageEntry();
     // The first three steps run whatever their outcome; each needs its pause before the next.
-    bool ready = sendCommandAndCheck(QStringLiteral("ATE0\r"), timingsInUse.initReplyMs, "OK");
+    bool ready = initStep(QStringLiteral("ATE0\r"));
     stop.waitWithStop(timingsInUse.initPauseMs);
-    ready = sendCommandAndCheck(QStringLiteral("AT+CMGF=0\r"), timingsInUse.initReplyMs, "OK") && ready;
+    ready = initStep(QStringLiteral("AT+CMGF=0\r")) && ready;
     stop.waitWithStop(timingsInUse.initPauseMs);
-    ready = sendCommandAndCheck(QStringLiteral("AT+CPMS=SM\r"), timingsInUse.initReplyMs, "OK") && ready;
+    ready = initStep(QStringLiteral("AT+CPMS=SM\r")) && ready;
     stop.waitWithStop(timingsInUse.initPauseMs);
 
-    writeCommand(QStringLiteral("AT+CGMM\r"));
+    const QString modelQuery = QStringLiteral("AT+CGMM\r");
+    writeCommand(modelQuery);
     const QByteArray model = readReply(timingsInUse.initReplyMs);
     QString indication;
-    if (model.contains("MG301"))
+    if (model.contains("MG301")) {
         indication = QStringLiteral("AT+CNMI=3,1,0,0,1\r");
-    else if (model.contains("MG323"))
+    } else if (model.contains("MG323")) {
         indication = QStringLiteral("AT+CNMI=0,1,0,0,1\r");
-    else
+    } else {
+        // Silence or an error is no model either; only an answer can name one unknown.
+        noteInitFailure(modelQuery, finalResultOf(model, false) == FinalResult::Ok);
         return false;
-    return sendCommandAndCheck(indication, timingsInUse.initReplyMs, "OK") && ready;
+    }
+    return initStep(indication) && ready;
 }
 
 QByteArray ModemDialogue::queryReply(const QString &command)

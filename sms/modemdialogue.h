@@ -66,6 +66,14 @@ struct ModuleInfo
     int signalQuality = 0; ///< percent
 };
 
+/// The step at which an initialisation failed first, for the warning that tells it.
+struct InitFailure
+{
+    QString command;           ///< without its carriage return; empty when no step failed
+    QByteArray answer;         ///< the modem's answer to it, empty when none came
+    bool modelUnknown = false; ///< the answer came, naming a model the initialisation does not know
+};
+
 /// How one submission attempt ended.
 enum class SubmitResult {
     Sent,              ///< the modem confirmed the message with "OK"
@@ -128,8 +136,10 @@ public:
     /// ESC first (a module left taking a message's text takes commands again), then echo off, PDU
     /// mode, SIM storage and the new-message indication the model needs: MG301 and MG323 modules
     /// are known; any other model fails the initialisation. True when the modem is ready for
-    /// PDU-mode messages.
+    /// PDU-mode messages; otherwise initFailure() names the first step that failed.
     bool initModem();
+    /// The first failed step of the last initModem(); its command is empty when that passed.
+    const InitFailure &initFailure() const { return firstFailure; }
     /// The six module queries; stores the results in smsSetParam (under the write lock of
     /// SmsEventQueueLock) and returns them. A query whose reply is not accepted leaves its field
     /// empty (0 for the signal quality).
@@ -160,7 +170,9 @@ private:
     QByteArray gather(int timeoutMs, ReplyEnd end);
     /// ESC: ends a message's text that the module may still be taking, without sending it.
     void leaveMessageEntry();
-    bool sendCommandAndCheck(const QString &command, int timeoutMs, const char *expected);
+    /// One initialisation command, which must be answered with "OK"; the first to fail is noted.
+    bool initStep(const QString &command);
+    void noteInitFailure(const QString &command, bool modelUnknown = false);
     QByteArray queryReply(const QString &command);
     void discardInput();
     /// Discards the waiting input, then writes `bytes` in one write, giving each byte the port's
@@ -173,6 +185,7 @@ private:
     std::unique_ptr<ModemPort> port;
     AccessWarning accessWarning;
     QByteArray lastReply;
+    InitFailure firstFailure;
 };
 
 /// How a modem's reply ends, read line by line; unsolicited lines are no result.

@@ -4,11 +4,12 @@
 #include <QTimer>
 #include <QWriteLocker>
 
+#include <algorithm>
+
 #include "core/clock.h"
 #include "core/eventqueues.h"
 #include "core/eventtexts.h"
 #include "core/settings.h"
-#include "sms/smslog.h"
 #include "sms/smsmessage.h"
 #include "sms/smspdu.h"
 
@@ -38,6 +39,11 @@ QString triesText(int tries)
     return tries == 1 ? QStringLiteral("1 try") : QStringLiteral("%1 tries").arg(tries);
 }
 
+QString eventsText(qsizetype events)
+{
+    return events == 1 ? QStringLiteral("1 queued event") : QStringLiteral("%1 queued events").arg(events);
+}
+
 } // namespace
 
 namespace thread {
@@ -45,7 +51,7 @@ namespace thread {
 SMSThread::SMSThread(const ModemTimings &timings) : SMSThread(timings, systemClock()) {}
 
 SMSThread::SMSThread(const ModemTimings &timings, const Clock &timeSource)
-    : clock(timeSource), modem(stopFlag, timings), readTimer(new QTimer(this))
+    : clock(timeSource), smsLog(timeSource), modem(stopFlag, timings), readTimer(new QTimer(this))
 {
     // The timer belongs to the GUI thread; the worker drives it through these queued signals.
     connect(readTimer, &QTimer::timeout, this, &SMSThread::threadTimer);
@@ -82,10 +88,18 @@ void SMSThread::run()
     // The port was made in this thread and goes in it.
     if (modem.hasPort())
         modem.closeModemPort();
+    smsLog.stop();
+    const QString dropped = takeDroppedSummary();
+    if (!dropped.isEmpty())
+        qWarning("SMS modem on %s could still not be used at stop; %s", qPrintable(cached.port),
+                 qPrintable(dropped));
 }
 
 bool SMSThread::runPass()
 {
+    // Rows kept from failed log writes go in once a pass, whether or not the modem can be used.
+    if (smsLog.kept() > 0)
+        smsLog.writeKept();
     const ModemLineSettings line = modemLineSnapshot();
     if (line != cached || state == 0 || state == 1) {
         const bool opened = modem.openModemPort(line);
@@ -174,7 +188,7 @@ void SMSThread::sendEvent(const EventItem &item)
         // An alarm that did not go out must not pass unnoticed; the log row alone says only "0".
         if (!delivered && !failure.isEmpty())
             qWarning("SMS for event %d not sent %s", item.id, qPrintable(failure));
-        logSms(number, item.id, delivered, clock);
+        smsLog.logSms(number, item.id, delivered);
     }
 }
 
@@ -244,15 +258,67 @@ void SMSThread::restartAfterFailure()
 
 void SMSThread::dropQueueAsModemFailed()
 {
-    QWriteLocker locker(&SmsEventQueueLock);
-    SmsEventQueue.clear();
-    setState(1);
-    smsSetParam.moduleType.clear();
-    smsSetParam.operatorName.clear();
-    smsSetParam.manufacturer.clear();
-    smsSetParam.softwareVersion.clear();
-    smsSetParam.centerAddress.clear();
-    smsSetParam.signalQuality = 0;
+    QList<EventItem> dropped;
+    {
+        QWriteLocker locker(&SmsEventQueueLock);
+        dropped.swap(SmsEventQueue);
+        setState(1);
+        smsSetParam.moduleType.clear();
+        smsSetParam.operatorName.clear();
+        smsSetParam.manufacturer.clear();
+        smsSetParam.softwareVersion.clear();
+        smsSetParam.centerAddress.clear();
+        smsSetParam.signalQuality = 0;
+    }
+    noteDropped(dropped);
+}
+
+bool SMSThread::modemConfigured() const
+{
+    // "None" is no modem at all, which is nothing to warn of.
+    return !cached.port.isEmpty() && cached.port != QLatin1String("None");
+}
+
+void SMSThread::noteDropped(const QList<EventItem> &items)
+{
+    if (items.isEmpty() || !modemConfigured())
+        return;
+    const bool first = droppedEvents == 0;
+    droppedEvents += items.size();
+    for (const EventItem &item : items) {
+        const auto seen = std::find_if(droppedIds.begin(), droppedIds.end(),
+                                       [&item](const QPair<int, int> &id) { return id.first == item.id; });
+        if (seen == droppedIds.end())
+            droppedIds.append({item.id, 1});
+        else
+            ++seen->second;
+    }
+    // The events are gone unsent and unlogged; their ids are all that can lead to them in the event
+    // log. The first drop is told at once, the rest when the spell ends.
+    if (first)
+        qWarning(
+            "SMS modem on %s cannot be used: dropped %s unsent (%s); later drops are counted until it is "
+            "ready again",
+            qPrintable(cached.port), qPrintable(eventsText(items.size())), qPrintable(droppedIdsText()));
+}
+
+QString SMSThread::droppedIdsText() const
+{
+    QStringList ids;
+    for (const auto &[id, times] : droppedIds)
+        ids << (times == 1 ? QString::number(id) : QStringLiteral("%1 x%2").arg(id).arg(times));
+    return QStringLiteral("ids ") + ids.join(QStringLiteral(", "));
+}
+
+QString SMSThread::takeDroppedSummary()
+{
+    if (droppedEvents == 0)
+        return {};
+    const QString summary = QStringLiteral("%1 were dropped unsent while it could not be used (%2)")
+                                .arg(eventsText(droppedEvents), droppedIdsText());
+    droppedEvents = 0;
+    droppedIds.clear();
+    return summary;
 }
 
 void SMSThread::setState(int newState)
@@ -270,21 +336,26 @@ void SMSThread::lineWentAway()
 void SMSThread::noteInitialisation(bool passed)
 {
     if (passed) {
+        const QString dropped = takeDroppedSummary();
         if (told != Told::Nothing)
-            qWarning("SMS modem on %s is ready again", qPrintable(cached.port));
+            qWarning("SMS modem on %s is ready again%s", qPrintable(cached.port),
+                     qPrintable(dropped.isEmpty() ? dropped : QStringLiteral("; ") + dropped));
         told = Told::Nothing;
     } else if (told != Told::NotPassing) {
-        // Once, not every pass: the modem is tried again each second.
-        qWarning("SMS modem on %s does not pass its initialisation (its last answer: %s)",
-                 qPrintable(cached.port), qPrintable(printableAnswer(modem.lastAnswer())));
+        // Once, not every pass: the modem is tried again each second. The step that failed first
+        // is named, since later steps may pass and the last answer say nothing of the cause.
+        const InitFailure &failure = modem.initFailure();
+        qWarning("SMS modem on %s does not pass its initialisation: %s answered %s%s",
+                 qPrintable(cached.port), qPrintable(failure.command),
+                 qPrintable(printableAnswer(failure.answer)),
+                 failure.modelUnknown ? ", a model it does not know" : "");
         told = Told::NotPassing;
     }
 }
 
 void SMSThread::notePortUnusable(const QString &why)
 {
-    // "None" is no modem at all, which is nothing to warn of.
-    if (told == Told::Unusable || cached.port.isEmpty() || cached.port == QLatin1String("None"))
+    if (told == Told::Unusable || !modemConfigured())
         return;
     qWarning("SMS modem port %s %s", qPrintable(cached.port), qPrintable(why));
     told = Told::Unusable;

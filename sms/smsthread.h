@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QThread>
 
@@ -7,6 +9,7 @@
 
 #include "sms/modemdialogue.h"
 #include "sms/modemtimings.h"
+#include "sms/smslog.h"
 #include "core/stopflag.h"
 
 class Clock;
@@ -19,8 +22,10 @@ namespace thread {
 /// settings of smsSetParam (opening it afresh when they changed or after a failure), initialises the
 /// modem and reads the module information, and then sends every queued event as one SMS to each
 /// configured number (the SMS test to its own number alone), logging each number's result in the
-/// month's SMS log. While the modem cannot be used every pass drops the queue. The modem state and
-/// the module information go to smsSetParam, where the status line and the SMS page read them.
+/// month's SMS log (rows that cannot be written are kept and tried again each pass). While the
+/// modem cannot be used every pass drops the queue; standard error gets the count and the ids of
+/// the events dropped. The modem state and the module information go to smsSetParam, where the
+/// status line and the SMS page read them.
 ///
 /// stop() is honoured at once: no event is taken from the queue after it, and every wait of the
 /// dialogue under way ends within one poll.
@@ -76,10 +81,19 @@ private:
     /// Tells standard error when the modem becomes unusable or usable again, once per change.
     void noteInitialisation(bool passed);
     void notePortUnusable(const QString &why);
+    /// False for no port or "None": no modem is set up, so nothing is warned of.
+    bool modemConfigured() const;
+    /// Counts the events the failure handling dropped; the first drop of a spell is told at once.
+    void noteDropped(const QList<EventItem> &items);
+    QString droppedIdsText() const;
+    /// What was dropped since the modem became unusable, for the warning that ends the spell;
+    /// empty when nothing was. The count starts again.
+    QString takeDroppedSummary();
 
     // Declared first: the dialogue holds a reference to it.
     StopFlag stopFlag;
     const Clock &clock;
+    SmsLog smsLog;
     ModemDialogue modem;
     // The line settings of the last opening, also of a failed one.
     ModemLineSettings cached;
@@ -94,6 +108,11 @@ private:
         Unusable,   ///< its port cannot be opened, or its line went away
     };
     Told told = Told::Nothing;
+    // The events dropped unsent since the modem became unusable, and their ids with how often each
+    // came, in the order of their first drop (ids are few, so this stays small however long that
+    // lasts).
+    qsizetype droppedEvents = 0;
+    QList<QPair<int, int>> droppedIds;
     QTimer *readTimer;
     std::atomic<bool> timeoutFlag{false};
 };

@@ -1,5 +1,4 @@
 #include <QElapsedTimer>
-#include <QMutex>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QtTest>
@@ -17,6 +16,7 @@
 #include "sms/smsthread.h"
 #include "core/stopflag.h"
 #include "tests/support/tempfolders.h"
+#include "tests/support/warningrecorder.h"
 
 namespace {
 
@@ -86,35 +86,6 @@ QString logRows()
 {
     return sqlite3Shell(pathParam.smsDbDir + "/" + logFile, "select time,user,event,flag from data");
 }
-
-// The warnings of every thread while it is installed; each still reaches the test's own output.
-class WarningRecorder
-{
-public:
-    WarningRecorder() { previous = qInstallMessageHandler(record); }
-    ~WarningRecorder() { qInstallMessageHandler(previous); }
-
-    /// The warnings so far that match `pattern`.
-    QStringList matching(const QString &pattern) const
-    {
-        QMutexLocker locker(&mutex);
-        return warnings.filter(QRegularExpression(pattern));
-    }
-
-private:
-    static void record(QtMsgType type, const QMessageLogContext &context, const QString &message)
-    {
-        if (type == QtWarningMsg) {
-            QMutexLocker locker(&mutex);
-            warnings << message;
-        }
-        previous(type, context, message);
-    }
-
-    static inline QMutex mutex;
-    static inline QStringList warnings;
-    static inline QtMessageHandler previous = nullptr;
-};
 
 } // namespace
 
@@ -192,9 +163,13 @@ private Q_SLOTS:
 
     void init()
     {
+        // A test that failed half way may have left a file where the folder must be.
+        if (QFileInfo(pathParam.smsDbDir).isFile())
+            QVERIFY(QFile::remove(pathParam.smsDbDir) && QDir().mkpath(pathParam.smsDbDir));
         for (const QString &file : filesIn(pathParam.smsDbDir, "*"))
             QVERIFY(QFile::remove(pathParam.smsDbDir + "/" + file));
         smsSetParam.modemState = 0;
+        clock.setTime(QDateTime(QDate(2026, 3, 14), QTime(10, 0, 0))); // a test may have moved it on
         {
             QWriteLocker locker(&SmsEventQueueLock);
             smsSetParam.manufacturer.clear();
@@ -219,27 +194,49 @@ private Q_SLOTS:
     }
 
     // With no usable modem, every pass drops what is queued: nothing is sent, nothing logged, and
-    // the module fields are emptied.
+    // the module fields are emptied. Standard error names the step that failed with the modem's
+    // answer to it, and the first drop with the count and the ids of the events dropped; later
+    // drops are only counted.
     void withoutUsableModemEveryPassDropsTheQueue_data()
     {
         QTest::addColumn<QString>("port");
         QTest::addColumn<QStringList>("modemOptions");
-        QTest::addColumn<bool>("opened");
-        QTest::newRow("port None") << "None" << QStringList() << false;
-        QTest::newRow("missing port") << "ttyNoSuchModem" << QStringList() << false;
-        QTest::newRow("unknown model") << "" << QStringList{"--model", "XT900"} << true;
-        QTest::newRow("silent modem") << "" << QStringList() << true;
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QStringList>("warnings"); // PORT stands for the modem's pseudo-terminal
+        const QString dropped =
+            "SMS modem on PORT cannot be used: dropped 2 queued events unsent (ids 0, 230); "
+            "later drops are counted until it is ready again";
+        const QString failing = "SMS modem on PORT does not pass its initialisation: ";
+        QTest::newRow("port None") << "None" << QStringList() << "" << QStringList();
+        QTest::newRow("missing port") << "ttyNoSuchModem" << QStringList() << ""
+                                      << QStringList{"SMS modem port ttyNoSuchModem cannot be opened",
+                                                     QString(dropped).replace("PORT", "ttyNoSuchModem")};
+        QTest::newRow("unknown model")
+            << "" << QStringList{"--model", "XT900"} << ""
+            << QStringList{failing +
+                               "AT+CGMM answered \\r\\nXT900\\r\\n\\r\\nOK\\r\\n, a model it does not know",
+                           dropped};
+        QTest::newRow("silent modem")
+            << "" << QStringList() << "silent" << QStringList{failing + "ATE0 answered nothing", dropped};
+        // The echo stays on, so the answer carries it and every later step passes with its command
+        // echoed before the answer: the last answer alone says nothing of the cause.
+        QTest::newRow("echo not turned off")
+            << "" << QStringList() << "error ATE0"
+            << QStringList{failing + "ATE0 answered ATE0\\r\\r\\nERROR\\r\\n", dropped};
     }
     void withoutUsableModemEveryPassDropsTheQueue()
     {
         QFETCH(QString, port);
         QFETCH(QStringList, modemOptions);
-        QFETCH(bool, opened);
-        if (port.isEmpty()) {
+        QFETCH(QString, control);
+        QFETCH(QStringList, warnings);
+        WarningRecorder recorder;
+        const bool opened = port.isEmpty();
+        if (opened) {
             QVERIFY(startModem(modemOptions));
             port = pty->nearEnd;
-            if (QTest::currentDataTag() == QLatin1String("silent modem"))
-                QVERIFY(pty->control("silent"));
+            if (!control.isEmpty())
+                QVERIFY(pty->control(control));
         }
         setModem(port, {"+8613912345678", "none", "none", "none", "none", "none", "none"});
         {
@@ -249,8 +246,9 @@ private Q_SLOTS:
         }
         ModemTimings timings = testTimings();
         timings.initReplyMs = 300;
-        startWorker(timings);
+        // Queued before the first pass, so the first drop takes both.
         queue({{eventTime, 0}, {eventTime, 230}});
+        startWorker(timings);
         if (opened)
             QTRY_COMPARE_WITH_TIMEOUT(modemState(), 2, 30000); // the port opened; the modem is tried
         QTRY_COMPARE_WITH_TIMEOUT(queued(), 0, 30000);
@@ -270,6 +268,7 @@ private Q_SLOTS:
         QCOMPARE(filesIn(pathParam.smsDbDir, "*"), QStringList());
         if (pty)
             QVERIFY(!trace().contains("AT+CMGS"));
+        QCOMPARE(recorder.warnings("SMS "), warnings.replaceInStrings("PORT", port));
     }
 
     // Numbers in three of the seven slots: three messages in slot order, each decoded with its own
@@ -547,10 +546,11 @@ private Q_SLOTS:
 
     // A modem that stops answering: the status no longer says it is ready, one warning says it
     // stopped, a failed message says which event after how many tries with the modem's last
-    // answer, nothing more while the modem stays silent, and one warning when it answers again.
+    // answer, one warning tells the first event dropped while the modem stays silent, nothing more
+    // while it does, and one warning when it answers again, with every event dropped meanwhile.
     void silentModemLeavesItsWarnings()
     {
-        WarningRecorder warnings;
+        WarningRecorder recorder;
         QVERIFY(startModem());
         setModem(pty->nearEnd, {"12345", "none", "none", "none", "none", "none", "none"});
         ModemTimings timings = testTimings();
@@ -563,13 +563,16 @@ private Q_SLOTS:
         QVERIFY(waitUntilReady());
         QVERIFY(pty->control("silent"));
         QTRY_COMPARE_WITH_TIMEOUT(modemState(), 2, 30000);
-        QTRY_COMPARE_WITH_TIMEOUT(warnings.matching("SMS modem .* does not pass its initialisation").size(),
-                                  1, 30000);
+        const QString port = pty->nearEnd;
+        QTRY_COMPARE_WITH_TIMEOUT(
+            recorder.warnings("SMS "),
+            QStringList{"SMS modem on " + port + " does not pass its initialisation: ATE0 answered nothing"},
+            30000);
 
         queue({{eventTime, 2}});
         QTRY_COMPARE_WITH_TIMEOUT(logRows(), QString("2026-03-14 10:00:00|12345|2|0"), 60000);
         QTRY_COMPARE_WITH_TIMEOUT(modemState(), 1, 30000);
-        const QStringList failed = warnings.matching("SMS for event 2 not sent");
+        const QStringList failed = recorder.warnings("SMS for event 2 not sent");
         QCOMPARE(failed.size(), 1);
         QVERIFY2(failed.at(0).contains("after 3 tries") && failed.at(0).contains("last answer: nothing"),
                  qPrintable(failed.at(0)));
@@ -577,12 +580,73 @@ private Q_SLOTS:
         // Passes go on, the port opened afresh on each: no further warning.
         const int commands = int(trace().count("<- "));
         QTRY_VERIFY_WITH_TIMEOUT(trace().count("<- ") > commands + 20, 30000);
-        QCOMPARE(warnings.matching("SMS ").size(), 2);
+        QCOMPARE(recorder.warnings("SMS ").size(), 2);
+
+        // Events raised now are dropped: the first drop is told, the next ones only counted.
+        queue({{eventTime, 3}});
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.warnings("SMS ").size(), 3, 30000);
+        QCOMPARE(
+            recorder.warnings("SMS ").at(2),
+            "SMS modem on " + port +
+                " cannot be used: dropped 1 queued event unsent (ids 3); later drops are counted until it "
+                "is ready again");
+        for (const int id : {4, 3, 5}) {
+            queue({{eventTime, id}});
+            QTRY_COMPARE_WITH_TIMEOUT(queued(), 0, 30000);
+        }
+        QCOMPARE(recorder.warnings("SMS ").size(), 3);
 
         QVERIFY(pty->control("silent off"));
         QTRY_COMPARE_WITH_TIMEOUT(modemState(), 3, 30000);
-        QTRY_COMPARE_WITH_TIMEOUT(warnings.matching("SMS modem .* is ready again").size(), 1, 30000);
-        QCOMPARE(warnings.matching("SMS ").size(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.warnings("SMS ").size(), 4, 30000);
+        QCOMPARE(recorder.warnings("SMS ").at(3), "SMS modem on " + port +
+                                                      " is ready again; 4 queued events were dropped unsent "
+                                                      "while it could not be used (ids 3 x2, 4, "
+                                                      "5)");
+    }
+
+    // The SMS folder cannot be used for a while (a file lies where it must be): the messages still
+    // go out, the log's failures are told once when they start and once when they end, with how
+    // long they lasted and how many rows they touched, and every row is written then, in order.
+    void logRowsOutlastASpellOfFailedWrites()
+    {
+        WarningRecorder recorder;
+        QVERIFY(startModem());
+        setModem(pty->nearEnd, {"111", "none", "222", "none", "none", "none", "none"});
+        startWorker();
+        QVERIFY(waitUntilReady());
+        const QString folder = pathParam.smsDbDir;
+        QVERIFY(QDir(folder).removeRecursively());
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+
+        QList<EventItem> events;
+        QStringList rows;
+        for (int id = 0; id < 8; ++id) {
+            events.append({eventTime, id});
+            for (const QString number : {"111", "222"})
+                rows << QString("2026-03-14 10:00:00|%1|%2|1").arg(number).arg(id);
+        }
+        queue(events);
+        QCOMPARE(received(16).size(), 16);
+        // Every attempt is logged, or failed to be, before the next pass begins.
+        const qsizetype passes = trace().count("<- ATE0");
+        QTRY_VERIFY_WITH_TIMEOUT(trace().count("<- ATE0") > passes, 30000);
+        clock.pass(42000);
+        const QStringList during = recorder.warnings("history:");
+        QCOMPARE(during.size(), 1);
+        QVERIFY2(during.at(0).startsWith("history: could not write " + folder + "/" + logFile + ": "),
+                 qPrintable(during.at(0)));
+
+        QVERIFY(QFile::remove(folder));
+        QVERIFY(QDir().mkpath(folder));
+        QTRY_COMPARE_WITH_TIMEOUT(logRows(), rows.join('\n'), 30000);
+        QCOMPARE(recorder.warnings("history:"),
+                 during +
+                     QStringList{"history: the SMS log files are written again, after failing for 42 s, 16 "
+                                 "rows (0 of them lost)"});
+        QCOMPARE(recorder.warnings("SMS "), QStringList());
     }
 
     // Another baud rate chosen while the modem is ready: the next pass opens the port afresh with

@@ -274,6 +274,14 @@ private Q_SLOTS:
         QVERIFY(modem.applyControl("error", &error));
         QCOMPARE(sent(modem.feed("AT+CMGS=14\r")), QByteArray("\r\nERROR\r\n"));
         QCOMPARE(sent(modem.feed("AT+GMM\r")), QByteArray("\r\nERROR\r\n"));
+        QVERIFY(modem.applyControl("error off", &error));
+
+        // One command refused, the others answered; "error off" ends that too.
+        QVERIFY(modem.applyControl("error ate0", &error));
+        QCOMPARE(sent(modem.feed("ATE0\r")), QByteArray("\r\nERROR\r\n"));
+        QCOMPARE(sent(modem.feed("AT+GMM\r")), QByteArray("\r\nMG323\r\n\r\nOK\r\n"));
+        QVERIFY(modem.applyControl("error off", &error));
+        QCOMPARE(sent(modem.feed("ATE0\r")), QByteArray("\r\nOK\r\n"));
 
         QVERIFY(modem.applyControl("clear", &error));
         QVERIFY(modem.applyControl("silent", &error));

@@ -115,9 +115,10 @@ private Q_SLOTS:
     void rowsTheWorkerLogged()
     {
         FakeClock worker(QDateTime(today, QTime(9, 30, 5)));
-        logSms("+358401112222", 233, true, worker);
-        logSms("8613912345678", 462, false, worker);
-        logSms("8613912345678", eventIdSmsTest, true, worker); // the test message leaves no row
+        SmsLog log(worker);
+        log.logSms("+358401112222", 233, true);
+        log.logSms("8613912345678", 462, false);
+        log.logSms("8613912345678", eventIdSmsTest, true); // the test message leaves no row
         SMSLogDialog page(clock);
         page.showMonth(today);
         auto *table = page.findChild<TableWidget *>("widget");

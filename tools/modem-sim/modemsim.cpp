@@ -82,6 +82,15 @@ bool ModemSimulator::indicationAccepted(const QByteArray &setting) const
     return true;
 }
 
+bool ModemSimulator::isRefused(const QByteArray &upperLine) const
+{
+    for (const QByteArray &command : m_faults.refused) {
+        if (upperLine.startsWith(command))
+            return true;
+    }
+    return false;
+}
+
 ModemStep ModemSimulator::feed(const QByteArray &bytes)
 {
     ModemStep step;
@@ -155,7 +164,7 @@ void ModemSimulator::command(const QByteArray &line, ModemStep &step)
         final("ERROR", step);
         return;
     }
-    if (m_faults.error) {
+    if (m_faults.error || isRefused(upper)) {
         final("ERROR", step);
         return;
     }
@@ -266,12 +275,20 @@ bool ModemSimulator::applyControl(const QString &line, QString *error, QList<Mod
         {"noprompt", &ModemFaults::noPrompt},
         {"noconfirm", &ModemFaults::noConfirm},
     };
+    // "error ATE0": that command alone is answered with ERROR, the others as usual.
+    if (command == QLatin1String("error") && words.size() == 2 &&
+        words[1].startsWith(QLatin1String("AT"), Qt::CaseInsensitive)) {
+        m_faults.refused << words[1].toUpper().toLatin1();
+        return true;
+    }
     for (const SwitchFault &fault : switches) {
         if (command != QLatin1String(fault.name))
             continue;
         if (!parseSwitch(words, &on))
             return fail(QStringLiteral("usage: %1 [on|off]").arg(command));
         m_faults.*fault.field = on;
+        if (fault.field == &ModemFaults::error && !on)
+            m_faults.refused.clear();
         return true;
     }
 
@@ -382,7 +399,9 @@ QString ModemSimulator::controlHelp()
         "  say TEXT            send TEXT now as an unsolicited line\n"
         "Faults:\n"
         "  silent [on|off]     take nothing in and say nothing\n"
-        "  error [on|off]      answer every command with ERROR\n"
+        "  error [on|off]      answer every command with ERROR (off: also each one below)\n"
+        "  error COMMAND       answer only the commands that begin with COMMAND (ATE0, say)\n"
+        "                      with ERROR; may be given for several\n"
         "  cms N               answer submitted messages with +CMS ERROR: N (0: stop)\n"
         "  noprompt [on|off]   give AT+CMGS no \"> \" prompt\n"
         "  noconfirm [on|off]  take the message after the prompt but never answer\n"

@@ -40,6 +40,10 @@ struct ModemFaults
     UnsolicitedBefore unsolicitedBefore = UnsolicitedBefore::Nothing;
     QByteArray unsolicitedText; ///< the unsolicited line, without its line ends
     int unsolicitedGapMs = 0;   ///< how long before the prompt or result it goes out
+
+    /// Commands answered "ERROR" while the others are answered as usual: each line that begins with
+    /// one of them (upper case, "AT" included).
+    QList<QByteArray> refused;
 };
 
 /// Bytes for the line, to be sent delayMs from now.
@@ -94,6 +98,7 @@ private:
     void final(const QByteArray &result, ModemStep &step) const;
     void info(const QByteArray &value, ModemStep &step) const;
     bool indicationAccepted(const QByteArray &setting) const;
+    bool isRefused(const QByteArray &upperLine) const;
 
     ModemProfile m_profile;
     ModemFaults m_faults;
