@@ -270,6 +270,57 @@ private Q_SLOTS:
         QVERIFY(!rtu.results().mid(quick).contains(-1));
     }
 
+    // A reply that breaks a rule of the frame is no answer, however well the rest of it reads: under
+    // each fault the parameter read leaves the table as it was and a write is not confirmed (nor
+    // stored); the device well again, the same read brings the value.
+    void badRepliesAreNotTaken_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("readTaken");
+        QTest::addColumn<bool>("writeConfirmed");
+        QTest::newRow("bad CRC") << "badcrc" << false << false;
+        QTest::newRow("another slave's address") << "wrongaddr" << false << false;
+        QTest::newRow("byte count one register short") << "shortcount" << false << true;
+        QTest::newRow("another function") << "wrongfunc" << false << true;
+        QTest::newRow("write echoed with another value") << "badecho" << true << false;
+    }
+
+    void badRepliesAreNotTaken()
+    {
+        QFETCH(QString, fault);
+        QFETCH(bool, readTaken);
+        QFETCH(bool, writeConfirmed);
+        // Values of this row alone, so that no earlier row's can pass for them.
+        static int row = 0;
+        ++row;
+        const QString readValue = QString::number(2000 + row);
+        const int writeValue = 3000 + row;
+        QObject receiver;
+        QStringList reports;
+        recordReports(*worker, &receiver, reports);
+        const QString lastRead = setParamText(200);
+        QVERIFY(lastRead != readValue);
+
+        QVERIFY(pty.control(QStringLiteral("holding 200 ") + readValue));
+        QVERIFY(pty.control(fault));
+        queueCommand(paramSetTemp, 203, writeValue);
+        QTRY_COMPARE_WITH_TIMEOUT(queuedCommands(), 0, 15000);
+        // The write is over before the read that follows it is reported.
+        readParamRequest = true;
+        QTRY_VERIFY_WITH_TIMEOUT(reports.contains(QStringLiteral("read")), 30000);
+        QVERIFY(pty.control(QStringLiteral("none")));
+        const QString confirmation = QStringLiteral("set 203 %1").arg(writeValue);
+        QCOMPARE(reports, writeConfirmed ? (QStringList{confirmation, "read"}) : QStringList{"read"});
+        QCOMPARE(setParamText(200), readTaken ? readValue : lastRead);
+        if (!writeConfirmed)
+            QVERIFY(setParamText(203) != QString::number(writeValue));
+
+        readParamRequest = true;
+        QTRY_COMPARE_WITH_TIMEOUT(reports.count(QStringLiteral("read")), 2, 30000);
+        QCOMPARE(setParamText(200), readValue);
+        QTRY_COMPARE_WITH_TIMEOUT(tcp.linkStatus.load(), linkSuccessful, 20000);
+    }
+
     // The settings reach the port itself. A pseudo-terminal keeps the rate and the stop bits (it
     // forces 8 data bits and no parity, so those two cannot be seen here).
     void lineSettings_data()
