@@ -5,6 +5,7 @@
 #include <QMutexLocker>
 
 #include <atomic>
+#include <thread>
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -366,21 +367,24 @@ private Q_SLOTS:
     // a failure.
     void replyTimeOutUnderTheStop_data()
     {
-        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<QString>("fault");
         QTest::addColumn<bool>("answered");
-        QTest::newRow("on time") << 0 << true;
-        QTest::newRow("after many slices") << 300 << true;
-        QTest::newRow("after the time-out") << 700 << false;
+        QTest::newRow("on time") << "delay 0" << true;
+        QTest::newRow("after many slices") << "delay 300" << true;
+        QTest::newRow("after the time-out") << "delay 700" << false;
+        // Between two bytes of a reply the line may rest as long as before the first.
+        QTest::newRow("resting after its first byte") << "stall 300" << true;
+        QTest::newRow("resting too long after its first byte") << "stall 700" << false;
     }
 
     void replyTimeOutUnderTheStop()
     {
-        QFETCH(int, delayMs);
+        QFETCH(QString, fault);
         QFETCH(bool, answered);
         PtyPeer pair;
         QVERIFY(pair.startPair());
         QVERIFY(pair.startSimulator(QStringLiteral(INVERTER_SIM), "5"));
-        QVERIFY(pair.control(QStringLiteral("delay %1").arg(delayMs)));
+        QVERIFY(pair.control(fault));
         StopFlag stop;
         LibmodbusRtu master(&stop);
         QVERIFY(master.open(QFile::encodeName(pair.nearEnd), 9600, 'N', 1));
@@ -393,6 +397,30 @@ private Q_SLOTS:
             QCOMPARE(registers[1], uint16_t(123));
         else
             QVERIFY2(timer.elapsed() >= 450, qPrintable(QString::number(timer.elapsed())));
+    }
+
+    // A reply that has begun and then rests is cut by the stop as a silent device is: the read gives
+    // up rather than wait for the rest, which here would still come within the time-out.
+    void stopCutsAStalledReply()
+    {
+        PtyPeer pair;
+        QVERIFY(pair.startPair());
+        QVERIFY(pair.startPeer(QStringLiteral(INVERTER_SIM),
+                               {"--port", pair.farEnd, "--address", "5", "--verbose"}));
+        QVERIFY(pair.control(QStringLiteral("stall 400")));
+        StopFlag stop;
+        LibmodbusRtu master(&stop);
+        QVERIFY(master.open(QFile::encodeName(pair.nearEnd), 9600, 'N', 1));
+        master.setSlave(5);
+        uint16_t registers[125] = {};
+        std::atomic<int> result{0};
+        std::thread reader([&] { result = master.readInputRegisters(0, 125, registers); });
+        // The simulator traces the first byte as it leaves.
+        const bool began = pair.traced("-> ", 10000);
+        stop.set();
+        reader.join();
+        QVERIFY(began);
+        QCOMPARE(result.load(), -1);
     }
 
     // stop() ends the wait for a silent device at once, long before the reply time-out, and the poll
