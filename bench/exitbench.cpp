@@ -1,8 +1,10 @@
-// bench_exit: how long the real program takes to end after SIGTERM, in five situations:
+// bench_exit: how long the real program takes to end after SIGTERM, in six situations:
 //   idle        nothing configured, the link not started;
 //   link up     polling the inverter simulator on a socat pseudo-terminal;
 //   silent      the same, the simulator made silent after the link came up (every poll waits out
 //               the reply time-out);
+//   stalled     the same, the simulator made to send the first byte of every reply and never the
+//               rest (every poll waits out the time-out between two bytes);
 //   modem       the SMS worker inside AT+CMGS: the modem simulator gives no "> " prompt, and the
 //               link event every start raises is the message;
 //   mail        the e-mail worker inside a mail: a scripted server takes the DATA command and never
@@ -15,7 +17,10 @@
 // with clicks (xdotool) on the navigation and on Connect, at the places an offscreen main window in
 // this process shows them.
 //
-// usage: bench_exit [runs] [program]   (default 20 runs each, the built pelmarovisto)
+// usage: bench_exit [runs] [program] [situations]   (default 20 runs each, the built pelmarovisto
+//        (also for an empty program), every situation; situations as they are printed,
+//        comma-separated, e.g. "silent,stalled": the random pauses then differ from those of a run
+//        of them all)
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -239,9 +244,14 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int runs = argc > 1 ? QByteArray(argv[1]).toInt() : 20;
-    const QString program = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(PELMAROVISTO_PROGRAM);
+    const QString program =
+        argc > 2 && *argv[2] ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(PELMAROVISTO_PROGRAM);
     if (runs <= 0 || !QFile::exists(program))
-        fail("usage: bench_exit [runs] [program]");
+        fail("usage: bench_exit [runs] [program] [situations]");
+    const QStringList only = argc > 3 ? QString::fromLocal8Bit(argv[3]).split(',') : QStringList();
+    const auto wanted = [&only](const char *situation) {
+        return only.isEmpty() || only.contains(QLatin1String(situation));
+    };
 
     QProcess xServer;
     xServer.start(QStringLiteral("Xvfb"),
@@ -262,7 +272,7 @@ int main(int argc, char *argv[])
                 "failed");
 
     // Idle: nothing configured, nothing started.
-    {
+    if (wanted("idle")) {
         Figures figures;
         auto home = makeHome(program, {});
         for (int i = 0; i < runs; ++i) {
@@ -278,8 +288,8 @@ int main(int argc, char *argv[])
         report("idle", figures);
     }
 
-    // The link up, then silent.
-    {
+    // The link up, then silent or stalled.
+    if (wanted("link up") || wanted("silent") || wanted("stalled")) {
         PtyPeer inverter;
         if (!inverter.startPair() ||
             !inverter.startPeer(INVERTER_SIM, {"--port", inverter.farEnd, "--address", "1", "--verbose"}))
@@ -287,7 +297,17 @@ int main(int argc, char *argv[])
         auto home = makeHome(program, [&inverter](QSettings &ini) {
             ini.setValue("CommunicationSet/Port", inverter.nearEnd);
         });
-        for (const bool silent : {false, true}) {
+        struct LinkSituation
+        {
+            const char *name;
+            const char *fault; // what the simulator is told once the link is up; none when empty
+        };
+        for (const LinkSituation &situation :
+             {LinkSituation{"link up", ""}, LinkSituation{"silent", "silent on"},
+              LinkSituation{"stalled", "stall never"}}) {
+            if (!wanted(situation.name))
+                continue;
+            const bool faulty = *situation.fault != '\0';
             Figures figures;
             for (int i = 0; i < runs; ++i) {
                 inverter.control("none");
@@ -303,9 +323,9 @@ int main(int argc, char *argv[])
                     ++figures.failed;
                     continue;
                 }
-                if (silent) {
+                if (faulty) {
                     pause(1000, 1);
-                    inverter.control("silent on");
+                    inverter.control(situation.fault);
                     pause(1000, 1000);
                 } else {
                     pause(1000, 1000);
@@ -313,12 +333,12 @@ int main(int argc, char *argv[])
                 const double ms = run.terminate();
                 ms < 0 ? void(++figures.failed) : void(figures.ms << ms);
             }
-            report(silent ? "silent" : "link up", figures);
+            report(situation.name, figures);
         }
     }
 
     // The modem without its prompt.
-    {
+    if (wanted("modem")) {
         PtyPeer modem;
         if (!modem.startPair() || !modem.startPeer(MODEM_SIM, {"--port", modem.farEnd, "--verbose"}) ||
             !modem.control("noprompt on"))
@@ -343,7 +363,7 @@ int main(int argc, char *argv[])
     }
 
     // A server that never answers DATA.
-    {
+    if (wanted("mail")) {
         smtppeer::PeerProcess server;
         const QStringList ready = server.start({"script", "silentdata"});
         if (ready.isEmpty())

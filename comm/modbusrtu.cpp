@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <poll.h>
+#include <unistd.h>
 
 #include <modbus.h>
 
+#include "core/crc16.h"
 #include "core/stopflag.h"
 
 namespace {
@@ -22,6 +25,44 @@ constexpr int replyRoom = MODBUS_RTU_MAX_ADU_LENGTH + 4;
 constexpr int readReplyLength(int bytes)
 {
     return 3 + bytes + crcLength;
+}
+
+// How long the reply is, as far as its first `received` bytes tell: the address and the function
+// come first; the function says what follows them (a write's echoed address and value, else one
+// byte: a read's byte count or an exception's code), a read's byte count how many data bytes; the
+// CRC ends it. These are the library's rules for a reply, so that a device's frame is taken as the
+// library would take it.
+int replyLengthSoFar(const uint8_t *reply, int received)
+{
+    constexpr int header = 2;
+    if (received < header)
+        return header;
+    const int function = reply[1];
+    int meta = 1;
+    switch (function) {
+    case MODBUS_FC_WRITE_SINGLE_COIL:
+    case MODBUS_FC_WRITE_SINGLE_REGISTER:
+    case MODBUS_FC_WRITE_MULTIPLE_COILS:
+    case MODBUS_FC_WRITE_MULTIPLE_REGISTERS:
+        meta = 4;
+        break;
+    case MODBUS_FC_MASK_WRITE_REGISTER:
+        meta = 6;
+        break;
+    default:
+        break;
+    }
+    if (received < header + meta)
+        return header + meta;
+    const bool counted = function <= MODBUS_FC_READ_INPUT_REGISTERS ||
+                         function == MODBUS_FC_REPORT_SLAVE_ID ||
+                         function == MODBUS_FC_WRITE_AND_READ_REGISTERS;
+    return header + meta + (counted ? reply[header] : 0) + crcLength;
+}
+
+int timeoutMs(uint32_t seconds, uint32_t microseconds)
+{
+    return int(seconds * 1000 + microseconds / 1000);
 }
 
 } // namespace
@@ -46,7 +87,9 @@ bool LibmodbusRtu::open(const QByteArray &device, int baud, char parity, int sto
     uint32_t seconds = 0;
     uint32_t microseconds = 0;
     modbus_get_response_timeout(modbusContext, &seconds, &microseconds);
-    responseTimeoutMs = int(seconds * 1000 + microseconds / 1000);
+    responseTimeoutMs = timeoutMs(seconds, microseconds);
+    modbus_get_byte_timeout(modbusContext, &seconds, &microseconds);
+    byteTimeoutMs = timeoutMs(seconds, microseconds);
     // A port that was closed after a time-out may still hold the late reply.
     flush();
     return true;
@@ -136,8 +179,7 @@ int LibmodbusRtu::exchange(int function, int first, int countOrValue, uint8_t *r
     const int length = receiveReply(reply);
     if (length == -1)
         return -1;
-    // The library hands over a reply from another slave as an empty one.
-    if (length < 2 || reply[0] != request[0]) {
+    if (reply[0] != request[0]) {
         errno = EMBBADSLAVE;
         return -1;
     }
@@ -162,24 +204,52 @@ int LibmodbusRtu::exchange(int function, int first, int countOrValue, uint8_t *r
 
 int LibmodbusRtu::receiveReply(uint8_t *reply)
 {
-    if (!stop)
-        return modbus_receive_confirmation(modbusContext, reply);
-    // The library's wait for the first byte of the reply, in slices; once the reply has begun the
-    // library reads it through with its byte time-out. That time-out is no shorter than the reply
-    // time-out, so a reply that stalls halfway has used up the whole reply time-out by then, and its
-    // rest is never read as a reply of its own.
-    const QDeadlineTimer deadline(responseTimeoutMs);
-    int length = -1;
-    for (;;) {
-        const int slice = int(qBound<qint64>(1, deadline.remainingTime(), qint64(stopSliceMs)));
-        modbus_set_response_timeout(modbusContext, 0, uint32_t(slice) * 1000);
-        length = modbus_receive_confirmation(modbusContext, reply);
-        if (length != -1 || errno != ETIMEDOUT || deadline.hasExpired() || stop->isSet())
-            break;
+    const int line = modbus_get_socket(modbusContext);
+    int received = 0;
+    int length = replyLengthSoFar(reply, received);
+    // The reply time-out runs until the first byte, the byte time-out anew from every read on. Each
+    // wait is cut into slices that look at the stop: the library's own wait, once a reply has begun,
+    // would hold the stop for the whole byte time-out.
+    QDeadlineTimer deadline(responseTimeoutMs);
+    while (received < length) {
+        if (stop && stop->isSet()) {
+            errno = ECANCELED;
+            return -1;
+        }
+        const qint64 left = deadline.remainingTime();
+        if (left == 0) {
+            errno = ETIMEDOUT;
+            return -1;
+        }
+        pollfd readable{line, POLLIN, 0};
+        const int ready = ::poll(&readable, 1, int(stop ? std::min<qint64>(left, stopSliceMs) : left));
+        if (ready == 0 || (ready == -1 && errno == EINTR))
+            continue;
+        if (ready == -1)
+            return -1;
+        // Readable and nothing to read: the line has gone (end of file or its error), as the
+        // library takes it.
+        const ssize_t got = ::read(line, reply + received, size_t(length - received));
+        if (got == -1 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            if (got == 0)
+                errno = ECONNRESET;
+            return -1;
+        }
+        received += int(got);
+        if (byteTimeoutMs > 0)
+            deadline.setRemainingTime(byteTimeoutMs);
+        length = replyLengthSoFar(reply, received);
+        if (length > MODBUS_RTU_MAX_ADU_LENGTH) {
+            errno = EMBBADDATA;
+            return -1;
+        }
     }
-    const int error = errno;
-    modbus_set_response_timeout(modbusContext, uint32_t(responseTimeoutMs / 1000),
-                                uint32_t(responseTimeoutMs % 1000) * 1000);
-    errno = error;
+    const int crc = crc16(reply, uint16_t(length - crcLength));
+    if (reply[length - 2] != (crc & 0xFF) || reply[length - 1] != crc >> 8) {
+        errno = EMBBADCRC;
+        return -1;
+    }
     return length;
 }

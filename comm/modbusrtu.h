@@ -41,12 +41,14 @@ public:
 struct _modbus;
 class StopFlag;
 
-/// The real master: libmodbus, with its default time-outs (0.5 s for the reply to begin, 0.5 s
-/// between its bytes), no error recovery and no debug output.
+/// The real master: libmodbus opens the line and sends the requests, with its default time-outs
+/// (0.5 s for the reply to begin, 0.5 s between its bytes), no error recovery and no debug output.
+/// The replies are read here, framed and timed as the library frames and times them.
 ///
 /// With a stop flag, a request waits for its reply in short slices and gives up (-1) as soon as the
-/// flag is set, so a silent device never holds up the end of the program; the reply time-out as a
-/// whole stays the library's. A request made once the flag is set fails at once.
+/// flag is set, before the reply has begun or after, so neither a silent device nor one whose reply
+/// stalls halfway holds up the end of the program; the time-outs as such stay the library's. A
+/// request made once the flag is set fails at once.
 class LibmodbusRtu final : public ModbusRtu
 {
 public:
@@ -71,17 +73,21 @@ public:
 
 private:
     /// Sends the request {function, first, count or value} to the current slave and waits for its
-    /// reply (in slices, see above), which must be `replyLength` bytes long; the library checks its
-    /// CRC, this its slave, function and length as the library's own requests do. The reply's
-    /// length, or -1 with errno set.
+    /// reply (in slices, see above), which must be `replyLength` bytes long; checks its slave,
+    /// function and length as the library's own requests do. The reply's length, or -1 with errno
+    /// set.
     int exchange(int function, int first, int countOrValue, uint8_t *reply, int replyLength);
     int readWords(int function, int first, int count, uint16_t *dest);
-    /// The library's receive under the stop: the reply time-out cut into slices.
+    /// Reads one reply frame into `reply` (room for MODBUS_RTU_MAX_ADU_LENGTH bytes) and checks its
+    /// CRC. Its length, or -1 with errno set: ETIMEDOUT, ECANCELED when the stop came first,
+    /// EMBBADCRC, EMBBADDATA for a frame longer than the protocol allows, or the line's own error.
     int receiveReply(uint8_t *reply);
 
     const StopFlag *stop;
     _modbus *modbusContext = nullptr;
-    /// The library's reply time-out, as the context came with it.
+    /// The library's time-outs, as the context came with them: for the reply to begin, and from
+    /// each of its bytes to the next (none when 0: the whole reply within the first).
     int responseTimeoutMs = 500;
+    int byteTimeoutMs = 500;
     AccessWarning accessWarning;
 };

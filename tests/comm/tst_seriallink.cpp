@@ -5,6 +5,7 @@
 #include <QMutexLocker>
 
 #include <atomic>
+#include <thread>
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -270,6 +271,57 @@ private Q_SLOTS:
         QVERIFY(!rtu.results().mid(quick).contains(-1));
     }
 
+    // A reply that breaks a rule of the frame is no answer, however well the rest of it reads: under
+    // each fault the parameter read leaves the table as it was and a write is not confirmed (nor
+    // stored); the device well again, the same read brings the value.
+    void badRepliesAreNotTaken_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("readTaken");
+        QTest::addColumn<bool>("writeConfirmed");
+        QTest::newRow("bad CRC") << "badcrc" << false << false;
+        QTest::newRow("another slave's address") << "wrongaddr" << false << false;
+        QTest::newRow("byte count one register short") << "shortcount" << false << true;
+        QTest::newRow("another function") << "wrongfunc" << false << true;
+        QTest::newRow("write echoed with another value") << "badecho" << true << false;
+    }
+
+    void badRepliesAreNotTaken()
+    {
+        QFETCH(QString, fault);
+        QFETCH(bool, readTaken);
+        QFETCH(bool, writeConfirmed);
+        // Values of this row alone, so that no earlier row's can pass for them.
+        static int row = 0;
+        ++row;
+        const QString readValue = QString::number(2000 + row);
+        const int writeValue = 3000 + row;
+        QObject receiver;
+        QStringList reports;
+        recordReports(*worker, &receiver, reports);
+        const QString lastRead = setParamText(200);
+        QVERIFY(lastRead != readValue);
+
+        QVERIFY(pty.control(QStringLiteral("holding 200 ") + readValue));
+        QVERIFY(pty.control(fault));
+        queueCommand(paramSetTemp, 203, writeValue);
+        QTRY_COMPARE_WITH_TIMEOUT(queuedCommands(), 0, 15000);
+        // The write is over before the read that follows it is reported.
+        readParamRequest = true;
+        QTRY_VERIFY_WITH_TIMEOUT(reports.contains(QStringLiteral("read")), 30000);
+        QVERIFY(pty.control(QStringLiteral("none")));
+        const QString confirmation = QStringLiteral("set 203 %1").arg(writeValue);
+        QCOMPARE(reports, writeConfirmed ? (QStringList{confirmation, "read"}) : QStringList{"read"});
+        QCOMPARE(setParamText(200), readTaken ? readValue : lastRead);
+        if (!writeConfirmed)
+            QVERIFY(setParamText(203) != QString::number(writeValue));
+
+        readParamRequest = true;
+        QTRY_COMPARE_WITH_TIMEOUT(reports.count(QStringLiteral("read")), 2, 30000);
+        QCOMPARE(setParamText(200), readValue);
+        QTRY_COMPARE_WITH_TIMEOUT(tcp.linkStatus.load(), linkSuccessful, 20000);
+    }
+
     // The settings reach the port itself. A pseudo-terminal keeps the rate and the stop bits (it
     // forces 8 data bits and no parity, so those two cannot be seen here).
     void lineSettings_data()
@@ -315,21 +367,24 @@ private Q_SLOTS:
     // a failure.
     void replyTimeOutUnderTheStop_data()
     {
-        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<QString>("fault");
         QTest::addColumn<bool>("answered");
-        QTest::newRow("on time") << 0 << true;
-        QTest::newRow("after many slices") << 300 << true;
-        QTest::newRow("after the time-out") << 700 << false;
+        QTest::newRow("on time") << "delay 0" << true;
+        QTest::newRow("after many slices") << "delay 300" << true;
+        QTest::newRow("after the time-out") << "delay 700" << false;
+        // Between two bytes of a reply the line may rest as long as before the first.
+        QTest::newRow("resting after its first byte") << "stall 300" << true;
+        QTest::newRow("resting too long after its first byte") << "stall 700" << false;
     }
 
     void replyTimeOutUnderTheStop()
     {
-        QFETCH(int, delayMs);
+        QFETCH(QString, fault);
         QFETCH(bool, answered);
         PtyPeer pair;
         QVERIFY(pair.startPair());
         QVERIFY(pair.startSimulator(QStringLiteral(INVERTER_SIM), "5"));
-        QVERIFY(pair.control(QStringLiteral("delay %1").arg(delayMs)));
+        QVERIFY(pair.control(fault));
         StopFlag stop;
         LibmodbusRtu master(&stop);
         QVERIFY(master.open(QFile::encodeName(pair.nearEnd), 9600, 'N', 1));
@@ -342,6 +397,30 @@ private Q_SLOTS:
             QCOMPARE(registers[1], uint16_t(123));
         else
             QVERIFY2(timer.elapsed() >= 450, qPrintable(QString::number(timer.elapsed())));
+    }
+
+    // A reply that has begun and then rests is cut by the stop as a silent device is: the read gives
+    // up rather than wait for the rest, which here would still come within the time-out.
+    void stopCutsAStalledReply()
+    {
+        PtyPeer pair;
+        QVERIFY(pair.startPair());
+        QVERIFY(pair.startPeer(QStringLiteral(INVERTER_SIM),
+                               {"--port", pair.farEnd, "--address", "5", "--verbose"}));
+        QVERIFY(pair.control(QStringLiteral("stall 400")));
+        StopFlag stop;
+        LibmodbusRtu master(&stop);
+        QVERIFY(master.open(QFile::encodeName(pair.nearEnd), 9600, 'N', 1));
+        master.setSlave(5);
+        uint16_t registers[125] = {};
+        std::atomic<int> result{0};
+        std::thread reader([&] { result = master.readInputRegisters(0, 125, registers); });
+        // The simulator traces the first byte as it leaves.
+        const bool began = pair.traced("-> ", 10000);
+        stop.set();
+        reader.join();
+        QVERIFY(began);
+        QCOMPARE(result.load(), -1);
     }
 
     // stop() ends the wait for a silent device at once, long before the reply time-out, and the poll

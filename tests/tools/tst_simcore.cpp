@@ -186,39 +186,61 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<bool>("crcValid");
         QTest::addColumn<int>("delayMs");
+        QTest::addColumn<int>("stallMs");
         const QByteArray read = "010400010001";
         const QByteArray normal = "010402007b";
-        QTest::newRow("silent") << QStringList{"silent"} << read << QByteArray() << true << 0;
-        QTest::newRow("silent off") << QStringList{"silent", "silent off"} << read << normal << true << 0;
-        QTest::newRow("exception") << QStringList{"exception 6"} << read << QByteArray("018406") << true << 0;
+        QTest::newRow("silent") << QStringList{"silent"} << read << QByteArray() << true << 0 << 0;
+        QTest::newRow("silent off") << QStringList{"silent", "silent off"} << read << normal << true << 0
+                                    << 0;
+        QTest::newRow("exception") << QStringList{"exception 6"} << read << QByteArray("018406") << true << 0
+                                   << 0;
         QTest::newRow("exception on a write") << QStringList{"exception 0x0b"} << QByteArray("010600640007")
-                                              << QByteArray("01860b") << true << 0;
+                                              << QByteArray("01860b") << true << 0 << 0;
         QTest::newRow("exception 0 stops")
-            << QStringList{"exception 6", "exception 0"} << read << normal << true << 0;
-        QTest::newRow("bad CRC") << QStringList{"badcrc"} << read << normal << false << 0;
+            << QStringList{"exception 6", "exception 0"} << read << normal << true << 0 << 0;
+        QTest::newRow("bad CRC") << QStringList{"badcrc"} << read << normal << false << 0 << 0;
         QTest::newRow("wrong address")
-            << QStringList{"wrongaddr"} << read << QByteArray("020402007b") << true << 0;
+            << QStringList{"wrongaddr"} << read << QByteArray("020402007b") << true << 0 << 0;
         QTest::newRow("short registers") << QStringList{"shortcount"} << QByteArray("0104000c0002")
-                                         << QByteArray("0104021388") << true << 0;
+                                         << QByteArray("0104021388") << true << 0 << 0;
         QTest::newRow("short bits") << QStringList{"shortcount"} << QByteArray("010200000010")
-                                    << QByteArray("01020100") << true << 0;
+                                    << QByteArray("01020100") << true << 0 << 0;
         QTest::newRow("short count leaves writes") << QStringList{"shortcount"} << QByteArray("010600640007")
-                                                   << QByteArray("010600640007") << true << 0;
-        QTest::newRow("delay") << QStringList{"delay 250"} << read << normal << true << 250;
-        QTest::newRow("rejected write")
-            << QStringList{"reject 100"} << QByteArray("010600640007") << QByteArray("018604") << true << 0;
+                                                   << QByteArray("010600640007") << true << 0 << 0;
+        QTest::newRow("delay") << QStringList{"delay 250"} << read << normal << true << 250 << 0;
+        QTest::newRow("rejected write") << QStringList{"reject 100"} << QByteArray("010600640007")
+                                        << QByteArray("018604") << true << 0 << 0;
         QTest::newRow("other register still written")
             << QStringList{"reject 100"} << QByteArray("010600650007") << QByteArray("010600650007") << true
-            << 0;
+            << 0 << 0;
         QTest::newRow("accepted again")
             << QStringList{"reject 100", "accept 100"} << QByteArray("010600640007")
-            << QByteArray("010600640007") << true << 0;
+            << QByteArray("010600640007") << true << 0 << 0;
         QTest::newRow("none clears all")
-            << QStringList{"badcrc", "wrongaddr", "delay 9", "silent", "none"} << read << normal << true << 0;
+            << QStringList{"badcrc", "wrongaddr", "wrongfunc", "delay 9", "stall 9", "silent", "none"} << read
+            << normal << true << 0 << 0;
         QTest::newRow("silent beats exception")
-            << QStringList{"exception 3", "silent"} << read << QByteArray() << true << 0;
+            << QStringList{"exception 3", "silent"} << read << QByteArray() << true << 0 << 0;
         QTest::newRow("faults together") << QStringList{"wrongaddr", "badcrc", "delay 5"} << read
-                                         << QByteArray("020402007b") << false << 5;
+                                         << QByteArray("020402007b") << false << 5 << 0;
+        QTest::newRow("other function on input registers")
+            << QStringList{"wrongfunc"} << read << QByteArray("010302007b") << true << 0 << 0;
+        QTest::newRow("other function on holding registers")
+            << QStringList{"wrongfunc"} << QByteArray("010300100001") << QByteArray("0104020001") << true << 0
+            << 0;
+        QTest::newRow("other function leaves bits and writes")
+            << QStringList{"wrongfunc"} << QByteArray("010600640007") << QByteArray("010600640007") << true
+            << 0 << 0;
+        QTest::newRow("other echo") << QStringList{"badecho"} << QByteArray("010600640007")
+                                    << QByteArray("010600640008") << true << 0 << 0;
+        QTest::newRow("other echo wraps") << QStringList{"badecho"} << QByteArray("01060064ffff")
+                                          << QByteArray("010600640000") << true << 0 << 0;
+        QTest::newRow("other echo leaves reads")
+            << QStringList{"badecho"} << read << normal << true << 0 << 0;
+        QTest::newRow("stall") << QStringList{"stall 300", "delay 5"} << read << normal << true << 5 << 300;
+        QTest::newRow("stall never") << QStringList{"stall never"} << read << normal << true << 0 << -1;
+        QTest::newRow("stall 0 ends it")
+            << QStringList{"stall never", "stall 0"} << read << normal << true << 0 << 0;
     }
 
     void faults()
@@ -228,6 +250,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, reply);
         QFETCH(bool, crcValid);
         QFETCH(int, delayMs);
+        QFETCH(int, stallMs);
         FixedSimClock clock(noon);
         InverterSimulator sim(clock, 1);
         for (const QString &command : commands)
@@ -240,6 +263,7 @@ private Q_SLOTS:
         QCOMPARE(answer.frame.chopped(2).toHex(), reply);
         QCOMPARE(hasValidCrc(answer.frame), crcValid);
         QCOMPARE(answer.delayMs, delayMs);
+        QCOMPARE(answer.stallMs, stallMs);
     }
 
     void refusedWritesStoreNothing_data()
@@ -280,6 +304,9 @@ private Q_SLOTS:
         QTest::newRow("identity is not live") << "live 0x8000" << false;
         QTest::newRow("exception code too big") << "exception 256" << false;
         QTest::newRow("negative delay") << "delay -1" << false;
+        QTest::newRow("stall for ever") << "stall NEVER" << true;
+        QTest::newRow("negative stall") << "stall -1" << false;
+        QTest::newRow("stall without time") << "stall" << false;
         QTest::newRow("reject past the end") << "reject 372" << false;
         QTest::newRow("switch word") << "silent maybe" << false;
         QTest::newRow("none takes nothing") << "none extra" << false;
@@ -325,6 +352,10 @@ private Q_SLOTS:
         sim.handleRtuFrame(withCrc("00060035ffff")); // broadcast: carried out, not answered
         QCOMPARE(read(sim, 3, 52, 2), (QList<int>{0x9C40, 0xFFFF}));
         QCOMPARE(read(sim, 3, 16, 1), QList<int>{3}); // RS485 address shows the slave address
+        // A device that echoes another value than asked keeps the one it echoes.
+        QVERIFY(sim.applyControl("badecho", nullptr));
+        sim.handleRtuFrame(withCrc("030600349c40"));
+        QCOMPARE(read(sim, 3, 52, 1), QList<int>{0x9C41});
     }
 
     void identity()

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <utility>
+
 #include "core/crc16.h"
 #include "tools/simsupport.h"
 
@@ -140,8 +142,14 @@ SimReply InverterSimulator::handleRtuFrame(const QByteArray &frame)
     const int address = static_cast<uint8_t>(frame[0]);
     if ((address != m_slaveAddress && address != 0) || m_faults.silent)
         return {};
-    const QByteArray request = frame.mid(1, frame.size() - 3);
+    QByteArray request = frame.mid(1, frame.size() - 3);
     const auto function = static_cast<uint8_t>(request[0]);
+    if (m_faults.badEcho && function == writeSingleRegister && request.size() == 5) {
+        // Like a device that adjusts a value to its own limits: it keeps, and echoes, what it stored.
+        const auto stored = static_cast<uint16_t>(wordAt(request, 3) + 1);
+        request[3] = static_cast<char>(stored >> 8);
+        request[4] = static_cast<char>(stored & 0xFF);
+    }
     QByteArray pdu = m_faults.exceptionCode
                          ? exceptionReply(function, static_cast<uint8_t>(m_faults.exceptionCode))
                          : handlePdu(request);
@@ -156,6 +164,9 @@ SimReply InverterSimulator::handleRtuFrame(const QByteArray &frame)
         pdu.chop(unit);
         pdu[1] = static_cast<char>(static_cast<uint8_t>(pdu[1]) - unit);
     }
+    if (m_faults.wrongFunc && (replyFunction == readHoldingRegisters || replyFunction == readInputRegisters))
+        pdu[0] = static_cast<char>(replyFunction == readHoldingRegisters ? readInputRegisters
+                                                                         : readHoldingRegisters);
 
     SimReply reply;
     int replyAddress = m_slaveAddress;
@@ -167,6 +178,7 @@ SimReply InverterSimulator::handleRtuFrame(const QByteArray &frame)
     if (m_faults.badCrc)
         reply.frame[reply.frame.size() - 1] = static_cast<char>(reply.frame.back() ^ 0x5A);
     reply.delayMs = m_faults.delayMs;
+    reply.stallMs = m_faults.stallMs;
     return reply;
 }
 
@@ -207,15 +219,16 @@ bool InverterSimulator::applyControl(const QString &line, QString *error)
             return fail(QStringLiteral("usage: live R (R a live register 0..124)"));
         return true;
     }
-    if (command == QLatin1String("silent") || command == QLatin1String("badcrc") ||
-        command == QLatin1String("wrongaddr") || command == QLatin1String("shortcount")) {
+    const std::pair<const char *, bool SimFaults::*> switches[] = {
+        {"silent", &SimFaults::silent},          {"badcrc", &SimFaults::badCrc},
+        {"wrongaddr", &SimFaults::wrongAddress}, {"shortcount", &SimFaults::shortCount},
+        {"wrongfunc", &SimFaults::wrongFunc},    {"badecho", &SimFaults::badEcho}};
+    for (const auto &[name, flag] : switches) {
+        if (command != QLatin1String(name))
+            continue;
         if (!parseSwitch(words, &on))
             return fail(QStringLiteral("usage: %1 [on|off]").arg(command));
-        bool &flag = command == QLatin1String("silent")      ? m_faults.silent
-                     : command == QLatin1String("badcrc")    ? m_faults.badCrc
-                     : command == QLatin1String("wrongaddr") ? m_faults.wrongAddress
-                                                             : m_faults.shortCount;
-        flag = on;
+        m_faults.*flag = on;
         return true;
     }
     if (command == QLatin1String("exception")) {
@@ -228,6 +241,16 @@ bool InverterSimulator::applyControl(const QString &line, QString *error)
         if (argc != 1 || !parseNumber(words[1], &number) || number < 0)
             return fail(QStringLiteral("usage: delay MS (0 for none)"));
         m_faults.delayMs = number;
+        return true;
+    }
+    if (command == QLatin1String("stall")) {
+        if (argc == 1 && words[1].toLower() == QLatin1String("never")) {
+            m_faults.stallMs = stallNever;
+            return true;
+        }
+        if (argc != 1 || !parseNumber(words[1], &number) || number < 0)
+            return fail(QStringLiteral("usage: stall MS|never (0 for none)"));
+        m_faults.stallMs = number;
         return true;
     }
     if (command == QLatin1String("reject") || command == QLatin1String("accept")) {
@@ -263,7 +286,11 @@ QString InverterSimulator::controlHelp()
         "  badcrc [on|off]     replies carry a wrong CRC\n"
         "  wrongaddr [on|off]  replies come from the next slave address\n"
         "  shortcount [on|off] read replies carry one register (input byte) fewer than asked\n"
+        "  wrongfunc [on|off]  register reads answered under the other read function (3 for 4, 4 for 3)\n"
+        "  badecho [on|off]    writes store, and echo, one more than the value asked\n"
         "  delay MS            answer MS milliseconds late (0: on time)\n"
+        "  stall MS|never      send a reply's first byte alone and the rest MS milliseconds later, or\n"
+        "                      never (0: whole replies)\n"
         "  reject R            refuse writes of holding register R with exception 04\n"
         "  accept R            take writes of holding register R again\n"
         "  none | clear        clear every fault\n");

@@ -16,15 +16,24 @@ struct SimFaults
     bool badCrc = false;       ///< replies carry a wrong CRC
     bool wrongAddress = false; ///< replies come from another slave address
     bool shortCount = false;   ///< read replies carry one register (or one input byte) too few
+    bool wrongFunc = false;    ///< register reads are answered under the other register read function
+    bool badEcho = false;      ///< writes store, and echo, one more than the value asked
     int delayMs = 0;           ///< replies leave this late
+    int stallMs = 0;           ///< when not 0, a reply's first byte leaves alone, the rest this much later
+                               ///< (stallNever: never)
     QSet<int> rejectedWrites;  ///< holding registers whose writes get exception 04
 };
 
-/// What to send back for one request: nothing when frame is empty, else frame after delayMs.
+/// A stall whose rest never leaves.
+constexpr int stallNever = -1;
+
+/// What to send back for one request: nothing when frame is empty, else frame after delayMs; with a
+/// stall, only its first byte then and the rest stallMs later (never for stallNever).
 struct SimReply
 {
     QByteArray frame;
     int delayMs = 0;
+    int stallMs = 0;
 };
 
 /// Modbus exception codes the simulator answers with.

@@ -138,7 +138,14 @@ int main(int argc, char *argv[])
         const SimReply reply = simulator.handleRtuFrame(request);
         if (reply.frame.isEmpty())
             return;
-        sendAnswer(port, reply.frame, reply.delayMs, verbose ? hex : nullptr);
+        const auto show = verbose ? hex : nullptr;
+        if (reply.stallMs == 0) {
+            sendAnswer(port, reply.frame, reply.delayMs, show);
+            return;
+        }
+        sendAnswer(port, reply.frame.left(1), reply.delayMs, show);
+        if (reply.stallMs != stallNever)
+            sendAnswer(port, reply.frame.mid(1), reply.delayMs + reply.stallMs, show);
     };
     QObject::connect(&port, &QSerialPort::readyRead, &app, [&] {
         for (const QByteArray &frame : framer.feed(port.readAll()))
