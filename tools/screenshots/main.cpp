@@ -863,9 +863,9 @@ QImage emailPage(int tab, bool chinese)
     EmailSettings e;
     e.emailServer = "smtp.example.com";
     e.emailPort = 465;
-    e.senderAddress = "station@example.com";
+    e.senderAddress = "alarm.sender@example.org";
     e.passwordAuthFlag = true;
-    e.senderAccount = "station@example.com";
+    e.senderAccount = "alarm.sender@example.org";
     e.senderPassword = "secret";
     e.sslFlag = true;
     e.sendDayReportFlag = true;
