@@ -2,6 +2,7 @@
 //   pelmarovisto-screenshots OUTDIR [PAGE...]     (all pages when none is named)
 // Each page is a function in the table at the end; add one there to show a new window.
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -549,6 +550,37 @@ QImage smsPage(bool chinese, bool statusTab)
     return image;
 }
 
+// The SMS page with a simulator's two pseudo-terminals offered, the modem's chosen and the port list
+// open over the page as it opens there.
+QImage smsPortList(bool chinese)
+{
+    const QString sim = "/tmp/pelmarovisto-sim.AbC123/";
+    const ListedPorts ports(
+        {{"ttyS0", "/dev/ttyS0"}, {"ttyAPP", sim + "ttyAPP"}, {"ttyMODEMAPP", sim + "ttyMODEMAPP"}});
+    setSerialPortSource(&ports);
+    communicationSetParam = {0, sim + "ttyAPP", "9600", 8, 0, 0, 1};
+    smsSetParam.port = sim + "ttyMODEMAPP";
+    smsSetParam.baudRate = "9600";
+    smsSetParam.dataBit = 8;
+    smsSetParam.parity = 0;
+    smsSetParam.stopBit = 1;
+    smsSetParam.numberList = {"8613912345678", "none", "none", "none", "none", "none", "none"};
+    const QImage image = inLanguage(chinese, [] {
+        SMSSet page;
+        page.show();
+        auto *combo = page.findChild<QComboBox *>("port_comboBox");
+        QImage shot = page.grab().toImage();
+        combo->showPopup();
+        QWidget *list = combo->view()->window();
+        QPainter painter(&shot);
+        painter.drawImage(page.mapFromGlobal(list->mapToGlobal(QPoint())), list->grab().toImage());
+        combo->hidePopup();
+        return shot;
+    });
+    setSerialPortSource(nullptr);
+    return image;
+}
+
 // The main window as it opens. Its workers run while it is shown, so their files go to a folder of
 // their own that goes with the render (the sample folder is set again after it).
 QImage mainWindowPreview(bool chinese)
@@ -1002,6 +1034,8 @@ const std::map<QString, std::function<QImage()>> pages = {
     {"settings-email-recipients-zh", [] { return emailPage(1, true); }},
     {"settings-sms", [] { return smsPage(false, false); }},
     {"settings-sms-zh", [] { return smsPage(true, false); }},
+    {"settings-sms-ports", [] { return smsPortList(false); }},
+    {"settings-sms-ports-zh", [] { return smsPortList(true); }},
     {"settings-sms-status", [] { return smsPage(false, true); }},
     {"settings-sms-status-zh", [] { return smsPage(true, true); }},
     {"navigation", [] { return navigationPreview(false); }},
