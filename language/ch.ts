@@ -1518,6 +1518,34 @@
             <source>Please input correct password!</source>
             <translation>请输入正确的密码！</translation>
         </message>
+        <message>
+            <source>No factory password is set.
+
+Set one with the password tool, as the user who runs this program:
+pelmarovisto-passwd --factory
+(five lower-case letters)</source>
+            <translation>尚未设置出厂密码。
+
+请以运行本程序的用户身份，用密码工具设置：
+pelmarovisto-passwd --factory
+（五个小写字母）</translation>
+        </message>
+        <message>
+            <source>No maintenance password is set.
+
+Set one with the password tool, as the user who runs this program:
+pelmarovisto-passwd --maintenance
+(six digits)</source>
+            <translation>尚未设置维护密码。
+
+请以运行本程序的用户身份，用密码工具设置：
+pelmarovisto-passwd --maintenance
+（六位数字）</translation>
+        </message>
+        <message>
+            <source>Tip</source>
+            <translation>提示</translation>
+        </message>
     </context>
     <context>
         <name>MainInfoDialog</name>

@@ -686,6 +686,8 @@ QImage aboutBox(bool chinese)
 // The password dialog after a wrong try: the red tip shows.
 QImage passwordDialog(bool chinese)
 {
+    sampleFolder();
+    setAccessPassword(accessPasswordPath(), AccessKind::Factory, "qzmex");
     return inLanguage(chinese, [] {
         LoginDialog login;
         tcp.loginMode = 1;
@@ -941,6 +943,20 @@ QImage messageBox(bool chinese, const std::function<void()> &open)
     });
 }
 
+// What the password dialog says on OK where no factory password was ever set.
+QImage noPasswordBox(bool chinese)
+{
+    QTemporaryDir folders;
+    useOwnFolders(folders);
+    const QImage image = messageBox(chinese, [] {
+        LoginDialog login;
+        tcp.loginMode = 1;
+        login.findChild<QPushButton *>("okBtn")->click();
+    });
+    sampleFolder();
+    return image;
+}
+
 // A number out of its range on a device page: the tip, and the field given back its value.
 QImage outOfRangeBox(bool chinese)
 {
@@ -986,6 +1002,8 @@ const std::map<QString, std::function<QImage()>> pages = {
     {"about-zh", [] { return aboutBox(true); }},
     {"login", [] { return passwordDialog(false); }},
     {"login-zh", [] { return passwordDialog(true); }},
+    {"login-no-password", [] { return noPasswordBox(false); }},
+    {"login-no-password-zh", [] { return noPasswordBox(true); }},
     {"event-log", [] { return historyPage<EventLogDialog>(false, writeSampleEvents); }},
     {"event-log-zh", [] { return historyPage<EventLogDialog>(true, writeSampleEvents); }},
     {"analog-history", [] { return historyPage<DataRecordDialog>(false, writeSampleAnalogDay); }},
