@@ -36,7 +36,8 @@ void PortComboBox::paintEvent(QPaintEvent *)
     // Ports of one machine or one simulator share the start of their paths and differ in the device's
     // own name at the end, so the end is the part to keep. The label is drawn one pixel in from each
     // side of the field.
-    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    const QRect field =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
     option.currentText = option.fontMetrics.elidedText(option.currentText, Qt::ElideLeft, field.width() - 2);
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
