@@ -45,13 +45,16 @@ EmailSet::EmailSet(QWidget *parent)
     ui->setupUi(this);
     initTexts();
 
+    // The address fields are wider than the others, so that an ordinary address shows whole: their
+    // tips stand right after them, still inside the grid.
+    const auto tipAfter = [](const QLineEdit *field, const QTableWidget *grid) {
+        return field->geometry().right() + 1 - grid->x();
+    };
     tips->watch(ui->server, ui->tableWidget_1, QPoint(tipX, 5));
     tips->watch(ui->port, ui->tableWidget_1, QPoint(tipX, 45));
-    tips->watch(ui->address, ui->tableWidget_1, QPoint(tipX, 80));
+    tips->watch(ui->address, ui->tableWidget_1, QPoint(tipAfter(ui->address, ui->tableWidget_1), 80));
     const QList<QLineEdit *> recipients = recipientFields();
-    // The recipients' fields are wider than the sender's, so that an ordinary address shows whole:
-    // their tips stand right after them, still inside the grid.
-    const int recipientTipX = ui->accout_1->geometry().right() + 1 - ui->tableWidget_3->x();
+    const int recipientTipX = tipAfter(ui->accout_1, ui->tableWidget_3);
     for (int row = 0; row < recipients.size(); ++row) {
         QLineEdit *field = recipients[row];
         tips->watch(field, ui->tableWidget_3, QPoint(recipientTipX, 10 + 35 * row));

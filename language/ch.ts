@@ -1534,6 +1534,34 @@
             <source>Please input correct password!</source>
             <translation>请输入正确的密码！</translation>
         </message>
+        <message>
+            <source>No factory password is set.
+
+Set one with the password tool, as the user who runs this program:
+%1
+(five lower-case letters)</source>
+            <translation>尚未设置出厂密码。
+
+请以运行本程序的用户身份，用密码工具设置：
+%1
+（五个小写字母）</translation>
+        </message>
+        <message>
+            <source>No maintenance password is set.
+
+Set one with the password tool, as the user who runs this program:
+%1
+(six digits)</source>
+            <translation>尚未设置维护密码。
+
+请以运行本程序的用户身份，用密码工具设置：
+%1
+（六位数字）</translation>
+        </message>
+        <message>
+            <source>Tip</source>
+            <translation>提示</translation>
+        </message>
     </context>
     <context>
         <name>MainInfoDialog</name>

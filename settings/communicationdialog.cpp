@@ -83,8 +83,9 @@ void CommunicationDialog::on_protocolSelectioncomboBox_currentIndexChanged(int i
         return;
     // The address stays editable for USB too: the frames inside the HID reports carry it.
     const bool serial = index == 0;
-    for (QWidget *combo : {ui->portcomboBox, ui->baudratecomboBox, ui->databitcomboBox, ui->paritybitcomboBox,
-                           ui->stopbitcomboBox})
+    const QList<QComboBox *> lineCombos = {ui->portcomboBox, ui->baudratecomboBox, ui->databitcomboBox,
+                                           ui->paritybitcomboBox, ui->stopbitcomboBox};
+    for (QComboBox *combo : lineCombos)
         combo->setEnabled(serial);
 }
 

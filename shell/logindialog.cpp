@@ -1,6 +1,8 @@
 #include "logindialog.h"
 #include "ui_logindialog.h"
 
+#include <QMessageBox>
+
 #include "core/accesspasswords.h"
 #include "comm/devicedata.h"
 
@@ -18,13 +20,44 @@ LoginDialog::~LoginDialog() = default;
 void LoginDialog::on_okBtn_clicked()
 {
     const AccessKind kind = tcp.loginMode == 1 ? AccessKind::Factory : AccessKind::Maintenance;
-    if (checkAccessPassword(accessPasswordPath(), kind, ui->passwordEdit->text())) {
+    const QString file = accessPasswordPath();
+    // The file is read at every try, so a password set with the tool while the dialog is open counts.
+    if (!hasAccessPassword(file, kind)) {
+        // No text can open the place: asking for the correct password would send the user guessing.
+        ui->passwordEdit->clear();
+        showNoPassword(kind);
+        ui->passwordEdit->setFocus();
+        return;
+    }
+    if (checkAccessPassword(file, kind, ui->passwordEdit->text())) {
         accept();
         return;
     }
     ui->tiplabel->show();
     ui->passwordEdit->clear();
     ui->passwordEdit->setFocus();
+}
+
+QString LoginDialog::passwordToolCommand(AccessKind kind)
+{
+    return kind == AccessKind::Factory ? QStringLiteral("pelmarovisto-passwd --factory")
+                                       : QStringLiteral("pelmarovisto-passwd --maintenance");
+}
+
+void LoginDialog::showNoPassword(AccessKind kind)
+{
+    const QString text = kind == AccessKind::Factory
+                             ? tr("No factory password is set.\n\n"
+                                  "Set one with the password tool, as the user who runs this program:\n"
+                                  "%1\n"
+                                  "(five lower-case letters)")
+                             : tr("No maintenance password is set.\n\n"
+                                  "Set one with the password tool, as the user who runs this program:\n"
+                                  "%1\n"
+                                  "(six digits)");
+    QMessageBox box(QMessageBox::Information, tr("Tip"), text.arg(passwordToolCommand(kind)), QMessageBox::Ok,
+                    this);
+    box.exec();
 }
 
 void LoginDialog::changeEvent(QEvent *event)

@@ -22,6 +22,7 @@
 #include "tests/support/modal.h"
 #include "core/settings.h"
 #include "email/smtp.h"
+#include "resources/fonts.h"
 #include "tests/support/smtppeer.h"
 #include "tests/support/tempfolders.h"
 
@@ -48,14 +49,28 @@ QList<QLabel *> tipsIn(QWidget &page, const char *grid)
 
 QLabel *tipAt(QWidget &page, const char *grid, int y)
 {
+    // The tips of the address fields stand right after those wider fields.
+    const bool recipients = QByteArray(grid) == "tableWidget_3";
+    const int x = recipients ? 521 : (y == 80 ? 511 : 470);
     QLabel *found = nullptr;
     for (QLabel *tip : tipsIn(page, grid)) {
-        // The recipients' tips stand right after their wider fields.
-        const int x = QByteArray(grid) == "tableWidget_3" ? 521 : 470;
         if (tip->geometry() == QRect(x, y, 200, 20))
             found = tip;
     }
     return found;
+}
+
+// Empty when the tip stands right of the field and its message ends inside the grid; else what is
+// wrong, for the failure message.
+QString tipBesideField(const QTableWidget &grid, const QLineEdit &edit, const QLabel &tip)
+{
+    const QRect editInGrid(grid.mapFrom(edit.parentWidget(), edit.pos()), edit.size());
+    if (tip.x() <= editInGrid.right())
+        return edit.objectName() + ": the tip covers the field";
+    const QRect ink = tip.fontMetrics().boundingRect(tip.text().remove(QRegularExpression("<[^>]*>")));
+    if (tip.x() + 2 + ink.width() > grid.width())
+        return edit.objectName() + ": the tip's message runs out of the grid";
+    return {};
 }
 
 QStringList rowLabels(QWidget &page, const char *grid)
@@ -204,6 +219,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(useTemporaryFolders(folders));
+        // The fonts the program draws with, so that the fields are measured as a user sees them.
+        installFontSubstitutions();
         QVERIFY(chineseCatalogue.load(":/language/ch.qm"));
         QVERIFY(server.start());
     }
@@ -707,12 +724,42 @@ private Q_SLOTS:
             emit edit->editingFinished();
             QLabel *tip = tipAt(*page, "tableWidget_3", 10 + 35 * (n - 1));
             QVERIFY(tip);
-            const QRect editInGrid(grid->mapFrom(edit->parentWidget(), edit->pos()), edit->size());
-            QVERIFY2(tip->x() > editInGrid.right(), qPrintable(edit->objectName()));
-            const QRect ink =
-                tip->fontMetrics().boundingRect(tip->text().remove(QRegularExpression("<[^>]*>")));
-            QVERIFY2(tip->x() + 2 + ink.width() <= grid->width(), qPrintable(edit->objectName()));
+            const QString misplaced = tipBesideField(*grid, *edit, *tip);
+            QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced));
         }
+    }
+
+    void senderFieldsShowOrdinaryAddresses_data() { addLanguageColumn(); }
+
+    // The sender's address and login show an ordinary address whole; the address's tip stands right
+    // of it inside the grid, whether it judges the form or finds the field empty.
+    void senderFieldsShowOrdinaryAddresses()
+    {
+        QFETCH(bool, chinese);
+        const std::unique_ptr<EmailSet> page = pageInLanguage<EmailSet>(chinese);
+        QVERIFY(page);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        for (const char *name : {"address", "account"}) {
+            QLineEdit *edit = field(*page, name);
+            QVERIFY2(editFits(*edit, "alarm.sender@example.org"), name);
+        }
+        auto *grid = child<QTableWidget>(*page, "tableWidget_1");
+        QLineEdit *address = field(*page, "address");
+        address->setText("site-manager@example");
+        emit address->editingFinished();
+        QLabel *tip = tipAt(*page, "tableWidget_1", 80);
+        QVERIFY(tip);
+        QString misplaced = tipBesideField(*grid, *address, *tip);
+        QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced));
+
+        fillServer(*page, 25, QString());
+        QTest::mouseClick(child<QPushButton>(*page, "testButton"), Qt::LeftButton);
+        tip = tipAt(*page, "tableWidget_1", 80);
+        QVERIFY(tip);
+        QCOMPARE(tip->text(), QString("<font color=red>(The content can't be empty!)</font>"));
+        misplaced = tipBesideField(*grid, *address, *tip);
+        QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced));
     }
 
     void chineseTexts()

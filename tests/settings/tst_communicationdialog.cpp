@@ -19,7 +19,9 @@
 #include "settings/communicationdialog.h"
 #include "core/folders.h"
 #include "platform/serialports.h"
+#include "resources/fonts.h"
 #include "core/settings.h"
+#include "tests/support/textfit.h"
 
 namespace {
 
@@ -108,6 +110,8 @@ private Q_SLOTS:
     {
         QVERIFY(dir.isValid());
         initDirectoriesIn(dir.path() + "/data", dir.path() + "/program");
+        // The fonts the program draws with, so that the port names are measured as a user sees them.
+        installFontSubstitutions();
     }
 
     void init()
@@ -162,6 +166,39 @@ private Q_SLOTS:
         QCOMPARE(combo->itemText(combo->count() - 1), pty);
         QCOMPARE(combo->currentText(), pty);
         QVERIFY(!itemTexts(combo).contains(dir.path() + "/absent"));
+    }
+
+    void longPortNamesToldApart_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("style");
+        // A simulator's pseudo-terminals in a deep temporary folder, and the two first ports of a
+        // four-port adapter as the system names them by id: each pair differs only near its end.
+        const QString sim = "/tmp/pelmarovisto-tests/run-20260301/pelmarovisto-sim.AbC123/";
+        const QString adapter = "/dev/serial/by-id/usb-FTDI_Quad_RS232-HS_FT4WX9QK-if0";
+        // Some styles open a combo's list as wide as its entries, others only as wide as the combo.
+        for (const char *style : {"Fusion", "Windows"}) {
+            QTest::addRow("simulator, %s", style)
+                << QStringList{sim + "ttyAPP", sim + "ttyMODEMAPP"} << style;
+            QTest::addRow("adapter, %s", style)
+                << QStringList{adapter + "0-port0", adapter + "1-port0"} << style;
+        }
+    }
+
+    // Ports named alike up to their end: the field shows the end of the chosen one, so two of them
+    // look different; its tooltip names it whole, and the open list is wide enough for every name.
+    void longPortNamesToldApart()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QString, style);
+        const auto programStyle = useStyle(style);
+        ports.list = {{"ttyS0", "/dev/ttyS0"}, {"a", names[0]}, {"b", names[1]}};
+        startWith({});
+        CommunicationDialog page;
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        const QString fault = comboShowsWholeNames(*page.findChild<QComboBox *>("portcomboBox"), 2, 3);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     // The form shows what it can of the stored settings; Connect without a change writes every

@@ -2,12 +2,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QWriteLocker>
 #include <QtTest>
+
+#include <memory>
 
 #include "shell/aboutdialog.h"
 #include "comm/devicedata.h"
@@ -243,20 +246,73 @@ private Q_SLOTS:
         QCOMPARE(dialog.result(), accepted ? int(QDialog::Accepted) : int(QDialog::Rejected));
     }
 
-    void nothingOpensWithoutAPasswordSet()
+    void noPasswordSetIsSaid_data()
     {
-        // A data location where the factory password was never set.
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("chinese");
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("otherKind"); ///< the other password's option, or empty for no file
+        QTest::newRow("factory, English") << 1 << false << "--factory" << factoryPassword << "--maintenance";
+        QTest::newRow("factory, Chinese") << 1 << true << "--factory" << factoryPassword << QString();
+        QTest::newRow("maintenance, English")
+            << 0 << false << "--maintenance" << maintenancePassword << QString();
+        QTest::newRow("maintenance, Chinese")
+            << 0 << true << "--maintenance" << maintenancePassword << "--factory";
+    }
+
+    // Where the password was never set (no password file, or one with only the other password), no
+    // text opens the place, and OK says so and how to set it instead of asking for the right one.
+    // The file is read at every try: once the tool has set the password, the same dialog takes it.
+    void noPasswordSetIsSaid()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, chinese);
+        QFETCH(QString, option);
+        QFETCH(QString, password);
+        QFETCH(QString, otherKind);
         QTemporaryDir other;
         QVERIFY(useTemporaryFolders(other));
-        QVERIFY(setPasswordWithTool(other.path() + "/data", "--maintenance", maintenancePassword));
+        const auto back = qScopeGuard([this] { useTemporaryFolders(folders); });
+        const QString data = other.path() + "/data";
+        if (!otherKind.isEmpty())
+            QVERIFY(setPasswordWithTool(data, otherKind,
+                                        otherKind == "--factory" ? factoryPassword : maintenancePassword));
+        QCOMPARE(QFile::exists(data + "/access.pw"), !otherKind.isEmpty());
+        QTranslator catalogue;
+        QVERIFY(catalogue.load(":/language/ch.qm"));
+        if (chinese)
+            QCoreApplication::installTranslator(&catalogue);
+        const auto english = qScopeGuard([&catalogue] { QCoreApplication::removeTranslator(&catalogue); });
+
         LoginDialog dialog;
-        tcp.loginMode = 1;
+        tcp.loginMode = mode;
         dialog.show();
         QSignalSpy accepts(&dialog, &QDialog::accepted);
-        for (const QString &typed : {QString(), factoryPassword, maintenancePassword, QString("abcde")})
+        auto *edit = dialog.findChild<QLineEdit *>("passwordEdit");
+        for (const QString &typed : {QString(), password, QString("abcde")}) {
+            // Outlives a failed row, whose wait for the box goes on for a while.
+            const auto said = std::make_shared<QString>();
+            whenModal<QMessageBox>([said](QMessageBox *box) {
+                *said = box->text();
+                box->button(QMessageBox::Ok)->click();
+            });
             typeAndPressOk(&dialog, typed);
+            QTRY_VERIFY_WITH_TIMEOUT(!said->isEmpty(), 30000);
+            QVERIFY2(said->contains("pelmarovisto-passwd " + option), qPrintable(*said));
+            if (chinese)
+                QVERIFY2(said->contains(QStringLiteral("尚未设置")), qPrintable(*said));
+            else
+                QVERIFY2(said->contains("No " + option.mid(2) + " password is set"), qPrintable(*said));
+            QVERIFY(!dialog.findChild<QLabel *>("tiplabel")->isVisible());
+            QVERIFY(edit->text().isEmpty());
+        }
         QCOMPARE(accepts.count(), 0);
-        QVERIFY(useTemporaryFolders(folders));
+        QVERIFY(dialog.isVisible());
+
+        QVERIFY(setPasswordWithTool(data, option, password));
+        typeAndPressOk(&dialog, password);
+        QCOMPARE(accepts.count(), 1);
     }
 
     void closeButtonCancelsADialogWhateverTheSettings_data()

@@ -22,6 +22,7 @@
 #include "sms/smsset.h"
 #include "sms/smsusers.h"
 #include "tests/support/tempfolders.h"
+#include "tests/support/textfit.h"
 
 namespace {
 
@@ -638,6 +639,42 @@ private Q_SLOTS:
         QCOMPARE(queued.at(1).number, QString("+8613912345678"));
         QCOMPARE(queued.at(2).number, QString("4420"));
         QCOMPARE(testNumber(), QString("4420"));
+    }
+
+    // The simulator's two pseudo-terminals, offered as the program offers them, differ only at their
+    // end: the field shows the end of the chosen one, so the two look different; its tooltip names
+    // it whole, and the open list is wide enough for every name.
+    void simulatorPortsToldApart_data()
+    {
+        // Some styles open a combo's list as wide as its entries, others only as wide as the combo.
+        QTest::addColumn<QString>("style");
+        QTest::newRow("Fusion") << "Fusion";
+        QTest::newRow("Windows") << "Windows";
+    }
+
+    void simulatorPortsToldApart()
+    {
+        QFETCH(QString, style);
+        const auto programStyle = useStyle(style);
+        QTemporaryDir sim(QDir::tempPath() + "/pelmarovisto-sim.XXXXXX");
+        const QStringList names{sim.filePath("ttyAPP"), sim.filePath("ttyMODEMAPP")};
+        for (const QString &name : names) {
+            QFile pty(name);
+            QVERIFY(pty.open(QIODevice::WriteOnly));
+        }
+        qputenv("PELMAROVISTO_EXTRA_PORTS", names.join(':').toLocal8Bit());
+        setSerialPortSource(nullptr);
+        const auto restore = qScopeGuard([this] {
+            qunsetenv("PELMAROVISTO_EXTRA_PORTS");
+            setSerialPortSource(&ports);
+        });
+        QVERIFY(build());
+        auto *port = child<QComboBox>("port_comboBox");
+        const int app = port->findData(names[0]);
+        const int modem = port->findData(names[1]);
+        QVERIFY(app > 0 && modem > 0);
+        const QString fault = comboShowsWholeNames(*port, app, modem);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     // The form as drawn: the tabs, the grids' labels, the first tab current.

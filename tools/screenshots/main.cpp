@@ -3,6 +3,7 @@
 //   pelmarovisto-screenshots --texts OUTDIR [PAGE...]   (the Chinese pages, and the texts they show)
 // Each page is a function in the table at the end; add one there to show a new window.
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -568,6 +569,37 @@ QImage smsPage(bool chinese, bool statusTab)
     return image;
 }
 
+// The SMS page with a simulator's two pseudo-terminals offered, the modem's chosen and the port list
+// open over the page as it opens there.
+QImage smsPortList(bool chinese)
+{
+    const QString sim = "/tmp/pelmarovisto-sim.AbC123/";
+    const ListedPorts ports(
+        {{"ttyS0", "/dev/ttyS0"}, {"ttyAPP", sim + "ttyAPP"}, {"ttyMODEMAPP", sim + "ttyMODEMAPP"}});
+    setSerialPortSource(&ports);
+    communicationSetParam = {0, sim + "ttyAPP", "9600", 8, 0, 0, 1};
+    smsSetParam.port = sim + "ttyMODEMAPP";
+    smsSetParam.baudRate = "9600";
+    smsSetParam.dataBit = 8;
+    smsSetParam.parity = 0;
+    smsSetParam.stopBit = 1;
+    smsSetParam.numberList = {"8613912345678", "none", "none", "none", "none", "none", "none"};
+    const QImage image = inLanguage(chinese, [] {
+        SMSSet page;
+        page.show();
+        auto *combo = page.findChild<QComboBox *>("port_comboBox");
+        QImage shot = page.grab().toImage();
+        combo->showPopup();
+        QWidget *list = combo->view()->window();
+        QPainter painter(&shot);
+        painter.drawImage(page.mapFromGlobal(list->mapToGlobal(QPoint())), list->grab().toImage());
+        combo->hidePopup();
+        return shot;
+    });
+    setSerialPortSource(nullptr);
+    return image;
+}
+
 // The main window as it opens. Its workers run while it is shown, so their files go to a folder of
 // their own that goes with the render (the sample folder is set again after it).
 QImage mainWindowPreview(bool chinese)
@@ -678,6 +710,8 @@ QImage aboutBox(bool chinese)
 // The password dialog after a wrong try: the red tip shows.
 QImage passwordDialog(bool chinese)
 {
+    sampleFolder();
+    setAccessPassword(accessPasswordPath(), AccessKind::Factory, "qzmex");
     return inLanguage(chinese, [] {
         LoginDialog login;
         login.show();
@@ -922,9 +956,9 @@ QImage emailPage(int tab, bool chinese)
     EmailSettings e;
     e.emailServer = "smtp.example.com";
     e.emailPort = 465;
-    e.senderAddress = "station@example.com";
+    e.senderAddress = "alarm.sender@example.org";
     e.passwordAuthFlag = true;
-    e.senderAccount = "station@example.com";
+    e.senderAccount = "alarm.sender@example.org";
     e.senderPassword = "secret";
     e.sslFlag = true;
     e.sendDayReportFlag = true;
@@ -1029,6 +1063,23 @@ void exportHistory(void (*writeSampleFile)(), void (Page::*load)(const QDate &) 
     page.template findChild<QPushButton *>("exportButton")->click();
 }
 
+// What the password dialog says on OK where no factory password was ever set.
+QImage noPasswordBox(bool chinese)
+{
+    QTemporaryDir folders;
+    useOwnFolders(folders);
+    // The command it names is typed as it stands, in any language.
+    if (chineseTexts)
+        chineseTexts->addValues({LoginDialog::passwordToolCommand(AccessKind::Factory)});
+    const QImage image = messageBox(chinese, [] {
+        LoginDialog login;
+        tcp.loginMode = 1;
+        login.findChild<QPushButton *>("okBtn")->click();
+    });
+    sampleFolder();
+    return image;
+}
+
 // A number out of its range on a device page: the tip, and the field given back its value.
 QImage outOfRangeBox(bool chinese)
 {
@@ -1074,6 +1125,8 @@ const std::map<QString, std::function<QImage()>> pages = {
     {"about-zh", [] { return aboutBox(true); }},
     {"login", [] { return passwordDialog(false); }},
     {"login-zh", [] { return passwordDialog(true); }},
+    {"login-no-password", [] { return noPasswordBox(false); }},
+    {"login-no-password-zh", [] { return noPasswordBox(true); }},
     {"event-log", [] { return historyPage<EventLogDialog>(false, writeSampleEvents); }},
     {"event-log-zh", [] { return historyPage<EventLogDialog>(true, writeSampleEvents); }},
     {"analog-history", [] { return historyPage<DataRecordDialog>(false, writeSampleAnalogDay); }},
@@ -1124,6 +1177,8 @@ const std::map<QString, std::function<QImage()>> pages = {
     {"settings-email-tips-zh", [] { return emailTipsPage(true); }},
     {"settings-sms", [] { return smsPage(false, false); }},
     {"settings-sms-zh", [] { return smsPage(true, false); }},
+    {"settings-sms-ports", [] { return smsPortList(false); }},
+    {"settings-sms-ports-zh", [] { return smsPortList(true); }},
     {"settings-sms-status", [] { return smsPage(false, true); }},
     {"settings-sms-status-zh", [] { return smsPage(true, true); }},
     {"navigation", [] { return navigationPreview(false); }},
