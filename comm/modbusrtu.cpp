@@ -4,13 +4,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <poll.h>
-#include <unistd.h>
 
 #include <modbus.h>
 
 #include "core/crc16.h"
 #include "core/stopflag.h"
+#include "platform/serialports.h"
 
 namespace {
 
@@ -221,20 +220,14 @@ int LibmodbusRtu::receiveReply(uint8_t *reply)
             errno = ETIMEDOUT;
             return -1;
         }
-        pollfd readable{line, POLLIN, 0};
-        const int ready = ::poll(&readable, 1, int(stop ? std::min<qint64>(left, stopSliceMs) : left));
-        if (ready == 0 || (ready == -1 && errno == EINTR))
+        const qint64 got = readSerialLine(line, reply + received, length - received,
+                                          int(stop ? std::min<qint64>(left, stopSliceMs) : left));
+        if (got == 0)
             continue;
-        if (ready == -1)
-            return -1;
-        // Readable and nothing to read: the line has gone (end of file or its error), as the
-        // library takes it.
-        const ssize_t got = ::read(line, reply + received, size_t(length - received));
-        if (got == -1 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            if (got == 0)
-                errno = ECONNRESET;
+        if (got == -1) {
+            // Where the line cannot be waited on, the library reads the reply with its own time-outs.
+            if (errno == ENOSYS && received == 0)
+                return modbus_receive_confirmation(modbusContext, reply);
             return -1;
         }
         received += int(got);

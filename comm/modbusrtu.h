@@ -81,6 +81,8 @@ private:
     /// Reads one reply frame into `reply` (room for MODBUS_RTU_MAX_ADU_LENGTH bytes) and checks its
     /// CRC. Its length, or -1 with errno set: ETIMEDOUT, ECANCELED when the stop came first,
     /// EMBBADCRC, EMBBADDATA for a frame longer than the protocol allows, or the line's own error.
+    /// Where the system's serial lines cannot be waited on (Windows), the library reads the reply,
+    /// and a stop is seen only after its time-outs.
     int receiveReply(uint8_t *reply);
 
     const StopFlag *stop;

@@ -53,3 +53,10 @@ QString serialDevicePath(const QString &name);
 /// away (an adapter unplugged, the other side of a pseudo-terminal closed). The serial port class
 /// reports such a line at best as a read error, or not at all.
 bool serialLineHungUp(qintptr handle);
+
+/// Reads what the serial line open on the descriptor `handle` has, at most `size` bytes, after waiting
+/// up to `waitMs` for the first of them. Returns how many were read; 0 when none came within the wait
+/// (or a signal cut it short); -1 on an error, with errno set: ECONNRESET when the line has gone away,
+/// ENOSYS where serial lines are not descriptors that can be waited on (Windows), so that the caller
+/// reads through its own library there.
+qint64 readSerialLine(qintptr handle, void *buffer, qint64 size, int waitMs);

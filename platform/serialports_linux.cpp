@@ -5,7 +5,10 @@
 
 #include <algorithm>
 
+#include <cerrno>
+
 #include <poll.h>
+#include <unistd.h>
 
 namespace {
 
@@ -56,4 +59,23 @@ bool serialLineHungUp(qintptr handle)
         return false;
     pollfd line = {int(handle), 0, 0};
     return ::poll(&line, 1, 0) == 1 && (line.revents & (POLLHUP | POLLERR | POLLNVAL));
+}
+
+qint64 readSerialLine(qintptr handle, void *buffer, qint64 size, int waitMs)
+{
+    pollfd line = {int(handle), POLLIN, 0};
+    const int ready = ::poll(&line, 1, waitMs);
+    if (ready == 0 || (ready == -1 && errno == EINTR))
+        return 0;
+    if (ready == -1)
+        return -1;
+    const ssize_t got = ::read(int(handle), buffer, size_t(size));
+    if (got == -1 && (errno == EINTR || errno == EAGAIN))
+        return 0;
+    // Readable and nothing to read: the line has gone (its end of file or its error).
+    if (got == 0) {
+        errno = ECONNRESET;
+        return -1;
+    }
+    return got;
 }

@@ -1,5 +1,7 @@
 #include "platform/serialports.h"
 
+#include <cerrno>
+
 #include <windows.h>
 
 namespace {
@@ -62,4 +64,11 @@ bool serialLineHungUp(qintptr)
 {
     // A port whose device went away fails its writes with a resource error, which the caller sees.
     return false;
+}
+
+qint64 readSerialLine(qintptr, void *, qint64, int)
+{
+    // A serial line here is a handle of the system's own, not a descriptor to wait on.
+    errno = ENOSYS;
+    return -1;
 }
