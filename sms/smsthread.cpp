@@ -98,8 +98,7 @@ void SMSThread::run()
 bool SMSThread::runPass()
 {
     // Rows kept from failed log writes go in once a pass, whether or not the modem can be used.
-    if (smsLog.kept() > 0)
-        smsLog.writeKept();
+    smsLog.writeKept();
     const ModemLineSettings line = modemLineSnapshot();
     if (line != cached || state == 0 || state == 1) {
         const bool opened = modem.openModemPort(line);
@@ -283,8 +282,7 @@ void SMSThread::noteDropped(const QList<EventItem> &items)
 {
     if (items.isEmpty() || !modemConfigured())
         return;
-    const bool first = droppedEvents == 0;
-    droppedEvents += items.size();
+    const bool first = droppedIds.isEmpty();
     for (const EventItem &item : items) {
         const auto seen = std::find_if(droppedIds.begin(), droppedIds.end(),
                                        [&item](const QPair<int, int> &id) { return id.first == item.id; });
@@ -312,11 +310,13 @@ QString SMSThread::droppedIdsText() const
 
 QString SMSThread::takeDroppedSummary()
 {
-    if (droppedEvents == 0)
+    if (droppedIds.isEmpty())
         return {};
+    qsizetype dropped = 0;
+    for (const QPair<int, int> &id : droppedIds)
+        dropped += id.second;
     const QString summary = QStringLiteral("%1 were dropped unsent while it could not be used (%2)")
-                                .arg(eventsText(droppedEvents), droppedIdsText());
-    droppedEvents = 0;
+                                .arg(eventsText(dropped), droppedIdsText());
     droppedIds.clear();
     return summary;
 }

@@ -108,10 +108,9 @@ private:
         Unusable,   ///< its port cannot be opened, or its line went away
     };
     Told told = Told::Nothing;
-    // The events dropped unsent since the modem became unusable, and their ids with how often each
+    // The ids of the events dropped unsent since the modem became unusable, with how often each
     // came, in the order of their first drop (ids are few, so this stays small however long that
     // lasts).
-    qsizetype droppedEvents = 0;
     QList<QPair<int, int>> droppedIds;
     QTimer *readTimer;
     std::atomic<bool> timeoutFlag{false};

@@ -492,7 +492,8 @@ QImage programSettingsPage(bool chinese)
     return pagePreview<PublicParamDialog>(chinese);
 }
 
-// A fixed list of serial ports, so the pictures do not depend on the machine.
+// A fixed list of serial ports, so the pictures do not depend on the machine: the port list of every
+// page while it lives.
 class ListedPorts : public SerialPortSource
 {
 public:
@@ -503,7 +504,11 @@ public:
             if (chineseTexts)
                 chineseTexts->addValues({port.key, port.value});
         }
+        setSerialPortSource(this);
     }
+    ~ListedPorts() override { setSerialPortSource(nullptr); }
+    ListedPorts(const ListedPorts &) = delete;
+    ListedPorts &operator=(const ListedPorts &) = delete;
     bool entries(QList<SerialCommEntry> *entries) const override
     {
         *entries = ports;
@@ -514,17 +519,17 @@ private:
     QList<SerialCommEntry> ports;
 };
 
+// The serial ports of a machine with one built-in port and one adapter.
+const QList<SerialCommEntry> machinePorts = {{"ttyS0", "/dev/ttyS0"}, {"ttyUSB0", "/dev/ttyUSB0"}};
+
 // The link page with two adapters and a simulator's pseudo-terminal, the last one chosen.
 QImage communicationPage()
 {
     const ListedPorts ports(
         {{"ttyS0", "/dev/ttyS0"}, {"ttyUSB0", "/dev/ttyUSB0"}, {"ttyAPP", "/tmp/sim/ttyAPP"}});
-    setSerialPortSource(&ports);
     communicationSetParam = {0, "/tmp/sim/ttyAPP", "9600", 8, 2, 0, 1};
     CommunicationDialog page;
-    const QImage image = page.grab().toImage();
-    setSerialPortSource(nullptr);
-    return image;
+    return page.grab().toImage();
 }
 
 // The SMS page on a site whose modem was set on the inverter's port (the clash text shows), with
@@ -532,8 +537,7 @@ QImage communicationPage()
 // number; or its status tab with a ready module.
 QImage smsPage(bool chinese, bool statusTab)
 {
-    const ListedPorts ports({{"ttyS0", "/dev/ttyS0"}, {"ttyUSB0", "/dev/ttyUSB0"}});
-    setSerialPortSource(&ports);
+    const ListedPorts ports(machinePorts);
     communicationSetParam = {0, "/dev/ttyS0", "9600", 8, 0, 0, 1};
     smsSetParam.port = "/dev/ttyS0";
     smsSetParam.baudRate = "9600";
@@ -564,7 +568,6 @@ QImage smsPage(bool chinese, bool statusTab)
         }
         return page.grab().toImage();
     });
-    setSerialPortSource(nullptr);
     smsSetParam.modemState = 0;
     return image;
 }
@@ -576,7 +579,6 @@ QImage smsPortList(bool chinese)
     const QString sim = "/tmp/pelmarovisto-sim.AbC123/";
     const ListedPorts ports(
         {{"ttyS0", "/dev/ttyS0"}, {"ttyAPP", sim + "ttyAPP"}, {"ttyMODEMAPP", sim + "ttyMODEMAPP"}});
-    setSerialPortSource(&ports);
     communicationSetParam = {0, sim + "ttyAPP", "9600", 8, 0, 0, 1};
     smsSetParam.port = sim + "ttyMODEMAPP";
     smsSetParam.baudRate = "9600";
@@ -596,7 +598,6 @@ QImage smsPortList(bool chinese)
         combo->hidePopup();
         return shot;
     });
-    setSerialPortSource(nullptr);
     return image;
 }
 
@@ -623,8 +624,7 @@ QImage navigationPreview(bool chinese)
     QTemporaryDir folders;
     useOwnFolders(folders);
     // The link page among them lists the same ports on every machine.
-    const ListedPorts ports({{"ttyS0", "/dev/ttyS0"}, {"ttyUSB0", "/dev/ttyUSB0"}});
-    setSerialPortSource(&ports);
+    const ListedPorts ports(machinePorts);
     const QImage image = inLanguage(chinese, [] {
         // The device group's first page asks for the maintenance password: declined, it stays locked.
         QTimer decline;
@@ -647,7 +647,6 @@ QImage navigationPreview(bool chinese)
         }
         return sheet;
     });
-    setSerialPortSource(nullptr);
     sampleFolder();
     return image;
 }
@@ -914,8 +913,7 @@ QImage pageInMainWindow(bool chinese, int group, int entry)
     setAccessPassword(accessPasswordPath(), AccessKind::Maintenance, password);
     fillDeviceParameters();
     // The link page among them lists the same ports on every machine.
-    const ListedPorts ports({{"ttyS0", "/dev/ttyS0"}, {"ttyUSB0", "/dev/ttyUSB0"}});
-    setSerialPortSource(&ports);
+    const ListedPorts ports(machinePorts);
     const QImage image = inLanguage(chinese, [group, entry, password] {
         QTimer answer;
         QObject::connect(&answer, &QTimer::timeout, [password] {
@@ -933,7 +931,6 @@ QImage pageInMainWindow(bool chinese, int group, int entry)
         QCoreApplication::processEvents();
         return window.grab().toImage();
     });
-    setSerialPortSource(nullptr);
     sampleFolder();
     return image;
 }
