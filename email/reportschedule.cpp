@@ -89,12 +89,17 @@ QDateTime ReportSchedule::take(const QString &setting, const QDateTime &previous
     if (!minute.isValid() || minute == handled || minute.addSecs(60) <= previous)
         return {};
     handled = minute;
-    // Periods are reported forward only: one at or before the last period reported comes round
-    // again only with the clock set back, and the clock had gone by it already.
+    // A period reported already comes round again only with the clock set back. Any other period
+    // goes, an earlier one included: a clock that ran ahead, sent the report of a day to come and
+    // was then corrected must not silence the reports until it gets to that day again.
     const QDate date = minute.date();
     const QDate first = period == Day ? date : QDate(date.year(), period == Month ? date.month() : 1, 1);
-    if (!on || (reported.isValid() && first <= reported))
+    if (!on || reported.contains(first))
         return {};
-    reported = first;
+    // A clock set back returns to the periods reported lately; the one reported longest ago is the
+    // one it is least likely to reach.
+    if (reported.size() >= periodsRemembered)
+        reported.removeFirst();
+    reported.append(first);
     return minute;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 /// When a generation report of one kind is due. A report time names one minute of every day, month or
@@ -9,11 +10,15 @@
 /// therefore still sends the report when it comes back, and a report time that a month or a year does
 /// not have (day 31, 29 February) simply passes that period by. A time the local clock skips (the hour
 /// lost when summer time begins) stands for the first moment after the skip, so that period is still
-/// reported. Each period is reported once: after a report has gone, neither its period nor an earlier
-/// one is due again, so a clock set back repeats no report.
+/// reported. Each period is reported once: a clock set back repeats no report. A period that was not
+/// reported still goes when the clock comes to it, so a clock that ran ahead and was corrected goes
+/// on reporting from the corrected day.
 class ReportSchedule
 {
 public:
+    /// How many of the latest periods reported are remembered; the oldest is forgotten first.
+    static constexpr int periodsRemembered = 400;
+
     enum Period {
         Day,   ///< setting "hh:mm"
         Month, ///< setting "dd hh:mm"
@@ -33,8 +38,8 @@ public:
     QDateTime latestTime(const QString &setting, const QDateTime &now) const;
 
     /// The minute whose report is to be sent at a check made at `now` whose previous check was made
-    /// at `previous`; invalid when none is due, when its period or a later one was reported already,
-    /// or when the report's switch is off (`on` false). The report covers the day, month or year of
+    /// at `previous`; invalid when none is due, when its period was reported already, or when the
+    /// report's switch is off (`on` false). The report covers the day, month or year of
     /// that minute, not of `now`: a report sent late may go out in the next period. A minute once
     /// due is never due again, whatever the switch; a period whose report the switch held back is
     /// not counted as reported, so a time set later in it still sends it.
@@ -43,6 +48,6 @@ public:
 private:
     Period period;
     QDateTime handled;
-    /// The first day of the latest period reported; invalid before the first report.
-    QDate reported;
+    /// The first day of each period reported, the latest last.
+    QList<QDate> reported;
 };

@@ -49,6 +49,13 @@ bool opensWithRefusal(const QByteArray &line, bool whole)
     return line.size() == 3 || line.at(3) == ' ' || line.at(3) == '-';
 }
 
+// A server may say at any time that it is shutting down and closes the connection (421). Such a line
+// answers no command.
+bool isClosingNotice(const QByteArray &line)
+{
+    return line.startsWith("421") && (line.size() == 3 || line.at(3) == ' ' || line.at(3) == '-');
+}
+
 // The next slice of a wait: short enough for the stop flag to be looked at, never past the deadline.
 int slice(const QDeadlineTimer &deadline)
 {
@@ -308,8 +315,9 @@ bool Smtp::PutSendLine()
     // sendLine's line end completes the end-of-data line "\r\n.\r\n".
     if (!command(message + QStringLiteral("\r\n."), "250", "message"))
         return false;
-    // A refusal behind the "250" may be the message's own answer, the "250" a repeat.
-    if (!discardInput("QUIT"))
+    // A refusal behind the "250" may be the message's own answer, the "250" a repeat; a server
+    // shutting down there has the mail all the same.
+    if (!discardInput("QUIT", true))
         return false;
     sendLine(QStringLiteral("QUIT"));
     return true;
@@ -354,7 +362,7 @@ QString Smtp::sendLine(const QString &line)
     return readReply(QDeadlineTimer(limits.replyMs));
 }
 
-bool Smtp::discardInput(const char *what)
+bool Smtp::discardInput(const char *what, bool messageTaken)
 {
     // Each command is judged on the reply that follows it. Whatever came after the last reply (a
     // server that answered once twice, a late line) would otherwise be read as the answer to the
@@ -369,11 +377,16 @@ bool Smtp::discardInput(const char *what)
     qint64 discarded = 0;
     QByteArray line; // the line being looked at; only its start matters, and the warning's text
     QByteArray refusal;
+    QByteArray closing; ///< a shutdown notice behind the message's acceptance
     auto look = [&](bool whole) {
         while (line.endsWith('\r'))
             line.chop(1);
-        if (refusal.isEmpty() && opensWithRefusal(line, whole))
+        if (messageTaken && isClosingNotice(line)) {
+            if (closing.isEmpty())
+                closing = line;
+        } else if (refusal.isEmpty() && opensWithRefusal(line, whole)) {
             refusal = line;
+        }
         line.clear();
     };
     const QDeadlineTimer deadline(limits.replyMs);
@@ -403,7 +416,11 @@ bool Smtp::discardInput(const char *what)
                      qPrintable(host), qPrintable(QString::fromUtf8(refusal)), what);
         return false;
     }
-    if (discarded > 0)
+    if (!closing.isEmpty())
+        qWarning("smtp: %s announced it is closing behind the message's acceptance: \"%s\"; the mail "
+                 "counts as sent",
+                 qPrintable(host), qPrintable(QString::fromUtf8(closing)));
+    else if (discarded > 0)
         qInfo("smtp: %s sent %lld bytes beyond its reply; discarded before %s", qPrintable(host), discarded,
               what);
     return true;

@@ -148,7 +148,9 @@ private:
     /// Drops every byte received and not yet read, without waiting for more, before the step `what`.
     /// False, with a warning, when they hold a refusal (a line with a 4xx or 5xx code): the replies
     /// are then out of step, and the one taken as the last command's answer may not have been it.
-    bool discardInput(const char *what);
+    /// With `messageTaken` (the message's "250" read), a 421 is the server shutting down after it
+    /// took the mail: true, with a warning that quotes it.
+    bool discardInput(const char *what, bool messageTaken = false);
     /// Reads a whole reply: every line up to the one that has a blank (or nothing) after its code.
     QString readReply(QDeadlineTimer deadline);
     /// Drops what no command has read (see discardInput()), sends one command and checks that the

@@ -252,19 +252,42 @@ private Q_SLOTS:
             << month << "29 23:59"
             << QStringList{"2028-02-29 23:58:59", "2028-03-01 00:00:40 due 2028-02-29 23:59"};
         // The clock set back a day and half a minute just after the report: neither the day before
-        // (an earlier period) nor the same day again.
+        // nor the same day goes again, both having been reported.
         QTest::newRow("clock set back a day: no period again")
             << day << "12:00"
-            << QStringList{"2026-12-13 11:59:59", "2026-12-13 12:00:00 due", "2026-12-12 11:59:30",
-                           "2026-12-12 12:00:00", "2026-12-13 12:00:00",     "2026-12-14 12:00:00 due"};
+            << QStringList{"2026-12-12 11:59:59",     "2026-12-12 12:00:00 due", "2026-12-13 11:59:59",
+                           "2026-12-13 12:00:00 due", "2026-12-12 11:59:30",     "2026-12-12 12:00:00",
+                           "2026-12-13 12:00:00",     "2026-12-14 12:00:00 due"};
         QTest::newRow("month: clock set back a month: no period again")
             << month << "13 12:00"
-            << QStringList{"2026-12-13 11:59:59", "2026-12-13 12:00:00 due", "2026-11-13 11:59:30",
-                           "2026-11-13 12:00:00", "2026-12-13 12:00:00",     "2027-01-13 12:00:00 due"};
+            << QStringList{"2026-11-13 11:59:59",     "2026-11-13 12:00:00 due", "2026-12-13 11:59:59",
+                           "2026-12-13 12:00:00 due", "2026-11-13 11:59:30",     "2026-11-13 12:00:00",
+                           "2026-12-13 12:00:00",     "2027-01-13 12:00:00 due"};
         QTest::newRow("year: clock set back a year: no period again")
             << year << "12-13 12:00"
-            << QStringList{"2026-12-13 11:59:59", "2026-12-13 12:00:00 due", "2025-12-13 11:59:30",
-                           "2025-12-13 12:00:00", "2026-12-13 12:00:00",     "2027-12-13 12:00:00 due"};
+            << QStringList{"2025-12-13 11:59:59",     "2025-12-13 12:00:00 due", "2026-12-13 11:59:59",
+                           "2026-12-13 12:00:00 due", "2025-12-13 11:59:30",     "2025-12-13 12:00:00",
+                           "2026-12-13 12:00:00",     "2027-12-13 12:00:00 due"};
+        // Only a period that was reported is held back: a clock that ran ahead and was corrected
+        // reports the periods it comes to, yet not the one it reported while ahead.
+        QTest::newRow("clock set back to a day not reported: that day goes")
+            << day << "12:00"
+            << QStringList{"2026-12-13 11:59:59", "2026-12-13 12:00:00 due", "2026-12-12 11:59:30",
+                           "2026-12-12 12:00:00 due", "2026-12-13 12:00:00"};
+        QTest::newRow("clock ahead a year, corrected")
+            << day << "12:00"
+            << QStringList{"2027-06-02 11:59:59",     "2027-06-02 12:00:00 due", "2026-06-03 11:59:00",
+                           "2026-06-03 12:00:00 due", "2026-06-04 12:00:00 due", "2027-06-02 12:30:00",
+                           "2027-06-03 12:00:00 due"};
+        QTest::newRow("month: clock ahead a year, corrected")
+            << month << "02 12:00"
+            << QStringList{"2027-06-02 11:59:59",     "2027-06-02 12:00:00 due", "2026-06-03 11:59:00",
+                           "2026-07-02 12:00:00 due", "2027-06-02 12:30:00",     "2027-07-02 12:00:00 due"};
+        QTest::newRow("year: clock ahead two years, corrected")
+            << year << "06-02 12:00"
+            << QStringList{"2028-06-02 11:59:59",     "2028-06-02 12:00:00 due", "2026-06-01 11:59:00",
+                           "2026-06-02 12:00:00 due", "2027-06-02 12:00:00 due", "2028-06-02 12:30:00",
+                           "2029-06-02 12:00:00 due"};
         // 2026-03-29 02:00 to 03:00 does not exist in the tests' zone: the first check after the
         // skip sends the report of that day, month and year.
         QTest::newRow("a time the clock skips goes after the skip")
@@ -351,6 +374,28 @@ private Q_SLOTS:
                  at("2026-12-13 18:00:00"));
     }
 
+    // The record of reported periods is bounded: once full, the period reported longest ago is
+    // forgotten, and a clock set back to it reports it again; the latest ones are still held back.
+    void reportedPeriodsAreBounded()
+    {
+        ReportSchedule schedule(ReportSchedule::Day);
+        const QDate first(2026, 1, 1);
+        // Each check is a pass just before the report's minute and one in it, as after a clock step.
+        auto take = [&](const QDate &day) {
+            return schedule.take("12:00", QDateTime(day, QTime(11, 59, 59)), QDateTime(day, QTime(12, 0)),
+                                 true);
+        };
+        for (int n = 0; n < ReportSchedule::periodsRemembered; ++n)
+            QVERIFY(take(first.addDays(n)).isValid());
+        // Full: every day so far is held back.
+        QVERIFY(!take(first).isValid());
+        const QDate next = first.addDays(ReportSchedule::periodsRemembered);
+        QVERIFY(take(next).isValid());
+        for (const QDate &day : {first.addDays(1), next.addDays(-1), next})
+            QVERIFY2(!take(day).isValid(), qPrintable(day.toString(Qt::ISODate)));
+        QCOMPARE(take(first), QDateTime(first, QTime(12, 0)));
+    }
+
     void reportsAcrossClockSteps_data()
     {
         QTest::addColumn<QStringList>("settings"); ///< day, month, year; all three switched on
@@ -359,7 +404,8 @@ private Q_SLOTS:
         QTest::newRow("set back a day and half a minute just after the reports")
             << QStringList{"12:00", "13 12:00", "12-13 12:00"}
             << QStringList{
-                   "2026-12-13 11:59:00",
+                   "2026-12-12 11:59:00",
+                   "2026-12-12 12:00:00 DayReport20261212.csv",
                    "2026-12-13 11:59:59",
                    "2026-12-13 12:00:00 DayReport20261213.csv MonthReport202612.csv YearReport2026.csv",
                    "2026-12-12 11:59:30",
@@ -372,6 +418,19 @@ private Q_SLOTS:
                    "2026-03-29 01:59:00", "2026-03-29 01:59:59",
                    "2026-03-29 03:00:00 DayReport20260329.csv MonthReport202603.csv YearReport2026.csv",
                    "2026-03-29 03:30:00", "2026-03-30 02:30:00 DayReport20260330.csv"};
+        // A clock run ahead a year and corrected: the reports go on from the corrected day, and the
+        // periods reported while it was ahead are not sent again when it gets there once more.
+        QTest::newRow("run ahead a year, then corrected")
+            << QStringList{"12:00", "02 12:00", "06-02 12:00"}
+            << QStringList{
+                   "2027-06-02 11:59:00",
+                   "2027-06-02 12:00:00 DayReport20270602.csv MonthReport202706.csv YearReport2027.csv",
+                   "2026-06-03 11:59:00",
+                   "2026-06-03 12:00:00 DayReport20260603.csv",
+                   "2026-06-04 12:00:00 DayReport20260604.csv",
+                   "2026-07-02 12:00:00 DayReport20260702.csv MonthReport202607.csv",
+                   "2027-06-02 12:30:00",
+                   "2027-06-03 12:00:00 DayReport20270603.csv"};
     }
 
     // The worker on a clock that is set back or skips an hour: each period's report goes once, and

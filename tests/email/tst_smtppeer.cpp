@@ -448,6 +448,28 @@ private Q_SLOTS:
         QTest::newRow("a refusal behind the message's acceptance")
             << "refusalaftermessage" << 10000 << 5000 << "error" << whole.mid(0, whole.size() - 1)
             << QStringList() << "\"554 5.7.1 message refused\"";
+        // A server may announce at any time that it shuts down (421). Behind the message's acceptance
+        // the mail has been taken: it counts as sent, with a warning that quotes the notice, whether
+        // the connection stays open or is closed before QUIT. A refusal behind the notice still ends
+        // the mail, and so does the notice behind an earlier reply, before the message was taken.
+        const QString shutdown = QStringLiteral("\"421 4.3.2 Service shutting down\"");
+        const QStringList beforeQuit = whole.mid(0, whole.size() - 1);
+        QTest::newRow("a 421 behind the message's acceptance")
+            << "shutdownaftermessage" << 10000 << 5000 << "success" << whole << QStringList() << shutdown;
+        QTest::newRow("a 421 behind the message's acceptance, then closed")
+            << "shutdownaftermessage-close" << 10000 << 5000 << "success" << beforeQuit << QStringList()
+            << shutdown;
+        QTest::newRow("a 421 300 ms after the message's acceptance, then closed")
+            << "lateshutdownaftermessage-close" << 10000 << 5000 << "success" << beforeQuit << QStringList()
+            << QString();
+        QTest::newRow("closed after the message's acceptance")
+            << "aftermessage-close" << 10000 << 5000 << "success" << beforeQuit << QStringList() << QString();
+        QTest::newRow("a 421 and a refusal behind the message's acceptance")
+            << "shutdownrefusalaftermessage" << 10000 << 5000 << "error" << beforeQuit << QStringList()
+            << "\"554 5.7.1 message refused\" came after the reply read, before QUIT";
+        QTest::newRow("a 421 behind the sender's acceptance")
+            << "shutdownaftermail" << 10000 << 5000 << "error" << envelope << QStringList()
+            << shutdown + " came after the reply read, before RCPT TO";
         // A line no command asked for: one mail, or a failure that says why, never a silent one.
         QTest::newRow("a stray line after the EHLO reply")
             << "strayafterehlo" << 10000 << 5000 << "success" << whole << QStringList() << QString();
@@ -484,7 +506,9 @@ private Q_SLOTS:
             smtp.sendMail({"one@example.com", "two@example.net", "three@example.org"}, "s", "body");
         });
         QCOMPARE(outcome.result(), result);
-        QCOMPARE(outcome.emitted.size(), result == "success" ? 2 : 1);
+        // A server that closes the connection first may leave no socket for QUIT to go out on.
+        if (!scenario.endsWith(QLatin1String("-close")) || outcome.emitted.size() != 1)
+            QCOMPARE(outcome.emitted.size(), result == "success" ? 2 : 1);
         if (greetingMs < 1000 || replyMs < 1000)
             QVERIFY(elapsed.elapsed() >= qMin(greetingMs, replyMs) - 5);
         QVERIFY(!scripted.waitForLine(QStringLiteral("closed")).isEmpty());
@@ -496,6 +520,9 @@ private Q_SLOTS:
         if (result == "error")
             QVERIFY(!warnedHere.isEmpty());
         QVERIFY2(warnedHere.contains(warning), qPrintable(warnedHere));
+        // A mail that went warns only with a reason to give, and once.
+        if (result == "success")
+            QCOMPARE(warnings().size() - warningsBefore, warning.isEmpty() ? 0 : 1);
     }
 
     // The stop flag, set from another thread, ends a send in whichever wait it is, closes the

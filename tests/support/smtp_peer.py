@@ -159,7 +159,9 @@ def serve(folder):
 
 
 # Scripted replies. Each entry is a list of chunks sent in turn; a number pauses that many seconds,
-# so a reply can arrive in pieces. None means no answer at all.
+# so a reply can arrive in pieces; CLOSE ends the connection there (those scenarios' names end in
+# "-close"). None means no answer at all.
+CLOSE = object()
 DEFAULT = {
     "greeting": ["220 scripted ready\r\n"],
     "ehlo": ["250-scripted\r\n250 AUTH LOGIN\r\n"],
@@ -174,6 +176,7 @@ DEFAULT = {
 }
 
 REJECTED = "550 5.1.1 <one@example.com>: Recipient address rejected\r\n"
+SHUTDOWN = "421 4.3.2 Service shutting down\r\n"
 
 SCENARIOS = {
     "plain": {},
@@ -210,6 +213,17 @@ SCENARIOS = {
                                   % base64.b64encode(USER.encode()).decode()]},
     # A refusal behind the message's acceptance: which of the two answers the message is unknown.
     "refusalaftermessage": {"message": ["250 queued\r\n554 5.7.1 message refused\r\n"]},
+    # A server shutting down behind the message's acceptance (a 421 may come at any time): in the
+    # same write, the connection left open or closed; 300 ms later, then closed; with a refusal
+    # behind it; and the acceptance alone, the connection closed before QUIT.
+    "shutdownaftermessage": {"message": ["250 2.0.0 Ok: queued\r\n" + SHUTDOWN]},
+    "shutdownaftermessage-close": {"message": ["250 2.0.0 Ok: queued\r\n" + SHUTDOWN, CLOSE]},
+    "lateshutdownaftermessage-close": {"message": ["250 2.0.0 Ok: queued\r\n", 0.3, SHUTDOWN, CLOSE]},
+    "shutdownrefusalaftermessage": {"message": ["250 2.0.0 Ok: queued\r\n" + SHUTDOWN
+                                                + "554 5.7.1 message refused\r\n"]},
+    "aftermessage-close": {"message": ["250 2.0.0 Ok: queued\r\n", CLOSE]},
+    # The same notice behind the sender's acceptance: the mail has not been taken.
+    "shutdownaftermail": {"mail": ["250 sender ok\r\n" + SHUTDOWN]},
     # A line no command asked for, in one write with the EHLO reply.
     "strayafterehlo": {"ehlo": ["250-scripted\r\n250 AUTH LOGIN\r\n250 scripted again\r\n"]},
     "refusalafterehlo": {"ehlo": ["250-scripted\r\n250 AUTH LOGIN\r\n554 5.7.1 stray refusal\r\n"]},
@@ -234,13 +248,22 @@ def scripted(name):
     print("ready %d" % server.getsockname()[1], flush=True)
 
     def play(conn, chunks):
+        """False when the script closed the connection."""
         if chunks is None:
-            return
+            return True
         for chunk in chunks:
+            if chunk is CLOSE:
+                # The client may have gone first.
+                try:
+                    conn.shutdown(socket.SHUT_RDWR)
+                except OSError:
+                    pass
+                return False
             if isinstance(chunk, (int, float)):
                 time.sleep(chunk)
             else:
                 conn.sendall(chunk.encode())
+        return True
 
     connections = 0
     while True:
@@ -259,7 +282,8 @@ def scripted(name):
                 if state == "data":
                     if line == ".":
                         state = "command"
-                        play(conn, scenario["message"])
+                        if not play(conn, scenario["message"]):
+                            break
                     continue
                 verb = line.split(" ")[0].split(":")[0].upper()
                 if state == "user":
