@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include "resources/fonts.h"
+#include "tests/support/englishwords.h"
 
 namespace {
 
@@ -58,41 +59,6 @@ QList<Entry> readCatalogue(const QString &path)
         }
     }
     return entries;
-}
-
-// The words that read the same in both languages: language/same-in-both.txt, one or more a line,
-// "#" starting a comment.
-QSet<QString> sameInBothWords()
-{
-    QSet<QString> words;
-    QFile file(PELMAROVISTO_SOURCE_DIR "/language/same-in-both.txt");
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return words;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).section('#', 0, 0);
-        for (const QString &word : line.split(' ', Qt::SkipEmptyParts))
-            words.insert(word.trimmed());
-    }
-    words.remove(QString());
-    return words;
-}
-
-// The words of `text`, as a page shows it, that are English: runs of Latin letters that
-// language/same-in-both.txt does not list. Placeholders (%1, %L1, %n) and markup are not shown.
-QStringList englishWords(QString text, const QSet<QString> &same)
-{
-    static const QRegularExpression placeholder(QStringLiteral("%L?(\\d+|n)"));
-    static const QRegularExpression word(QStringLiteral("[A-Za-z]+"));
-    text.remove(placeholder);
-    if (Qt::mightBeRichText(text))
-        text = QTextDocumentFragment::fromHtml(text).toPlainText();
-    QStringList english;
-    for (auto it = word.globalMatch(text); it.hasNext();) {
-        const QString found = it.next().captured();
-        if (!same.contains(found) && !english.contains(found))
-            english << found;
-    }
-    return english;
 }
 
 // How to mend what the two checks below find, said once under their lists.

@@ -196,16 +196,18 @@ template <class Page> QImage livePage(const QString &flowWord, bool chinese)
     });
 }
 
-// Hover faces of the node buttons beside the plain ones, on the flow picture's panel.
+// The node buttons' faces on the flow picture's panel: plain and hover, for the English pages and
+// below them for the Chinese ones.
 QImage nodeFaces()
 {
-    QImage image(4 * 124 + 20, 2 * 84 + 20, QImage::Format_ARGB32);
+    QImage image(4 * 124 + 20, 4 * 84 + 20, QImage::Format_ARGB32);
     image.fill(QColor("#16243f"));
     QPainter p(&image);
     const QStringList names = {"AC", "PV", "Batt", "Load"};
+    const QStringList faces = {"gif/%1.png", "gif/%1-hover.png", "zh/gif/%1.png", "zh/gif/%1-hover.png"};
     for (int i = 0; i < names.size(); ++i) {
-        p.drawImage(20 + 124 * i, 20, QImage(":/images/gif/" + names[i] + ".png"));
-        p.drawImage(20 + 124 * i, 104, QImage(":/images/gif/" + names[i] + "-hover.png"));
+        for (int row = 0; row < faces.size(); ++row)
+            p.drawImage(20 + 124 * i, 20 + 84 * row, QImage(":/images/" + faces[row].arg(names[i])));
     }
     return image;
 }
