@@ -501,10 +501,13 @@ class ListedPorts : public SerialPortSource
 public:
     explicit ListedPorts(QList<SerialCommEntry> listed) : ports(std::move(listed))
     {
-        // Port names are values, the same in any language.
-        for (const SerialCommEntry &port : ports) {
-            if (chineseTexts)
-                chineseTexts->addValues({port.key, port.value});
+        // Port names are values, the same in any language: the items of the Communication and SMS
+        // pages' port lists.
+        if (chineseTexts) {
+            for (const SerialCommEntry &port : ports) {
+                for (const char *list : {"portcomboBox (item)", "port_comboBox (item)"})
+                    chineseTexts->addValues(list, {port.key, port.value});
+            }
         }
         setSerialPortSource(this);
     }
@@ -1069,7 +1072,8 @@ QImage noPasswordBox(bool chinese)
     useOwnFolders(folders);
     // The command it names is typed as it stands, in any language.
     if (chineseTexts)
-        chineseTexts->addValues({LoginDialog::passwordToolCommand(AccessKind::Factory)});
+        chineseTexts->addValuesWithin("QMessageBox > QLabel",
+                                      {LoginDialog::passwordToolCommand(AccessKind::Factory)});
     const QImage image = messageBox(chinese, [] {
         LoginDialog login;
         tcp.loginMode = 1;
@@ -1311,9 +1315,11 @@ int main(int argc, char *argv[])
     const bool listTexts = args.removeAll("--texts") > 0;
     if (listTexts) {
         chineseTexts = &shownTexts;
-        // The event texts stay English whatever the language (the status line, the bell's tip).
+        // The event texts stay English whatever the language: the status line shows one, the bell's
+        // tip lists the latest, each after its Chinese caption.
         initEventTexts();
-        shownTexts.addValues(EventTextTable);
+        shownTexts.addValues("invstatus", EventTextTable);
+        shownTexts.addValuesWithin("MainWindow > QPushButton (tool tip)", EventTextTable);
     }
     if (args.isEmpty()) {
         qWarning("usage: pelmarovisto-screenshots [--texts] OUTDIR [PAGE...]");
