@@ -1645,6 +1645,11 @@ Set one with the password tool, as the user who runs this program:
             <source>CO&lt;sub&gt;2&lt;/sub&gt; Reduction</source>
             <translation>CO&lt;sub&gt;2&lt;/sub&gt;减排量</translation>
         </message>
+        <message>
+            <source>English</source>
+            <comment>the language of the page&apos;s texts, named in it</comment>
+            <translation>中文</translation>
+        </message>
     </context>
     <context>
         <name>MainWindow</name>

@@ -22,11 +22,24 @@ constexpr double co2PerKwh = 0.97;
 const char *const openSwitchStyle = "background-image:url(:/images/gif/open.png)";
 const char *const closedSwitchStyle = "background-image:url(:/images/gif/Lateral_black.png)";
 
+// The node pictures carry the nodes' names, drawn once for the English pages and once, under zh/, for
+// the Chinese ones. A page shows those of the language its texts are in: the Chinese catalogue
+// translates this mark, and without a catalogue it comes back as it is.
+bool textsInChinese()
+{
+    return MainInfoDialog::tr("English", "the language of the page's texts, named in it") !=
+           QLatin1String("English");
+}
+
 } // namespace
 
 MainInfoDialog::MainInfoDialog(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::MainInfoDialog>())
 {
     ui->setupUi(this);
+    if (textsInChinese()) {
+        for (QPushButton *node : {ui->AC_Btn, ui->PV_Btn, ui->Batt_Btn, ui->Load_Btn})
+            node->setStyleSheet(node->styleSheet().replace(":/images/gif/", ":/images/zh/gif/"));
+    }
     // The switches show only their symbol, which the first linked refresh puts there.
     for (QLabel *symbol : {ui->switch_ac, ui->switch_load, ui->switch_inv})
         symbol->clear();

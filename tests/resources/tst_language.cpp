@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QPushButton>
 #include <QRawFont>
 #include <QRegularExpression>
@@ -13,6 +14,8 @@
 #include <QtTest>
 
 #include "resources/fonts.h"
+#include "tests/support/englishwords.h"
+#include "tools/screenshots/showntexts.h"
 
 namespace {
 
@@ -58,41 +61,6 @@ QList<Entry> readCatalogue(const QString &path)
         }
     }
     return entries;
-}
-
-// The words that read the same in both languages: language/same-in-both.txt, one or more a line,
-// "#" starting a comment.
-QSet<QString> sameInBothWords()
-{
-    QSet<QString> words;
-    QFile file(PELMAROVISTO_SOURCE_DIR "/language/same-in-both.txt");
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return words;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).section('#', 0, 0);
-        for (const QString &word : line.split(' ', Qt::SkipEmptyParts))
-            words.insert(word.trimmed());
-    }
-    words.remove(QString());
-    return words;
-}
-
-// The words of `text`, as a page shows it, that are English: runs of Latin letters that
-// language/same-in-both.txt does not list. Placeholders (%1, %L1, %n) and markup are not shown.
-QStringList englishWords(QString text, const QSet<QString> &same)
-{
-    static const QRegularExpression placeholder(QStringLiteral("%L?(\\d+|n)"));
-    static const QRegularExpression word(QStringLiteral("[A-Za-z]+"));
-    text.remove(placeholder);
-    if (Qt::mightBeRichText(text))
-        text = QTextDocumentFragment::fromHtml(text).toPlainText();
-    QStringList english;
-    for (auto it = word.globalMatch(text); it.hasNext();) {
-        const QString found = it.next().captured();
-        if (!same.contains(found) && !english.contains(found))
-            english << found;
-    }
-    return english;
 }
 
 // How to mend what the two checks below find, said once under their lists.
@@ -259,6 +227,52 @@ private Q_SLOTS:
         QVERIFY2(english.isEmpty(),
                  qPrintable(listed(english, "texts of ours in English on the Chinese pages "
                                             "(./scripts/screenshots NAME shows one)")));
+    }
+
+    // What the check above leaves out as values: a value of the sample counts only as the whole text
+    // of the widget that shows it, or inside the one text of ours that is said to hold it. A value
+    // hides no label elsewhere that reads the same or holds it.
+    void valuesHideNoTextOfOurs_data()
+    {
+        QTest::addColumn<QString>("shownIn");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("english");
+        // "status" shows the value "Alarm" as its whole text, "events" shows it inside a text of ours.
+        const char *const rows[][4] = {
+            {"the value where it is shown", "status", "Alarm", ""},
+            {"a label elsewhere of the same word", "caption", "Alarm", "Alarm"},
+            {"a label elsewhere of the word and a colon", "caption", "Alarm:", "Alarm"},
+            {"a label elsewhere holding the word", "caption", "Alarm log", "Alarm, log"},
+            {"more than the value where it is shown", "status", "Alarm:", "Alarm"},
+            {"the value inside a text of ours", "events", "事件：Alarm", ""},
+            {"an English text around the value", "events", "Event:Alarm", "Event"},
+        };
+        for (const auto &r : rows)
+            QTest::newRow(r[0]) << QString(r[1]) << QString::fromUtf8(r[2]) << QString(r[3]);
+    }
+
+    void valuesHideNoTextOfOurs()
+    {
+        QFETCH(QString, shownIn);
+        QFETCH(QString, text);
+        QFETCH(QString, english);
+        ShownTexts shown;
+        shown.addValues("status", {"Alarm"});
+        shown.addValuesWithin("events", {"Alarm"});
+        QWidget page;
+        for (const char *name : {"status", "caption", "events"}) {
+            auto *label = new QLabel(&page);
+            label->setObjectName(name);
+            label->setText(name == shownIn ? text : QString::fromUtf8("中文"));
+        }
+        shown.start();
+        qApp->installEventFilter(&shown);
+        page.grab();
+        qApp->removeEventFilter(&shown);
+        QStringList found;
+        for (const ShownTexts::Text &t : shown.take())
+            found << englishWords(t.text, sameInBothWords());
+        QCOMPARE(found.join(", "), english);
     }
 
     void formFontRendersChinese_data()

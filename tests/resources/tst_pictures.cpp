@@ -1,7 +1,13 @@
+#include <QDirIterator>
 #include <QImage>
 #include <QMovie>
 #include <QPixmap>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QtTest>
+
+#include "tests/support/englishwords.h"
 
 namespace {
 
@@ -41,6 +47,34 @@ QList<QPoint> lineCentre(const QRect &strip)
             points << QPoint(strip.left() + 4, y) << QPoint(strip.left() + 5, y);
     }
     return points;
+}
+
+// The words each picture carries: the texts of the drawing images/make-images renders it from, by the
+// picture's path under :/images/ without its extension ("zh/gif/AC"). Empty when the script fails.
+QMap<QString, QStringList> wordsOfEveryPicture()
+{
+    QMap<QString, QStringList> words;
+    QTemporaryDir dir;
+    QProcess script;
+    script.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    script.start(PELMAROVISTO_SOURCE_DIR "/images/make-images", {"--sources", dir.path()});
+    if (!dir.isValid() || !script.waitForFinished(60000) || script.exitStatus() != QProcess::NormalExit ||
+        script.exitCode() != 0)
+        return words;
+    for (QDirIterator it(dir.path(), {"*.svg"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        QFile file(it.next());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QStringList &texts = words[QDir(dir.path()).relativeFilePath(file.fileName()).chopped(4)];
+        QXmlStreamReader xml(&file);
+        while (!xml.atEnd()) {
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"text")
+                texts << xml.readElementText(QXmlStreamReader::IncludeChildElements).simplified();
+        }
+        if (xml.hasError())
+            texts << "unreadable: " + xml.errorString();
+    }
+    return words;
 }
 
 } // namespace
@@ -102,6 +136,14 @@ private Q_SLOTS:
             {":/images/gif/Batt-hover.png", {104, 64}},
             {":/images/gif/Load.png", {104, 64}},
             {":/images/gif/Load-hover.png", {104, 64}},
+            {":/images/zh/gif/AC.png", {104, 64}},
+            {":/images/zh/gif/AC-hover.png", {104, 64}},
+            {":/images/zh/gif/PV.png", {104, 64}},
+            {":/images/zh/gif/PV-hover.png", {104, 64}},
+            {":/images/zh/gif/Batt.png", {104, 64}},
+            {":/images/zh/gif/Batt-hover.png", {104, 64}},
+            {":/images/zh/gif/Load.png", {104, 64}},
+            {":/images/zh/gif/Load-hover.png", {104, 64}},
             {":/images/gif/open.png", {32, 25}},
             {":/images/gif/Lateral_black.png", {32, 10}},
             {":/images/mainParams-light.png", {60, 60}},
@@ -122,6 +164,53 @@ private Q_SLOTS:
         const QPixmap pixmap(path);
         QVERIFY2(!pixmap.isNull(), qPrintable(path));
         QCOMPARE(pixmap.size(), size);
+    }
+
+    // A picture that carries words is drawn for each language; the Chinese pages show the drawing
+    // under zh/ where there is one, and the only drawing where it reads the same in both.
+    void picturesCarryTheWordsOfTheirPages()
+    {
+        const QMap<QString, QStringList> words = wordsOfEveryPicture();
+        QVERIFY2(!words.isEmpty(), "images/make-images --sources wrote no drawing");
+        const QSet<QString> same = sameInBothWords();
+        QVERIFY(!same.isEmpty());
+        static const QRegularExpression han(QStringLiteral("\\p{Han}"));
+        QStringList wrong;
+        int chineseWords = 0;
+        for (auto it = words.cbegin(); it != words.cend(); ++it) {
+            const QString &picture = it.key();
+            if (picture.startsWith("zh/")) {
+                if (!words.contains(picture.mid(3)))
+                    wrong << picture + " is drawn for no English picture";
+                continue;
+            }
+            const bool english = words.contains("zh/" + picture);
+            const QString shownInChinese = english ? "zh/" + picture : picture;
+            for (const QString &text : words[shownInChinese]) {
+                const QStringList found = englishWords(text, same);
+                if (!found.isEmpty())
+                    wrong << QString("%1 reads \"%2\" on the Chinese pages (English: %3)")
+                                 .arg(shownInChinese, text, found.join(", "));
+                if (text.contains(han))
+                    ++chineseWords;
+            }
+            if (!english)
+                continue;
+            for (const QString &text : *it) {
+                if (text.contains(han))
+                    wrong << QString("%1 reads \"%2\" on the English pages").arg(picture, text);
+            }
+        }
+        for (const QString &text : wrong)
+            qWarning().noquote() << text;
+        QVERIFY2(wrong.isEmpty(),
+                 qPrintable(QString("%1 words of pictures in the other language (listed above); "
+                                    "draw their words for each language in "
+                                    "images/make-images, or list a word that reads the same "
+                                    "in both in language/same-in-both.txt")
+                                .arg(wrong.size())));
+        // The pictures' words were found: an empty reading would pass anything.
+        QVERIFY(chineseWords > 0);
     }
 
     void everyAnimationPlays_data()

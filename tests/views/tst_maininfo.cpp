@@ -242,6 +242,42 @@ private Q_SLOTS:
         QCOMPARE(page.findChild<QToolButton *>("shutdowntoolButton")->text(), QString("关机"));
     }
 
+    // The node pictures carry the nodes' names: a page shows those drawn in its language, for the hover
+    // face too.
+    void nodePicturesInThePageLanguage_data()
+    {
+        QTest::addColumn<bool>("chinese");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("English") << false << ":/images/gif/";
+        QTest::newRow("Chinese") << true << ":/images/zh/gif/";
+    }
+
+    void nodePicturesInThePageLanguage()
+    {
+        QFETCH(bool, chinese);
+        QFETCH(QString, folder);
+        const auto page = chinese ? buildInChinese<MainInfoDialog>() : std::make_unique<MainInfoDialog>();
+        QVERIFY(page);
+        for (const QString node : {"AC", "PV", "Batt", "Load"}) {
+            auto *button = page->findChild<QPushButton *>(node + "_Btn");
+            const QImage picture = QImage(folder + node + ".png").convertToFormat(QImage::Format_ARGB32);
+            QVERIFY2(!picture.isNull(), qPrintable(folder + node));
+            // What the page draws is the picture, pixel for pixel where the picture is opaque.
+            const QImage shown = button->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+            QCOMPARE(shown.size(), picture.size());
+            int differing = 0;
+            for (int y = 0; y < picture.height(); ++y) {
+                for (int x = 0; x < picture.width(); ++x) {
+                    if (qAlpha(picture.pixel(x, y)) == 255 && shown.pixel(x, y) != picture.pixel(x, y))
+                        ++differing;
+                }
+            }
+            QVERIFY2(differing == 0, qPrintable(QString("%1 pixels of %2 differ").arg(differing).arg(node)));
+            QVERIFY2(button->styleSheet().contains("url(" + folder + node + "-hover.png)"),
+                     qPrintable(button->styleSheet()));
+        }
+    }
+
     void nodeButtonsOpenTheValueTables_data()
     {
         QTest::addColumn<QString>("button");

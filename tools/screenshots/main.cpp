@@ -196,16 +196,18 @@ template <class Page> QImage livePage(const QString &flowWord, bool chinese)
     });
 }
 
-// Hover faces of the node buttons beside the plain ones, on the flow picture's panel.
+// The node buttons' faces on the flow picture's panel: plain and hover, for the English pages and
+// below them for the Chinese ones.
 QImage nodeFaces()
 {
-    QImage image(4 * 124 + 20, 2 * 84 + 20, QImage::Format_ARGB32);
+    QImage image(4 * 124 + 20, 4 * 84 + 20, QImage::Format_ARGB32);
     image.fill(QColor("#16243f"));
     QPainter p(&image);
     const QStringList names = {"AC", "PV", "Batt", "Load"};
+    const QStringList faces = {"gif/%1.png", "gif/%1-hover.png", "zh/gif/%1.png", "zh/gif/%1-hover.png"};
     for (int i = 0; i < names.size(); ++i) {
-        p.drawImage(20 + 124 * i, 20, QImage(":/images/gif/" + names[i] + ".png"));
-        p.drawImage(20 + 124 * i, 104, QImage(":/images/gif/" + names[i] + "-hover.png"));
+        for (int row = 0; row < faces.size(); ++row)
+            p.drawImage(20 + 124 * i, 20 + 84 * row, QImage(":/images/" + faces[row].arg(names[i])));
     }
     return image;
 }
@@ -499,10 +501,13 @@ class ListedPorts : public SerialPortSource
 public:
     explicit ListedPorts(QList<SerialCommEntry> listed) : ports(std::move(listed))
     {
-        // Port names are values, the same in any language.
-        for (const SerialCommEntry &port : ports) {
-            if (chineseTexts)
-                chineseTexts->addValues({port.key, port.value});
+        // Port names are values, the same in any language: the items of the Communication and SMS
+        // pages' port lists.
+        if (chineseTexts) {
+            for (const SerialCommEntry &port : ports) {
+                for (const char *list : {"portcomboBox (item)", "port_comboBox (item)"})
+                    chineseTexts->addValues(list, {port.key, port.value});
+            }
         }
         setSerialPortSource(this);
     }
@@ -1067,7 +1072,8 @@ QImage noPasswordBox(bool chinese)
     useOwnFolders(folders);
     // The command it names is typed as it stands, in any language.
     if (chineseTexts)
-        chineseTexts->addValues({LoginDialog::passwordToolCommand(AccessKind::Factory)});
+        chineseTexts->addValuesWithin("QMessageBox > QLabel",
+                                      {LoginDialog::passwordToolCommand(AccessKind::Factory)});
     const QImage image = messageBox(chinese, [] {
         LoginDialog login;
         tcp.loginMode = 1;
@@ -1309,9 +1315,11 @@ int main(int argc, char *argv[])
     const bool listTexts = args.removeAll("--texts") > 0;
     if (listTexts) {
         chineseTexts = &shownTexts;
-        // The event texts stay English whatever the language (the status line, the bell's tip).
+        // The event texts stay English whatever the language: the status line shows one, the bell's
+        // tip lists the latest, each after its Chinese caption.
         initEventTexts();
-        shownTexts.addValues(EventTextTable);
+        shownTexts.addValues("invstatus", EventTextTable);
+        shownTexts.addValuesWithin("MainWindow > QPushButton (tool tip)", EventTextTable);
     }
     if (args.isEmpty()) {
         qWarning("usage: pelmarovisto-screenshots [--texts] OUTDIR [PAGE...]");

@@ -16,6 +16,8 @@
 
 #include <qcustomplot.h>
 
+#include <algorithm>
+
 namespace {
 
 // One line of plain text: the words a rich text shows, without its tags and entities.
@@ -48,14 +50,29 @@ QString whereIs(const QWidget *widget, const char *what)
 
 } // namespace
 
-void ShownTexts::addValues(const QStringList &shownValues)
+void ShownTexts::addValues(const QString &place, const QStringList &shownValues)
 {
+    addValueGroup(place, false, shownValues);
+}
+
+void ShownTexts::addValuesWithin(const QString &place, const QStringList &shownValues)
+{
+    addValueGroup(place, true, shownValues);
+}
+
+void ShownTexts::addValueGroup(const QString &place, bool within, const QStringList &shownValues)
+{
+    auto group = std::find_if(values.begin(), values.end(),
+                              [&](const Values &v) { return v.place == place && v.within == within; });
+    if (group == values.end())
+        group = values.insert(values.end(), Values{place, within, {}});
     for (const QString &value : shownValues) {
-        if (!value.isEmpty() && !values.contains(value))
-            values << value;
+        const QString shown = value.simplified();
+        if (!shown.isEmpty() && !group->texts.contains(shown))
+            group->texts << shown;
     }
     // The longest first, so that a value inside a longer one does not cut the longer one apart.
-    std::stable_sort(values.begin(), values.end(),
+    std::stable_sort(group->texts.begin(), group->texts.end(),
                      [](const QString &a, const QString &b) { return a.size() > b.size(); });
 }
 
@@ -83,12 +100,23 @@ bool ShownTexts::eventFilter(QObject *watched, QEvent *event)
 void ShownTexts::add(QWidget *widget, const QString &text, const char *what)
 {
     QString shown = plain(text);
-    for (const QString &value : values)
-        shown.replace(value, " ");
+    const QString where = whereIs(widget, what);
+    // A value counts only where it is shown: a label elsewhere that reads the same, or holds it, is
+    // still ours, and still checked.
+    for (const Values &v : values) {
+        if (where != v.place && !where.endsWith(" > " + v.place))
+            continue;
+        if (!v.within && v.texts.contains(shown))
+            return;
+        if (v.within) {
+            for (const QString &value : v.texts)
+                shown.replace(value, " ");
+        }
+    }
     shown = shown.simplified();
     if (shown.isEmpty())
         return;
-    const Text entry{whereIs(widget, what), shown};
+    const Text entry{where, shown};
     const QString key = entry.where + '\n' + entry.text;
     if (seen.contains(key))
         return;
