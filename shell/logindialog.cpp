@@ -5,6 +5,7 @@
 
 #include "core/accesspasswords.h"
 #include "comm/devicedata.h"
+#include "platform/helpertool.h"
 
 LoginDialog::LoginDialog(QWidget *parent) : FramelessDialog(parent), ui(std::make_unique<Ui::LoginDialog>())
 {
@@ -40,8 +41,8 @@ void LoginDialog::on_okBtn_clicked()
 
 QString LoginDialog::passwordToolCommand(AccessKind kind)
 {
-    return kind == AccessKind::Factory ? QStringLiteral("pelmarovisto-passwd --factory")
-                                       : QStringLiteral("pelmarovisto-passwd --maintenance");
+    return ::passwordToolCommand() +
+           (kind == AccessKind::Factory ? QStringLiteral(" --factory") : QStringLiteral(" --maintenance"));
 }
 
 void LoginDialog::showNoPassword(AccessKind kind)

@@ -21,8 +21,9 @@ public:
     explicit LoginDialog(QWidget *parent = nullptr);
     ~LoginDialog() override;
 
-    /// The command that sets a password of `kind`, as the dialog names it where none is set; the
-    /// same in every language.
+    /// The command that sets a password of `kind`, as the dialog names it where none is set: the
+    /// password tool where this program finds it (platform/helpertool.h); the same in every
+    /// language.
     static QString passwordToolCommand(AccessKind kind);
 
 protected:

@@ -3,10 +3,13 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -25,6 +28,30 @@ QStringList processesUsing(const QString &folder)
     }
     return found;
 }
+
+// Where the script keeps its stand-ins when there is no private runtime folder.
+QString fallbackFolder(const QString &temp)
+{
+    return temp + QStringLiteral("/pelmarovisto-%1/pelmarovisto-sim").arg(geteuid());
+}
+
+// What a folder holds, hidden entries too.
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                                  QDir::Name);
+}
+
+// A folder of ours with the given mode.
+bool makeFolder(const QString &path, mode_t mode)
+{
+    return QDir().mkpath(path) && ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+}
+
+// The ports a run hands to its command and what it tells a person, in one line each.
+const QString printPorts =
+    QStringLiteral("echo \"ports=$PELMAROVISTO_EXTRA_PORTS mail=$PELMAROVISTO_MAIL_PORT\"");
+const QRegularExpression portsLine(QStringLiteral("ports=(\\S*)/ttyAPP:\\S* mail=(\\d+)\n"));
 
 } // namespace
 
@@ -45,26 +72,32 @@ private:
         QString messages;
     };
 
-    // Starts the script on `command` with TMPDIR in a folder of our own, so its temporary folder
-    // can be found; `tools` replaces the programs it starts (PELMAROVISTO_SIM, ...).
-    void start(QProcess &script, const QString &command, const QMap<QString, QString> &tools = {})
+    // Starts the script on `command` with TMPDIR in a folder of our own and no runtime folder, so
+    // its folder is found there and a person's own stand-ins are left alone; `variables` replaces
+    // the programs it starts (PELMAROVISTO_SIM, ...) or those folders (a null text unsets one).
+    void start(QProcess &script, const QString &command, const QMap<QString, QString> &variables = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("TMPDIR", tmp.path());
+        env.remove("XDG_RUNTIME_DIR");
         env.insert("PELMAROVISTO_SIM", INVERTER_SIM);
         env.insert("PELMAROVISTO_MODEM_SIM", MODEM_SIM);
         env.insert("PELMAROVISTO_EXTRA_PORTS", "/dev/ttyS31");
-        for (auto it = tools.cbegin(); it != tools.cend(); ++it)
-            env.insert(it.key(), it.value());
+        for (auto it = variables.cbegin(); it != variables.cend(); ++it) {
+            if (it.value().isNull())
+                env.remove(it.key());
+            else
+                env.insert(it.key(), it.value());
+        }
         script.setProcessEnvironment(env);
         script.start(PELMAROVISTO_SOURCE_DIR "/scripts/with-simulator", {"sh", "-c", command});
     }
 
     // One whole run of the script.
-    Run run(const QString &command, const QMap<QString, QString> &tools = {})
+    Run run(const QString &command, const QMap<QString, QString> &variables = {})
     {
         QProcess script;
-        start(script, command, tools);
+        start(script, command, variables);
         if (!script.waitForFinished(90000)) {
             script.kill();
             script.waitForFinished();
@@ -82,7 +115,8 @@ private Q_SLOTS:
     // The command uses all three helpers through what the script hands over: it reads status bit
     // 40 after setting it through the control FIFO, gives the modem one message and the mail
     // catcher one mail; the modem tells the message, the catcher keeps the mail, the printed lines
-    // name the ports and the server; the command's exit status comes back and everything goes.
+    // name the ports and the server; the command's exit status comes back and everything goes but
+    // the folder and its lock, mails included.
     void helpersServeTheCommandAndGoAway()
     {
         const QString command = R"(
@@ -112,11 +146,10 @@ exit 7
         QCOMPARE(result.exitCode, 7);
         const QString everything = result.output + result.messages;
 
-        const QRegularExpression ports("ports=(" + QRegularExpression::escape(tmp.path()) +
-                                       "/pelmarovisto-sim\\.[^/]+)/ttyAPP:\\1/ttyMODEMAPP:/dev/ttyS31\n");
-        const QRegularExpressionMatch match = ports.match(result.output);
-        QVERIFY2(match.hasMatch(), qPrintable(everything));
-        const QString folder = match.captured(1);
+        const QString folder = fallbackFolder(tmp.path());
+        QVERIFY2(
+            result.output.contains("ports=" + folder + "/ttyAPP:" + folder + "/ttyMODEMAPP:/dev/ttyS31\n"),
+            qPrintable(everything));
         QVERIFY2(result.output.contains("bit40=1"), qPrintable(everything));
         QVERIFY2(result.output.contains("modem: True"), qPrintable(everything));
         QVERIFY2(result.output.contains("pdus=00110005912143F50000010361f118\n"), qPrintable(everything));
@@ -139,8 +172,52 @@ exit 7
                   "/mail/mail-0001.eml\n"})
             QVERIFY2(result.messages.contains(line), qPrintable(line + " is not in:\n" + result.messages));
 
-        QVERIFY(!QFileInfo::exists(folder));
+        QCOMPARE(entries(folder), QStringList{"lock"});
         QTRY_COMPARE_WITH_TIMEOUT(processesUsing(folder), QStringList(), 10000);
+    }
+
+    // The ports and the mail port set in the program once are found again on the next run: the
+    // folder keeps its name (in the runtime folder, or in the temporary folder where that is
+    // missing or open to others) and the mail port follows from it. The folders are closed to
+    // everyone else.
+    void sameStandInsOnEveryRun_data()
+    {
+        QTest::addColumn<QString>("runtimeMode"); ///< the runtime folder's mode, or empty for none
+        QTest::addColumn<bool>("inRuntimeFolder");
+        QTest::newRow("runtime folder") << "700" << true;
+        QTest::newRow("no runtime folder") << QString() << false;
+        QTest::newRow("runtime folder open to others") << "755" << false;
+    }
+    void sameStandInsOnEveryRun()
+    {
+        QFETCH(QString, runtimeMode);
+        QFETCH(bool, inRuntimeFolder);
+        QTemporaryDir temp;
+        const QString runtime = temp.path() + "/runtime";
+        QVERIFY(makeFolder(runtime, runtimeMode.isEmpty() ? 0700 : mode_t(runtimeMode.toUInt(nullptr, 8))));
+        const QMap<QString, QString> variables{
+            {"TMPDIR", temp.path()}, {"XDG_RUNTIME_DIR", runtimeMode.isEmpty() ? QString() : runtime}};
+        const QString folder = inRuntimeFolder ? runtime + "/pelmarovisto-sim" : fallbackFolder(temp.path());
+        const QString command = printPorts +
+                                "; echo modes=$(stat -c %a \"$(dirname \"$PELMAROVISTO_SIM_CONTROL\")\" \"" +
+                                QFileInfo(folder).path() + "\")";
+
+        QStringList seen;
+        for (int round = 0; round < 2; ++round) {
+            const Run result = run(command, variables);
+            QCOMPARE(result.exitCode, 0);
+            const QRegularExpressionMatch match = portsLine.match(result.output);
+            QVERIFY2(match.hasMatch(), qPrintable(result.output + result.messages));
+            QCOMPARE(match.captured(1), folder);
+            QVERIFY2(result.messages.contains("Mail catcher ready: server 127.0.0.1, port " +
+                                              match.captured(2) + "\n"),
+                     qPrintable(result.messages));
+            QVERIFY2(result.output.contains("modes=700 700\n"), qPrintable(result.output));
+            QCOMPARE(result.messages.contains(runtime + " is not a private folder"), runtimeMode == "755");
+            QCOMPARE(entries(folder), QStringList{"lock"});
+            seen << match.captured(0);
+        }
+        QCOMPARE(seen.at(1), seen.at(0));
     }
 
     // A helper that does not come up stops the run before the command, with status 1 and a
@@ -164,7 +241,7 @@ exit 7
         QCOMPARE(result.exitCode, 1);
         QVERIFY(!result.output.contains("command ran"));
         QVERIFY2(result.messages.contains("with-simulator: " + message), qPrintable(result.messages));
-        QCOMPARE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(entries(fallbackFolder(tmp.path())), QStringList{"lock"});
         QTRY_COMPARE_WITH_TIMEOUT(processesUsing(tmp.path()), QStringList(), 10000);
     }
 
@@ -180,8 +257,163 @@ exit 7
         QVERIFY(script.waitForFinished(30000));
         QCOMPARE(script.exitCode(), 130);
         QVERIFY(!QFileInfo::exists("/proc/" + command));
-        QCOMPARE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(entries(fallbackFolder(tmp.path())), QStringList{"lock"});
         QTRY_COMPARE_WITH_TIMEOUT(processesUsing(tmp.path()), QStringList(), 10000);
+    }
+
+    // A run killed outright cannot end its stand-ins, which keep the names' pseudo-terminals
+    // locked, nor clear its folder: the next run ends them (and says so), starts afresh on the same
+    // names, with no mail and no message of the old run, and its inverter port answers.
+    void leftoversOfAKilledRunAreCleared()
+    {
+        QTemporaryDir temp;
+        const QMap<QString, QString> variables{{"TMPDIR", temp.path()}};
+        const QString folder = fallbackFolder(temp.path());
+        QProcess killed;
+        start(killed, "echo $$; exec sleep 600", variables);
+        QVERIFY(killed.waitForReadyRead(60000));
+        const pid_t command = pid_t(killed.readAllStandardOutput().trimmed().toInt());
+        const auto endCommand = qScopeGuard([command] { ::kill(command, SIGTERM); });
+        QCOMPARE(::kill(pid_t(killed.processId()), SIGKILL), 0);
+        QVERIFY(killed.waitForFinished(30000));
+        QVERIFY(!processesUsing(folder).isEmpty());
+        QFile mail(folder + "/mail/mail-0001.eml");
+        QVERIFY(mail.open(QIODevice::WriteOnly));
+        mail.write("Subject: old\r\n\r\n");
+        mail.close();
+        QFile pdus(folder + "/modem-pdus.txt");
+        QVERIFY(pdus.open(QIODevice::Append));
+        pdus.write("0011000591214365F70000010361f118\n");
+        pdus.close();
+
+        const Run result = run(printPorts + R"(
+mbpoll -m rtu -b 9600 -P none -0 -1 -a 1 -t 3 -r 0 -c 1 "${PELMAROVISTO_EXTRA_PORTS%%:*}" | grep -c '^\[0\]:'
+echo mails=$(ls "$PELMAROVISTO_MAIL_FOLDER") pdus=$(cat "$PELMAROVISTO_MODEM_PDUS"))",
+                               variables);
+        QVERIFY2(result.exitCode == 0, qPrintable(result.output + result.messages));
+        QCOMPARE(portsLine.match(result.output).captured(1), folder);
+        QVERIFY2(result.output.contains("\n1\nmails= pdus=\n"), qPrintable(result.output + result.messages));
+        QVERIFY2(
+            result.messages.contains("with-simulator: ended the stand-ins a killed run left running in " +
+                                     folder + " (processes "),
+            qPrintable(result.messages));
+        QTRY_COMPARE_WITH_TIMEOUT(processesUsing(folder), QStringList(), 10000);
+    }
+
+    // Two runs at once: the second takes a folder of its own beside the first, says which run holds
+    // the first, and its stand-ins serve it; once the first has ended, the next run has the first's
+    // ports and mail port again.
+    void secondRunAtOnceTakesAnotherFolder()
+    {
+        QTemporaryDir temp;
+        const QMap<QString, QString> variables{{"TMPDIR", temp.path()}};
+        const QString folder = fallbackFolder(temp.path());
+        QProcess first;
+        start(first, printPorts + "; read line", variables);
+        QVERIFY(first.waitForReadyRead(60000));
+        const QRegularExpressionMatch firstPorts = portsLine.match(first.readAllStandardOutput());
+        QVERIFY(firstPorts.hasMatch());
+        QCOMPARE(firstPorts.captured(1), folder);
+
+        const Run second =
+            run(printPorts + "; test -e \"${PELMAROVISTO_EXTRA_PORTS%%:*}\" && echo served", variables);
+        QCOMPARE(second.exitCode, 0);
+        const QRegularExpressionMatch secondPorts = portsLine.match(second.output);
+        QCOMPARE(secondPorts.captured(1), folder + "-2");
+        QVERIFY(second.output.contains("served\n"));
+        QVERIFY(secondPorts.captured(2) != firstPorts.captured(2));
+        const QString said =
+            QString("with-simulator: %1 is in use by another run (process %2); this run uses %1-2")
+                .arg(folder)
+                .arg(first.processId());
+        QVERIFY2(second.messages.contains(said), qPrintable(second.messages));
+
+        first.write("done\n");
+        first.closeWriteChannel();
+        QVERIFY(first.waitForFinished(30000));
+        QCOMPARE(first.exitCode(), 0);
+        const Run third = run(printPorts, variables);
+        QCOMPARE(portsLine.match(third.output).captured(0), firstPorts.captured(0));
+        QVERIFY(!third.messages.contains("in use"));
+    }
+
+    // Where something else listens on the mail catcher's usual port, the catcher takes a free one
+    // for that run and says so; once the port is free again, the usual one comes back.
+    void takenMailPortIsSaid()
+    {
+        QTemporaryDir temp;
+        const QMap<QString, QString> variables{{"TMPDIR", temp.path()}};
+        const QString command = printPorts + R"(
+/usr/bin/python3 -c 'import os, socket
+print(socket.create_connection(("127.0.0.1", int(os.environ["PELMAROVISTO_MAIL_PORT"]))).recv(4).decode())')";
+        const QString usual = portsLine.match(run(command, variables).output).captured(2);
+        QVERIFY(!usual.isEmpty());
+
+        QTcpServer other;
+        QVERIFY(other.listen(QHostAddress::LocalHost, quint16(usual.toUInt())));
+        const Run taken = run(command, variables);
+        QCOMPARE(taken.exitCode, 0);
+        const QString port = portsLine.match(taken.output).captured(2);
+        QVERIFY2(!port.isEmpty() && port != usual, qPrintable(taken.output + taken.messages));
+        QVERIFY2(taken.output.endsWith("220 \n"), qPrintable(taken.output)); // the catcher greets there
+        QVERIFY2(taken.messages.contains("with-simulator: the mail catcher's usual port " + usual +
+                                         " is taken; it listens on port " + port + " for this run only\n"),
+                 qPrintable(taken.messages));
+        QVERIFY(taken.messages.contains("Email Port " + port + ","));
+        other.close();
+
+        const Run again = run(command, variables);
+        QCOMPARE(portsLine.match(again.output).captured(2), usual);
+        QVERIFY(!again.messages.contains("is taken"));
+    }
+
+    // A folder that someone else could steer is refused before anything starts: a link where the
+    // per-user folder or the stand-ins' folder should be, a per-user folder open to others or owned
+    // by someone else. What the link points at is left as it was.
+    void unsafeFolderIsRefused_data()
+    {
+        QTest::addColumn<QString>("where"); ///< "user" for the per-user folder, "sim" for the stand-ins'
+        QTest::addColumn<QString>("unsafe");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("user folder is a link") << "user"
+                                               << "link"
+                                               << "it is a symbolic link";
+        QTest::newRow("stand-ins' folder is a link") << "sim"
+                                                     << "link"
+                                                     << "it is a symbolic link";
+        QTest::newRow("user folder open to others") << "user"
+                                                    << "open"
+                                                    << "others may use it (mode 777)";
+        QTest::newRow("user folder of another user") << "user"
+                                                     << "nobody"
+                                                     << "it belongs to nobody";
+    }
+    void unsafeFolderIsRefused()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, unsafe);
+        QFETCH(QString, said);
+        QTemporaryDir temp;
+        const QString sim = fallbackFolder(temp.path());
+        const QString user = QFileInfo(sim).path();
+        const QString path = where == "user" ? user : sim;
+        QVERIFY(makeFolder(QFileInfo(path).path(), 0700));
+        QVERIFY(makeFolder(temp.path() + "/elsewhere", 0700));
+        if (unsafe == "link") {
+            QVERIFY(QFile::link(temp.path() + "/elsewhere", path));
+        } else {
+            QVERIFY(makeFolder(path, unsafe == "open" ? 0777 : 0700));
+            if (unsafe == "nobody" && ::chown(QFile::encodeName(path).constData(), 65534, 65534) != 0)
+                QSKIP("only root can give a folder to another user");
+        }
+        const Run result = run("echo command ran", {{"TMPDIR", temp.path()}});
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY(!result.output.contains("command ran"));
+        QVERIFY2(
+            result.messages.contains("with-simulator: " + path + " cannot hold the stand-ins: " + said + "."),
+            qPrintable(result.messages));
+        QCOMPARE(entries(temp.path() + "/elsewhere"), QStringList());
+        QTRY_COMPARE_WITH_TIMEOUT(processesUsing(temp.path()), QStringList(), 10000);
     }
 };
 

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTranslator>
@@ -299,7 +300,13 @@ private Q_SLOTS:
             });
             typeAndPressOk(&dialog, typed);
             QTRY_VERIFY_WITH_TIMEOUT(!said->isEmpty(), 30000);
-            QVERIFY2(said->contains("pelmarovisto-passwd " + option), qPrintable(*said));
+            // The command stands on a line of its own: typed at a shell as it stands, it runs the
+            // tool (from a build, where nothing puts it on the PATH).
+            const QStringList named =
+                said->split('\n').filter(QRegularExpression("pelmarovisto-passwd'? " + option + "$"));
+            QVERIFY2(named.size() == 1, qPrintable(*said));
+            QString answer;
+            QVERIFY2(passwordToolAnswers(named.first(), &answer), qPrintable(named.first() + ": " + answer));
             if (chinese)
                 QVERIFY2(said->contains(QStringLiteral("尚未设置")), qPrintable(*said));
             else

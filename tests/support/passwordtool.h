@@ -37,3 +37,22 @@ inline bool setPasswordWithTool(const QString &dir, const QString &kindOption, c
     const PasswordToolRun run = runPasswordTool({kindOption, "--data-dir", dir}, password.toUtf8() + '\n');
     return run.finished && run.exitCode == 0;
 }
+
+/// Runs `typed` with " --help" after it at /bin/sh, as a person types a command the program names
+/// (in the test's own PATH); true when the password tool answered with its help. `output` gets what
+/// it printed, or why it did not run.
+inline bool passwordToolAnswers(const QString &typed, QString *output)
+{
+    QProcess shell;
+    shell.setProcessChannelMode(QProcess::MergedChannels);
+    shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), typed + QStringLiteral(" --help")});
+    if (!shell.waitForFinished(60000)) {
+        shell.kill();
+        shell.waitForFinished();
+        *output = QStringLiteral("no answer from: ") + typed;
+        return false;
+    }
+    *output = QString::fromLocal8Bit(shell.readAll());
+    return shell.exitStatus() == QProcess::NormalExit && shell.exitCode() == 0 &&
+           output->contains(QStringLiteral("Sets an access password"));
+}

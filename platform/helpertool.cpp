@@ -1,0 +1,37 @@
+#include "platform/helpertool.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+bool isProgram(const QString &path)
+{
+    const QFileInfo file(path);
+    return file.isFile() && file.isExecutable();
+}
+
+} // namespace
+
+QString helperToolCommand(const QString &name, const QString &builtFile)
+{
+    QString found = QDir(QCoreApplication::applicationDirPath()).filePath(executableFileName(name));
+    if (!isProgram(found))
+        found = builtFile;
+    if (found.isEmpty() || !isProgram(found))
+        return name;
+    // From a clone the tool is in the build tree and not on the PATH: typed bare it would not be found
+    // (or an older installed copy would). Where the PATH leads to this very file, the name is enough.
+    const QString onPath = QStandardPaths::findExecutable(name);
+    if (!onPath.isEmpty() && QFileInfo(onPath).canonicalFilePath() == QFileInfo(found).canonicalFilePath())
+        return name;
+    return shellQuoted(QDir::toNativeSeparators(QFileInfo(found).absoluteFilePath()));
+}
+
+QString passwordToolCommand()
+{
+    return helperToolCommand(QStringLiteral("pelmarovisto-passwd"),
+                             QStringLiteral(PELMAROVISTO_PASSWORD_TOOL));
+}
