@@ -57,6 +57,13 @@ qsizetype storedCount(const QList<EventItem> &items)
     return std::count_if(items.cbegin(), items.cend(), isStored);
 }
 
+void warnAnalogRowsDropped(qsizetype dropped)
+{
+    qWarning("history: %lld analog rows could not be written and are dropped; later drops are counted, not "
+             "printed",
+             static_cast<long long>(dropped));
+}
+
 } // namespace
 
 bool DataAndEventThread::writeTo(history::Kind kind, const QString &connectionName, const QDate &date,
@@ -93,7 +100,9 @@ bool DataAndEventThread::replaceRow(const QString &table, history::Kind kind, co
 }
 
 DataAndEventThread::DataAndEventThread(Clock &timeSource, QObject *parent)
-    : QThread(parent), clock(timeSource)
+    : QThread(parent), clock(timeSource),
+      keptAnalogRows(history::AnalogData, QStringLiteral("analogdata"), keptAnalogLimit,
+                     spells[history::AnalogData], timeSource, warnAnalogRowsDropped)
 {
 }
 
@@ -132,42 +141,14 @@ history::Statement DataAndEventThread::buildEventInsert(const QString &time, int
 
 bool DataAndEventThread::storeAnalogData(const QDateTime &now)
 {
-    pendingAnalogRows.append({now.date(), buildAnalogInsert(now, liveValues())});
-    ++freshAnalogRows;
-    const qsizetype excess = pendingAnalogRows.size() - keptAnalogLimit;
-    if (excess > 0) {
-        pendingAnalogRows.remove(0, excess);
-        freshAnalogRows = std::min(freshAnalogRows, pendingAnalogRows.size());
-        if (spells[history::AnalogData].lost(excess))
-            qWarning(
-                "history: %lld analog rows could not be written and are dropped; later drops are counted, "
-                "not printed",
-                static_cast<long long>(excess));
-    }
-    return writePendingAnalogRows();
+    return keptAnalogRows.add(now.date(), buildAnalogInsert(now, liveValues()));
 }
 
 bool DataAndEventThread::writePendingAnalogRows()
 {
     // A reader may hold the day file longer than the busy limit (a page reading a whole day): the row
     // due then is kept rather than lost, and goes in with the next one, in one transaction per day.
-    while (!pendingAnalogRows.isEmpty()) {
-        const QDate day = pendingAnalogRows.first().first;
-        QList<history::Statement> rows;
-        for (const auto &[rowDay, row] : std::as_const(pendingAnalogRows)) {
-            if (rowDay != day)
-                break;
-            rows.append(row);
-        }
-        if (!writeTo(history::AnalogData, QStringLiteral("analogdata"), day, statementsWork(rows),
-                     freshAnalogRows, true)) {
-            freshAnalogRows = 0;
-            return false;
-        }
-        pendingAnalogRows.remove(0, rows.size());
-        freshAnalogRows = std::min(freshAnalogRows, pendingAnalogRows.size());
-    }
-    return true;
+    return keptAnalogRows.write();
 }
 
 bool DataAndEventThread::writeEvents(const QDate &day)
@@ -314,10 +295,11 @@ void DataAndEventThread::run()
     for (;;) {
         if (stopFlag.isSet()) {
             // Events raised since the last pass (the communication worker, stopped first, may raise
-            // some on its way out) get one more try before the queue is given up.
+            // some on its way out) get one more try before the queue is given up; so do the kept
+            // analog rows, which tell their own spell.
             tickTime = clock.now();
             refreshEventThread();
-            writePendingAnalogRows();
+            keptAnalogRows.stop();
             qsizetype unwrittenEvents;
             {
                 QReadLocker locker(&EventLogQueueLock);
@@ -333,7 +315,6 @@ void DataAndEventThread::run()
                     qWarning("history: stopping with %lld %s not written", static_cast<long long>(unwritten),
                              what);
             };
-            tellStop(history::AnalogData, pendingAnalogRows.size(), "analog rows");
             tellStop(history::Event, unwrittenEvents, "events");
             for (int kind = history::DayGen; kind <= history::TotalGen; ++kind)
                 tellStop(static_cast<history::Kind>(kind), 0, "");
@@ -353,8 +334,8 @@ void DataAndEventThread::run()
         if ((elapsedNow - lastEventCheck) / 1000 >= 1) {
             lastEventCheck = elapsedNow;
             refreshEventThread();
-            if (!pendingAnalogRows.isEmpty())
-                writePendingAnalogRows();
+            if (!keptAnalogRows.isEmpty())
+                keptAnalogRows.write();
         }
         // The rows keep to a fixed schedule, period after period, however long the ticks and writes
         // take, so a day holds one row per period. A worker that fell behind by more than a period (a

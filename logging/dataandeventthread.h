@@ -10,6 +10,7 @@
 #include "comm/devicedata.h"
 #include "logging/failurespell.h"
 #include "logging/historyfiles.h"
+#include "logging/keptrows.h"
 #include "core/stopflag.h"
 
 class Clock;
@@ -106,8 +107,6 @@ private:
     // The start of the period of the last analog row on the schedule (not when it was written).
     qint64 analogSlot = 0;
     QDateTime tickTime;
-    // Analog rows whose write failed, oldest first, with the day of the file each belongs to.
-    QList<QPair<QDate, history::Statement>> pendingAnalogRows;
     QDate generationDate;
     bool generationArmed = true;
     // One spell per kind of file: a folder that fails for an hour is told twice per kind, and a kind
@@ -116,8 +115,8 @@ private:
         history::FailureSpell("analog data"),     history::FailureSpell("event"),
         history::FailureSpell("day generation"),  history::FailureSpell("month generation"),
         history::FailureSpell("year generation"), history::FailureSpell("total generation")};
-    // The newest kept analog rows, not yet counted in a spell because no write of them failed yet.
-    qsizetype freshAnalogRows = 0;
+    // Analog rows whose write failed, each for its own day's file; counted in the analog spell.
+    history::KeptRows keptAnalogRows;
     // The events at the head of the queue (those with a text) already counted in the event spell.
     qsizetype countedEvents = 0;
 };

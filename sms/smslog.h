@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QDateTime>
-#include <QList>
 #include <QString>
 
 #include "logging/failurespell.h"
+#include "logging/keptrows.h"
 
 class Clock;
 
@@ -28,30 +27,19 @@ public:
     /// unwritten.
     bool logSms(const QString &number, int id, bool delivered);
     /// Writes the rows kept from failed writes, oldest first; true when none is left.
-    bool writeKept();
+    bool writeKept() { return keptRows.write(); }
     /// Rows kept from failed writes, not yet written.
     qsizetype kept() const { return keptRows.size(); }
     /// The worker stops: the kept rows get one more try, and a spell still under way is told with
     /// how many rows are left unwritten.
-    void stop();
+    void stop() { keptRows.stop(); }
 
     /// Most rows kept while the log cannot be written; older ones are dropped.
     static constexpr int keptRowLimit = 10000;
 
 private:
-    struct Row
-    {
-        QDateTime time;
-        QString number;
-        int id;
-        bool delivered;
-    };
-    // Writes the rows (none: only makes the file) into the month file of `month`.
-    bool write(const QDate &month, const QList<Row> &rows);
-
     const Clock &clock;
-    QList<Row> keptRows;
-    // The newest kept rows, not yet counted in the spell because no write of them failed yet.
-    qsizetype freshRows = 0;
     history::FailureSpell spell{"SMS log"};
+    // Each row for the file of its own month.
+    history::KeptRows keptRows;
 };
