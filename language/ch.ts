@@ -2091,6 +2091,33 @@ Set one with the password tool, as the user who runs this program:
         </message>
     </context>
     <context>
+        <name>PrintProgress</name>
+        <message>
+            <source>Print</source>
+            <translation>打印</translation>
+        </message>
+        <message>
+            <source>Cancel</source>
+            <translation>取消</translation>
+        </message>
+        <message>
+            <source>Preparing the pages…</source>
+            <translation>正在准备页面…</translation>
+        </message>
+        <message>
+            <source>Printing page %1 of %2</source>
+            <translation>正在打印第 %1 页，共 %2 页</translation>
+        </message>
+        <message>
+            <source>Printing to %1 failed.</source>
+            <translation>打印到 %1 失败。</translation>
+        </message>
+        <message>
+            <source>OK</source>
+            <translation>确定</translation>
+        </message>
+    </context>
+    <context>
         <name>PublicParamDialog</name>
         <message>
             <source>Dialog</source>

@@ -1,11 +1,19 @@
 #pragma once
 
+#include <QFont>
+#include <QHash>
+#include <QList>
 #include <QPrinter>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
+#include <array>
+
 #include "views/textrows.h"
 
+class QPagedPaintDevice;
+class QPainter;
 class QWidget;
 
 /// Where the user chooses a printer. The program shows Qt's print dialog (whose "print to PDF" works
@@ -31,17 +39,91 @@ struct PrintedTable
     TextRows rows;      ///< the cells, printed as the plain text they are
 };
 
-/// The HTML that prints `table` on the printer the print dialog first offers, in the given resolution
-/// mode: the heading, then the table with every text on one line and every column as wide as its
-/// widest text, in the largest of 9, 8 and 7 pt that splits it no more than 7 pt would. Columns that
-/// do not fit beside the others on the page go into a further table below, which starts again with
-/// the first column so that every line of it can be told by that column. The title row heads every
-/// page.
-QString printedTableHtml(const PrintedTable &table, QPrinter::PrinterMode mode = QPrinter::HighResolution);
+/// How a table lies on the pages of a paint device, and the painting of each page. Every value stays
+/// on one line and every column is as wide as its widest text, in the largest of 9, 8 and 7 pt that
+/// splits the columns into no more parts than 7 pt would; a title may take up to three lines, broken
+/// at a space or before "(", where that lets more columns share a page. Columns that do not fit beside
+/// the others go into further parts, each starting again with the first column; the rows are printed
+/// in blocks of a page, the parts of a block one after the other (on the same page where there is
+/// room, as a short table's are), so that a row's values are never more than a page from its first
+/// column. The title rows head every page, the heading the first.
+/// The cells are measured a slice of rows at a time, so that a long table can be prepared between the
+/// events of a window.
+class TablePages
+{
+public:
+    /// Pages of `device`'s page layout and resolution; the device is only measured here, and must
+    /// outlive this.
+    TablePages(const PrintedTable &table, const QPagedPaintDevice &device);
+
+    /// Measures the cells of up to `count` more rows; once every row is measured, lays the pages out.
+    /// True when the pages are laid out.
+    bool measureRows(qsizetype count);
+    /// Measures whatever is left and lays the pages out.
+    void layOut();
+    qsizetype rowsMeasured() const { return measured; }
+
+    /// Valid once laid out.
+    int pageCount() const;
+    /// The size of the table's text, in points.
+    qreal pointSize() const { return chosen.pointSize; }
+    /// Paints page `page` (from 0) with `painter`, which paints on a device like the one measured.
+    void paintPage(QPainter &painter, int page) const;
+
+private:
+    struct Layout
+    {
+        qreal pointSize = 0;
+        QList<qreal> widths;           // of each column, its frame included, in device pixels
+        QList<bool> wraps;             // a column too wide for any page, whose texts wrap
+        QList<QStringList> titleLines; // each title as it is broken into lines
+        QList<QList<int>> parts;       // the columns of each part
+    };
+
+    // A part of a block of rows, its titles on top, where it stands on its page.
+    struct Piece
+    {
+        qsizetype block;
+        int part;
+        qreal top;
+    };
+
+    Layout layOutAt(qreal pointSize, bool breakTitles) const;
+    qreal rowHeightOf(qsizetype row) const;
+    qsizetype blockEnd(qsizetype block) const;
+    void paintPiece(QPainter &painter, const Piece &piece) const;
+    QFont font(qreal pointSize, bool bold) const;
+    qreal textWidth(const QString &text, const QFont &font) const;
+    void paginate();
+
+    PrintedTable table;
+    const QPagedPaintDevice &device;
+    QRectF area; // where the text goes on the page, in the painter's coordinates
+    qsizetype measured = 0;
+    // The widths of a text at each of the sizes a table may print in, largest first.
+    using Widths = std::array<qreal, 3>;
+    QHash<QString, Widths> measuredTexts;
+    std::array<QList<qreal>, 3> widest; // each column's widest text, at each size
+
+    Layout chosen;
+    bool laidOut = false;
+    qreal lineHeight = 0;
+    qreal ascent = 0;
+    qreal padding = 0;
+    qreal headingHeight = 0;
+    qreal titleHeight = 0;
+    QList<qsizetype> blockStarts; // the first row of each block of rows
+    QList<int> rowLines;          // lines of each row; empty when every row takes one
+    QList<QList<Piece>> pages;
+};
 
 /// Prints `table`: a printer of the given resolution mode with no document name, set up in the print
-/// dialog, gets the table laid out for the page chosen there; nothing is printed when the user cancels.
-/// The dialog first offers the page upright, or across when the table is wider than an upright page.
-/// True when the document went to the printer.
+/// dialog, gets the table laid out for the page chosen there (see TablePages); nothing is printed when
+/// the user cancels. The dialog first offers the page upright, or across when the table is wider than
+/// an upright page. While the pages are prepared and painted, one at a time between the window's
+/// events, a modal window shows how far the print has gone and offers Cancel: a PDF file is written
+/// under a temporary name and takes its own only when whole (a cancelled one leaves the folder as it
+/// was); a printer's job is aborted. A failure to write is shown in a message box. True when the
+/// whole document went to the printer.
 bool printTable(const PrintedTable &table, QWidget *parent,
                 QPrinter::PrinterMode mode = QPrinter::HighResolution);

@@ -3,8 +3,10 @@
 // cannot take its page away, and what the user chooses in it reaches the page.
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -68,6 +70,23 @@ template <typename T> void whenShown(const std::function<void(T *)> &act, int tr
         else if (triesLeft > 0)
             whenShown<T>(act, triesLeft - 1);
     });
+}
+
+// A whole day at the 10-second period, each value telling its row and column.
+bool writeWholeDay(const QDate &day)
+{
+    return history::writeFile(
+        "fixture", history::filePath(history::AnalogData, day), history::AnalogData, [&](QSqlQuery &query) {
+            for (int i = 0; i < 8640; ++i) {
+                std::array<QString, realParamCount> values;
+                for (int entry = 0; entry < realParamCount; ++entry)
+                    values[entry] = QString("%1.%2").arg(i).arg(entry);
+                if (!history::exec(query, thread::DataAndEventThread::buildAnalogInsert(
+                                              QDateTime(day, QTime(0, 0)).addSecs(10 * i), values)))
+                    return false;
+            }
+            return true;
+        });
 }
 
 // Answers every message box with its first button.
@@ -207,6 +226,83 @@ private Q_SLOTS:
         choose(*window, 0, 0);
         QCOMPARE(window->currentPageEntry(), 0);
         QTRY_VERIFY(!page);
+    }
+
+    void longPrintShowsItsProgress_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("printed whole") << "whole";
+        QTest::newRow("cancelled") << "cancelled";
+        QTest::newRow("cancelled, a file of that name there") << "cancelled over a file";
+    }
+
+    // A whole day printed to a PDF through the real print dialog: while it prints, a window shows how
+    // far it has gone and the main window goes on (its clock ticks); Cancel stops it and leaves no
+    // file that looks whole, nor takes the name of one that was there.
+    void longPrintShowsItsProgress()
+    {
+        QFETCH(QString, ending);
+        const QDate day(2021, 3, 5);
+        if (!QFileInfo::exists(history::filePath(history::AnalogData, day)))
+            QVERIFY(writeWholeDay(day));
+        choose(*window, 2, 4);
+        QPointer<QDialog> page = window->currentPage();
+        page->findChild<QDateEdit *>("dateEdit")->setDate(day);
+        QVERIFY(QMetaObject::invokeMethod(page, "refreshAnalogView"));
+        QTRY_COMPARE_WITH_TIMEOUT(page->findChild<TableWidget *>()->rows().size(), qsizetype(8640), 30000);
+
+        QTemporaryDir out;
+        const QString pdf = out.filePath("day.pdf");
+        if (ending == "cancelled over a file") {
+            QFile older(pdf);
+            QVERIFY(older.open(QIODevice::WriteOnly) && older.write("an older print") > 0);
+        }
+        QStringList labels; // as the progress window showed them, in turn
+        QStringList clocks; // the main window's clock meanwhile
+        bool cancelled = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, [&] {
+            auto *progress = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!progress || progress->objectName() != "printProgress" || !progress->isVisible())
+                return;
+            const QString label = progress->findChild<QLabel *>("progressLabel")->text();
+            if (labels.isEmpty() || labels.last() != label)
+                labels << label;
+            const QString clock = window->findChild<QLabel *>("datetime")->text();
+            if (clocks.isEmpty() || clocks.last() != clock)
+                clocks << clock;
+            if (ending != "whole" && !cancelled && label.startsWith("Printing page")) {
+                cancelled = true;
+                QTest::mouseClick(progress->findChild<QPushButton *>("cancelButton"), Qt::LeftButton);
+            }
+        });
+        watch.start(20);
+        whenShown<QPrintDialog>([&](QPrintDialog *dialog) {
+            dialog->findChild<QLineEdit *>("filename")->setText(pdf);
+            dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        });
+        QTest::mouseClick(button(page, "printButton"), Qt::LeftButton);
+        watch.stop();
+
+        const QRegularExpression printing("^Printing page (\\d+) of (\\d+)$");
+        const QStringList pagesShown = labels.filter(printing);
+        QVERIFY2(!pagesShown.isEmpty(), qPrintable("the progress shown: " + labels.join(" / ")));
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(refreshTimer(*page)->isActive());
+        if (ending == "whole") {
+            QVERIFY2(pagesShown.size() > 1, qPrintable(pagesShown.join(" / ")));
+            QVERIFY2(clocks.size() > 1, qPrintable("the clock stood at " + clocks.join(" / ")));
+            const PrintedPdf printed = readPrintedPdf(pdf);
+            QCOMPARE(QString::number(printed.pages.size()), printing.match(pagesShown.last()).captured(2));
+            QVERIFY(printed.pages.first().contains("20210305 23:59:50"));
+            QVERIFY(printed.pages.last().contains("20210305 00:00:00"));
+        } else {
+            QVERIFY(cancelled);
+            QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden),
+                     ending == "cancelled" ? QStringList() : QStringList{"day.pdf"});
+            if (ending != "cancelled")
+                QCOMPARE(readAll(pdf), QByteArray("an older print"));
+        }
     }
 
     void fileDialogHoldsItsPage_data()

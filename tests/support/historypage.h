@@ -159,9 +159,34 @@ inline QRegularExpression wholeText(const QString &text)
         "(^|\\s)" + QRegularExpression::escape(text.normalized(QString::NormalizationForm_KC)) + "(\\s|$)");
 }
 
-/// Checks that a printed table can be read: every title whole on a line, every cell of a row whole on
-/// a line that holds the row's first cell, on every page a title row (the first title, then another)
-/// above the first row, no font under 7 pt, and pages of `orientation`.
+/// The ways a column title may stand on paper, read from top to bottom: whole on one line, or broken
+/// into up to three lines at a space or before "(".
+inline QList<QStringList> titleOnPaper(const QString &title)
+{
+    QList<int> starts;
+    for (int i = 1; i < title.size(); ++i)
+        if (title[i - 1] == QLatin1Char(' ') || title[i] == QLatin1Char('('))
+            starts << i;
+    QList<QStringList> ways{{title}};
+    for (int a = -1; a < starts.size(); ++a) {
+        for (int b = a + 1; b < starts.size(); ++b) {
+            QList<int> at{0};
+            if (a >= 0)
+                at << starts[a];
+            at << starts[b] << title.size();
+            QStringList lines;
+            for (int k = 0; k + 1 < at.size(); ++k)
+                lines << title.mid(at[k], at[k + 1] - at[k]).trimmed();
+            ways << lines;
+        }
+    }
+    return ways;
+}
+
+/// Checks that a printed table can be read: every title whole (on one line, or broken at a space or
+/// before "(" over lines that follow each other), every cell of a row whole on a line that holds the
+/// row's first cell, on every page a title row (the first title, then another) above the first row,
+/// no font under 7 pt, and pages of `orientation`.
 inline void checkReadableTable(const PrintedPdf &pdf, QPageLayout::Orientation orientation,
                                const QStringList &titles, const TextRows &rows)
 {
@@ -175,9 +200,23 @@ inline void checkReadableTable(const PrintedPdf &pdf, QPageLayout::Orientation o
         return std::any_of(among.begin(), among.end(),
                            [&](const QString &line) { return text.match(line).hasMatch(); });
     };
-    for (const QString &title : titles)
-        QVERIFY2(anyLine(lines, wholeText(title)),
-                 qPrintable("title \"" + title + "\" not whole in:\n" + allText));
+    QStringList firstTitleLines; // each title's first line, as it may be broken
+    for (const QString &title : titles) {
+        bool whole = false;
+        for (const QStringList &way : titleOnPaper(title)) {
+            if (&title != &titles.first())
+                firstTitleLines << QRegularExpression::escape(
+                    way.first().normalized(QString::NormalizationForm_KC));
+            for (qsizetype at = 0; !whole && at + way.size() <= lines.size(); ++at) {
+                whole = true;
+                // The plain search first: a day's print has thousands of lines.
+                for (qsizetype k = 0; whole && k < way.size(); ++k)
+                    whole = lines[at + k].contains(way[k].normalized(QString::NormalizationForm_KC)) &&
+                            wholeText(way[k]).match(lines[at + k]).hasMatch();
+            }
+        }
+        QVERIFY2(whole, qPrintable("title \"" + title + "\" not whole in:\n" + allText));
+    }
     QList<QRegularExpression> firstCells;
     for (const QVector<QString> &row : rows) {
         firstCells << wholeText(row.first());
@@ -189,12 +228,9 @@ inline void checkReadableTable(const PrintedPdf &pdf, QPageLayout::Orientation o
             QVERIFY2(anyLine(rowLines, wholeText(cell)),
                      qPrintable("\"" + cell + "\" of row " + row.first() + " not whole in:\n" + allText));
     }
-    QStringList others;
-    for (const QString &title : titles.mid(1))
-        others << QRegularExpression::escape(title.normalized(QString::NormalizationForm_KC));
     const QRegularExpression titleRow(
         "^\\s*" + QRegularExpression::escape(titles.first().normalized(QString::NormalizationForm_KC)) +
-        "\\s+(" + others.join('|') + ")");
+        "\\s+(" + firstTitleLines.join('|') + ")");
     for (int page = 0; page < pages.size(); ++page) {
         const QStringList pageLines = pages[page].split(QLatin1Char('\n'));
         const auto firstRow = std::find_if(pageLines.begin(), pageLines.end(), [&](const QString &line) {
@@ -211,6 +247,42 @@ inline void checkReadableTable(const PrintedPdf &pdf, QPageLayout::Orientation o
     for (int size : pdf.fontSizes)
         QVERIFY2(size >= 7, qPrintable(QString("a font of %1 pt").arg(size)));
     QCOMPARE(pdf.pageSize.width() > pdf.pageSize.height(), orientation == QPageLayout::Landscape);
+}
+
+/// Checks that a row reads together: every one of its cells stands on a line that holds the row's first
+/// cell, on the page where that first cell is first printed or on the page after it.
+inline void checkRowTogether(const PrintedPdf &pdf, const QVector<QString> &row)
+{
+    const QRegularExpression first = wholeText(row.first());
+    QList<QStringList> pages; // the lines of each page that hold the first cell
+    for (const QString &page : pdf.pages) {
+        QStringList lines;
+        for (const QString &line : page.normalized(QString::NormalizationForm_KC).split(QLatin1Char('\n')))
+            if (first.match(line).hasMatch())
+                lines << line;
+        pages << lines;
+    }
+    const auto firstPage =
+        std::find_if(pages.begin(), pages.end(), [](const QStringList &lines) { return !lines.isEmpty(); });
+    QVERIFY2(firstPage != pages.end(), qPrintable("row " + row.first() + " not printed"));
+    const qsizetype from = firstPage - pages.begin();
+    for (const QString &cell : row) {
+        QList<qsizetype> found;
+        for (qsizetype page = 0; page < pages.size(); ++page)
+            for (const QString &line : pages[page])
+                if (wholeText(cell).match(line).hasMatch() && !found.contains(page + 1))
+                    found << page + 1;
+        const bool together = std::any_of(
+            found.begin(), found.end(), [&](qsizetype page) { return page == from + 1 || page == from + 2; });
+        QStringList where;
+        for (qsizetype page : found)
+            where << QString::number(page);
+        QVERIFY2(together,
+                 qPrintable(QString("\"%1\" of row %2 on page(s) %3 of %4, the row begins on page %5")
+                                .arg(cell, row.first(), where.isEmpty() ? "none" : where.join(", "))
+                                .arg(pages.size())
+                                .arg(from + 1)));
+    }
 }
 
 /// Makes a database file the way its writer does: runs `create`, then inserts every row into `table`

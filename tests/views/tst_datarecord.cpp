@@ -440,11 +440,14 @@ private Q_SLOTS:
         QCOMPARE(readAll(chosenFile.path), englishTitles.join(',').toUtf8() + "\n");
         QVERIFY(boxes.boxes.isEmpty());
 
-        // Printing gives the date line and the title row alone.
-        const QString printed = printedTableHtml(page.printedTable());
-        QVERIFY(printed.startsWith("<p style=\"font-weight:bold\">Date/Time:2021-03-05</p>"));
-        QVERIFY(printed.endsWith(QString::fromUtf8("Amb Temp(℃)</td></tr></thead></table>")));
-        QCOMPARE(printed.count("<tr>"), 0);
+        // Printing (the button is off, but the day may empty while the dialog is open) gives the date
+        // line and the title row alone, on one page.
+        printer.pdf = tmp.filePath("empty.pdf");
+        QVERIFY(printTable(page.printedTable(), &page));
+        const PrintedPdf pdf = readPrintedPdf(printer.pdf);
+        checkReadableTable(pdf, QPageLayout::Landscape, englishTitles, TextRows());
+        QCOMPARE(pdf.pages.size(), 1);
+        QVERIFY2(pdf.pages[0].trimmed().startsWith("Date/Time:2021-03-05"), qPrintable(pdf.pages[0]));
     }
 
     void missingFolderKeepsWhatIsShown()
@@ -560,20 +563,24 @@ private Q_SLOTS:
     }
 
     // The day file as the logging worker writes it (tests/data/analogday.sql, the fixture the
-    // worker's own test compares with), exported and printed in both languages exactly as the page
-    // always has.
+    // worker's own test compares with), exported in both languages exactly as the page always has,
+    // and printed whole.
     void storedDayAsAlways_data()
     {
         QTest::addColumn<bool>("chinese");
         QTest::addColumn<QString>("suffix"); // of the fixtures
-        QTest::newRow("English") << false << "";
-        QTest::newRow("Chinese") << true << "-ch";
+        QTest::addColumn<int>("parts");      // in which the columns print, each starting with the time
+        // The English titles broken over lines leave room for the 23 columns of such values on one
+        // page across; the Chinese ones do not.
+        QTest::newRow("English") << false << "" << 1;
+        QTest::newRow("Chinese") << true << "-ch" << 2;
     }
 
     void storedDayAsAlways()
     {
         QFETCH(bool, chinese);
         QFETCH(QString, suffix);
+        QFETCH(int, parts);
         const QString data = PELMAROVISTO_SOURCE_DIR "/tests/data/";
         const QDate day(2026, 5, 4);
         QProcess shell;
@@ -595,8 +602,13 @@ private Q_SLOTS:
         QFile::remove(chosenFile.path);
         QTest::mouseClick(page.findChild<QPushButton *>("exportButton"), Qt::LeftButton);
         QCOMPARE(readAll(chosenFile.path), readAll(data + "analogday-export" + suffix + ".csv"));
-        QCOMPARE(printedTableHtml(page.printedTable()).toUtf8(),
-                 readAll(data + "analogday-print" + suffix + ".html"));
+        const PrintedPdf pdf = printToPdf(page, printer, tmp.filePath("stored.pdf"));
+        checkReadableTable(pdf, QPageLayout::Landscape, page.titles(),
+                           page.findChild<TableWidget *>()->rows());
+        QCOMPARE(pdf.pages.size(), 1);
+        QVERIFY2(pdf.pages[0].trimmed().startsWith(chinese ? "日期/时间:2026-05-04" : "Date/Time:2026-05-04"),
+                 qPrintable(pdf.pages[0]));
+        QCOMPARE(pdf.pages[0].count("20260504 09:00:10"), parts);
         QCoreApplication::removeTranslator(&catalogue);
     }
 
@@ -605,23 +617,10 @@ private Q_SLOTS:
         QVector<QString> marked = analogRow(today, 99);
         marked[0] = "20210305 23:59:59";
         marked[5] = "<b>230</b> & <td>";
+        marked[6] = "two\nlines\tand a tab";
         QVERIFY(writeAnalogDay(today, 20, {marked}));
         DataRecordDialog page(clock);
         QVERIFY(settled(page));
-
-        const QString html = printedTableHtml(page.printedTable());
-        QVERIFY2(html.startsWith("<p style=\"font-weight:bold\">Date/Time:2021-03-05</p><table "),
-                 qPrintable(html.left(300)));
-        QVERIFY(html.contains("<thead><tr style=\"font-weight:bold\"><td>Time</td><td>V_grid(V)</td>"));
-        QVERIFY(html.contains("</thead><tr><td>20210305 23:59:59</td><td>99.1</td>"));
-        QVERIFY(html.contains("<td>99.4</td><td>&lt;b&gt;230&lt;/b&gt; &amp; &lt;td&gt;</td><td>99.6</td>"));
-        QVERIFY(html.endsWith("<td>0.22</td></tr></table>"));
-        // Every table begins with the time and holds every row; together they hold every title.
-        const qsizetype tables = html.count("<table");
-        QCOMPARE(html.count("<td>Time</td>"), tables);
-        QCOMPARE(html.count("<tr>"), 21 * tables);
-        for (const QString &title : englishTitles)
-            QVERIFY2(html.contains("<td>" + title.toHtmlEscaped() + "</td>"), qPrintable(title));
 
         printer.pdf = tmp.filePath("analog.pdf");
         QTest::mouseClick(page.findChild<QPushButton *>("printButton"), Qt::LeftButton);
@@ -630,6 +629,11 @@ private Q_SLOTS:
         QVERIFY2(text.contains("Date/Time:2021-03-05"), qPrintable(text));
         QVERIFY2(text.contains("<b>230") && text.contains("<td>"),
                  qPrintable(text)); // markup printed as text
+        // Line breaks and tabs in a cell read as spaces: the cell stands whole on its row's line.
+        const QString laidOut = readPrintedPdf(printer.pdf).pages.join('\n');
+        QVERIFY2(laidOut.contains(QRegularExpression("23:59:59 .* two lines and a tab( |$)",
+                                                     QRegularExpression::MultilineOption)),
+                 qPrintable(laidOut));
         // Every row, newest first, the second page's rows included.
         qsizetype last = text.indexOf("23:59:59");
         QVERIFY(last >= 0);
@@ -685,6 +689,52 @@ private Q_SLOTS:
             QCOMPARE(pdf.pages.size(), pages);
         else
             QVERIFY(pdf.pages.size() > 1);
+    }
+
+    void rowReadsTogether_data() { firstViewShowsWholeColumns_data(); } // both languages
+
+    // A whole day at the 10-second period printed to a PDF and read back page by page: the values of a
+    // row at the start, the middle and the end of the day stand beside its time, on its page or the
+    // next, and the titles are whole.
+    void rowReadsTogether()
+    {
+        QFETCH(bool, chinese);
+        QVERIFY(writeAnalogDay(today, 8640));
+        QTranslator catalogue;
+        if (chinese) {
+            QVERIFY(catalogue.load(":/language/ch.qm"));
+            QCoreApplication::installTranslator(&catalogue);
+        }
+        DataRecordDialog page(clock);
+        QVERIFY(settled(page));
+        const TextRows rows = page.findChild<TableWidget *>()->rows();
+        QCOMPARE(rows.size(), 8640);
+
+        const PrintedPdf pdf = printToPdf(page, printer, tmp.filePath("day.pdf"));
+        TextRows checked;
+        for (qsizetype row : {qsizetype(0), qsizetype(1), rows.size() / 2, rows.size() - 2, rows.size() - 1})
+            checked.append(rows[row]);
+        checkReadableTable(pdf, QPageLayout::Landscape, page.titles(), checked);
+        for (const QVector<QString> &row : checked)
+            checkRowTogether(pdf, row);
+    }
+
+    // A PDF that cannot be written is said so, and nothing takes its name.
+    void printFailureIsReported()
+    {
+        QVERIFY(writeAnalogDay(today, 3));
+        DataRecordDialog page(clock);
+        QVERIFY(settled(page));
+        printer.pdf = tmp.filePath("folder.pdf");
+        QVERIFY(QDir().mkpath(printer.pdf));
+        BoxRecorder boxes;
+        QTest::mouseClick(page.findChild<QPushButton *>("printButton"), Qt::LeftButton);
+        QCOMPARE(printer.asked, 1);
+        QCOMPARE(boxes.boxes.size(), 1);
+        QVERIFY2(boxes.boxes[0].startsWith("Print|Printing to " + printer.pdf + " failed.\n"),
+                 qPrintable(boxes.boxes[0]));
+        QVERIFY(QFileInfo(printer.pdf).isDir());
+        QCOMPARE(refreshTimer(page)->interval(), 1000);
     }
 
     // Five seconds while the user looks; every second from the first action on, whatever its outcome.

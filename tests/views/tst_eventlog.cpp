@@ -304,16 +304,6 @@ private Q_SLOTS:
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
 
-        const QString html = printedTableHtml(page.printedTable());
-        QVERIFY2(html.startsWith("<p style=\"font-weight:bold\">Date/Time:2021-03-15</p><table "),
-                 qPrintable(html.left(300)));
-        QVERIFY(html.contains("<thead><tr style=\"font-weight:bold\"><td>Time</td><td>Event</td></tr></thead>"
-                              "<tr><td>&lt;b&gt;bold&lt;/b&gt; &amp; &lt;td&gt;cell</td>"
-                              "<td>Communication successful!</td></tr>"));
-        QVERIFY(html.endsWith("<tr><td>2021/03/15 08:00:00</td><td>" + EventTextTable.at(0).toHtmlEscaped() +
-                              "</td></tr></table>"));
-        QCOMPARE(html.count("<tr>"), 17); // every event
-
         printer.pdf = tmp.filePath("events.pdf");
         QTest::mouseClick(page.findChild<QPushButton *>("printButton"), Qt::LeftButton);
         QCOMPARE(printer.asked, 1);

@@ -1,7 +1,12 @@
+#include <QBuffer>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
+#include <QPdfWriter>
 #include <QPushButton>
+#include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -53,6 +58,38 @@ QList<Sms> messages(int n)
         list.append({QString("2021-03-02 08:%1:00").arg(i, 2, 10, QChar('0')),
                      i % 2 ? "+358401112222" : "+358403334444", 461, 1});
     return list;
+}
+
+// Two texts of two words each, of which the first is the wider at 7 pt and the second the wider, by
+// two pixels or more, at 9 pt, in the application's font on a PDF of the screen's resolution (where
+// the SMS page prints): with glyphs hinted to whole pixels, sizes do not scale alike. Empty when the
+// font here has none such among the texts tried.
+std::pair<QString, QString> textsThatChangePlaces()
+{
+    QBuffer sink;
+    QPdfWriter pdf(&sink);
+    pdf.setResolution(QPrinter(QPrinter::ScreenResolution).resolution());
+    QFont font = QGuiApplication::font();
+    font.setPointSizeF(7);
+    const QFontMetricsF at7(QFont(font, &pdf), &pdf);
+    font.setPointSizeF(9);
+    const QFontMetricsF at9(QFont(font, &pdf), &pdf);
+    QRandomGenerator random(2021);
+    const auto word = [&random] {
+        QString text;
+        for (int i = 0, length = 8 + random.bounded(4); i < length; ++i)
+            text += QChar('a' + random.bounded(26));
+        return text;
+    };
+    QStringList texts;
+    for (int i = 0; i < 400; ++i)
+        texts << word() + " " + word();
+    for (const QString &first : texts)
+        for (const QString &second : texts)
+            if (at7.horizontalAdvance(first) > at7.horizontalAdvance(second) &&
+                at9.horizontalAdvance(second) >= at9.horizontalAdvance(first) + 2)
+                return {first, second};
+    return {};
 }
 
 } // namespace
@@ -286,9 +323,14 @@ private Q_SLOTS:
     void printReadsAsATable_data()
     {
         QTest::addColumn<bool>("chinese");
+        QTest::addColumn<bool>("hinted");
         QTest::addColumn<QStringList>("titles");
-        QTest::newRow("English") << false << QStringList{"Time", "User", "Event", "Status"};
-        QTest::newRow("Chinese") << true << QStringList{"时间", "用户", "事件", "状态"};
+        QTest::newRow("English") << false << false << QStringList{"Time", "User", "Event", "Status"};
+        QTest::newRow("Chinese") << true << false << QStringList{"时间", "用户", "事件", "状态"};
+        // Every column as wide as its widest text at the size printed: in a font hinted to whole
+        // pixels, the widest at 7 pt need not be the widest at 9 pt.
+        QTest::newRow("English, hinted font, a user wider at 9 pt than measured")
+            << false << true << QStringList{"Time", "User", "Event", "Status"};
     }
 
     // A month of messages over several pages, the longest event texts among them, printed to a PDF
@@ -297,11 +339,23 @@ private Q_SLOTS:
     void printReadsAsATable()
     {
         QFETCH(bool, chinese);
+        QFETCH(bool, hinted);
         QFETCH(QStringList, titles);
         QList<Sms> log = messages(60);
         for (int i = 0; i < log.size(); i += 3)
             log[i].event = 390 + i % 9 / 3;
         log[1].flag = 0;
+        const QFont font = QGuiApplication::font();
+        const auto restoreFont = qScopeGuard([&font] { QGuiApplication::setFont(font); });
+        if (hinted) {
+            QFont hintedFont = font;
+            hintedFont.setHintingPreference(QFont::PreferFullHinting);
+            QGuiApplication::setFont(hintedFont);
+            const auto [widerAt7, widerAt9] = textsThatChangePlaces();
+            QVERIFY2(!widerAt7.isEmpty(), "no two texts change places between 7 and 9 pt in this font");
+            log[4].user = widerAt7;
+            log[5].user = widerAt9;
+        }
         QVERIFY(writeSmsMonth(today, log));
         QTranslator catalogue;
         if (chinese) {
@@ -340,18 +394,6 @@ private Q_SLOTS:
         QVERIFY(writeSmsMonth(today, log));
         SMSLogDialog page(clock);
         page.showMonth(today);
-
-        const QString html = printedTableHtml(page.printedTable(), QPrinter::ScreenResolution);
-        QVERIFY2(html.startsWith("<p style=\"font-weight:bold\">Date:2021-03-15</p><table "),
-                 qPrintable(html.left(300)));
-        QVERIFY2(html.contains("<thead><tr style=\"font-weight:bold\"><td>Time</td><td>User</td>"
-                               "<td>Event</td><td>Status</td></tr></thead>"
-                               "<tr><td>2021-03-02 08:00:00</td><td>+358403334444</td>"
-                               "<td>Communication successful!</td><td>Successful</td></tr>"),
-                 qPrintable(html));
-        QVERIFY(html.endsWith("<tr><td>2021-03-03 10:00:00</td><td>&lt;i&gt;1&lt;/i&gt;&amp;&lt;td&gt;</td>"
-                              "<td>Communication failed!</td><td>Failed</td></tr></table>"));
-        QCOMPARE(html.count("<tr>"), 13);
 
         printer.pdf = tmp.filePath("sms.pdf");
         QTest::mouseClick(page.findChild<QPushButton *>("printButton"), Qt::LeftButton);

@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QMovie>
 #include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSet>
 #include <QSqlDatabase>
@@ -60,6 +61,7 @@
 #include "mainwindow/mainwindow.h"
 #include "shell/mtoolbtn.h"
 #include "views/powergenerationdialog.h"
+#include "views/printing.h"
 #include "settings/publicparamdialog.h"
 #include "platform/serialports.h"
 #include "shell/titlebarbuttons.h"
@@ -1103,6 +1105,81 @@ QImage clearWarningBox(bool chinese)
     });
 }
 
+// Prints into a PDF file of a folder of its own (or into the folder itself, which fails).
+class PdfTarget : public PrintDialogs
+{
+public:
+    explicit PdfTarget(bool aimAtFolder) : intoFolder(aimAtFolder) { setPrintDialogs(this); }
+    ~PdfTarget() override { setPrintDialogs(nullptr); }
+    bool choosePrinter(QPrinter &printer, QWidget *) override
+    {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path());
+        return true;
+    }
+    QString path() const { return intoFolder ? folder.path() : folder.filePath("day.pdf"); }
+
+private:
+    QTemporaryDir folder;
+    bool intoFolder;
+};
+
+// The window a long print shows while it goes: a day of 2,000 rows in a folder of its own, printed
+// from the Data page; the print is cancelled once the window has shown a page under way.
+QImage printProgress(bool chinese)
+{
+    QTemporaryDir folders;
+    useOwnFolders(folders);
+    fillLiveValues("195");
+    history::writeFile(
+        "sample", history::filePath(history::AnalogData, sampleDay), history::AnalogData,
+        [](QSqlQuery &query) {
+            for (int i = 0; i < 2000; ++i)
+                if (!history::exec(query,
+                                   thread::DataAndEventThread::buildAnalogInsert(
+                                       QDateTime(sampleDay, QTime(6, 0)).addSecs(10 * i), tcp.realParam)))
+                    return false;
+            return true;
+        });
+    const QImage image = inLanguage(chinese, [] {
+        PdfTarget target(false);
+        SampleClock clock;
+        DataRecordDialog page(clock);
+        waitForRows(page);
+        QImage picture;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&picture] {
+            QWidget *progress = QApplication::activeModalWidget();
+            if (!progress || progress->objectName() != "printProgress" || !picture.isNull() ||
+                progress->findChild<QProgressBar *>("progressBar")->value() < 2)
+                return;
+            picture = progress->grab().toImage();
+            progress->findChild<QPushButton *>("cancelButton")->click();
+        });
+        look.start(5);
+        page.findChild<QPushButton *>("printButton")->click();
+        return picture;
+    });
+    sampleFolder();
+    return image;
+}
+
+// A print that cannot be written: the box that says so.
+QImage printFailedBox(bool chinese)
+{
+    writeSampleAnalogDay();
+    return messageBox(chinese, [] {
+        PdfTarget target(true);
+        // The file's name is shown as it is, in any language.
+        if (chineseTexts)
+            chineseTexts->addValuesWithin("QMessageBox > QLabel", {target.path()});
+        SampleClock clock;
+        DataRecordDialog page(clock);
+        waitForRows(page);
+        page.findChild<QPushButton *>("printButton")->click();
+    });
+}
+
 // A second start while the program runs: the box it shows before it ends.
 QImage runningBox(bool chinese)
 {
@@ -1139,6 +1216,10 @@ const std::map<QString, std::function<QImage()>> pages = {
      [] { return historyPage<SMSLogDialog>(false, writeSampleSmsMonth, &SMSLogDialog::showMonth); }},
     {"sms-log-zh",
      [] { return historyPage<SMSLogDialog>(true, writeSampleSmsMonth, &SMSLogDialog::showMonth); }},
+    {"print-progress", [] { return printProgress(false); }},
+    {"print-progress-zh", [] { return printProgress(true); }},
+    {"print-failed", [] { return printFailedBox(false); }},
+    {"print-failed-zh", [] { return printFailedBox(true); }},
     {"clear-dialog", [] { return clearDialogPicture(false); }},
     {"clear-dialog-zh", [] { return clearDialogPicture(true); }},
     {"pictures", contactSheet},
