@@ -7,8 +7,12 @@
 // trace shows the first byte gone and a given time after the read began, plus a part of one of the
 // master's slices (from a seeded sequence, so that the stop does not always fall at the same point
 // of a slice); it times from the stop to the end of the read, and from the read's start to its end.
+// With "then-identity" 1, a read of the identity block follows the stalled read that timed out: it
+// first waits for the line to fall quiet, so a stop after the time-out (e.g. 1000 ms in) falls in
+// that wait.
 //
-// usage: bench_stallstop [runs] [stop-after-ms]   (default 20 runs, the stop 60 ms in)
+// usage: bench_stallstop [runs] [stop-after-ms] [then-identity]   (default 20 runs, the stop 60 ms in,
+//        no identity read)
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -41,6 +45,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 20;
     const int stopAfterMs = argc > 2 ? std::max(0, atoi(argv[2])) : 60;
+    const bool thenIdentity = argc > 3 && atoi(argv[3]) != 0;
 
     PtyPeer pty;
     if (!pty.startPair() ||
@@ -71,6 +76,8 @@ int main(int argc, char *argv[])
         clock.start();
         std::thread reader([&] {
             result = master.readInputRegisters(0, 125, registers);
+            if (thenIdentity && result == -1 && !stop.isSet())
+                result = master.readInputRegisters(0x8000, 58, registers);
             endNs = clock.nsecsElapsed();
         });
         const int stopAtMs = stopAfterMs + int(spread.bounded(LibmodbusRtu::stopSliceMs));
@@ -87,8 +94,9 @@ int main(int argc, char *argv[])
         startToEnd << endNs / 1e6;
     }
 
-    std::printf("%d reads, each reply stalled after its first byte, the stop %d to %d ms in; ms\n", runs,
-                stopAfterMs, stopAfterMs + LibmodbusRtu::stopSliceMs - 1);
+    std::printf("%d reads%s, each reply stalled after its first byte, the stop %d to %d ms in; ms\n", runs,
+                thenIdentity ? " (the live values, then the identity block)" : "", stopAfterMs,
+                stopAfterMs + LibmodbusRtu::stopSliceMs - 1);
     std::printf("%-24s %9s %9s %9s\n", "", "min", "median", "max");
     printFigures("stop to end of read", stopToEnd);
     printFigures("start to end of read", startToEnd);

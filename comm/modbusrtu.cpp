@@ -1,8 +1,10 @@
 #include "modbusrtu.h"
 
 #include <QDeadlineTimer>
+#include <QThread>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 
 #include <modbus.h>
@@ -15,8 +17,6 @@ namespace {
 
 // An RTU frame: the slave address, the function, its data, the CRC.
 constexpr int crcLength = 2;
-// Address, function and the two 16-bit words of every request the link makes.
-constexpr int requestLength = 6;
 // A reply as long as the library takes, with room to spare.
 constexpr int replyRoom = MODBUS_RTU_MAX_ADU_LENGTH + 4;
 
@@ -63,6 +63,13 @@ int timeoutMs(uint32_t seconds, uint32_t microseconds)
 {
     return int(seconds * 1000 + microseconds / 1000);
 }
+
+// How long after its request a reply that came too late is still looked for, in reply time-outs:
+// a reply up to three times too late, and one more so that one at that limit has come before the
+// next request goes.
+constexpr int lateReplyTimeouts = 4;
+// However busy the line stays, the wait for it to fall quiet ends after this many reply time-outs.
+constexpr int longestQuietWaitTimeouts = 4;
 
 } // namespace
 
@@ -170,14 +177,31 @@ int LibmodbusRtu::exchange(int function, int first, int countOrValue, uint8_t *r
         return -1;
     }
     const int slave = modbus_get_slave(modbusContext);
-    const uint8_t request[requestLength] = {
+    const std::array<uint8_t, requestLength> request = {
         uint8_t(slave), uint8_t(function),          uint8_t(first >> 8),
         uint8_t(first), uint8_t(countOrValue >> 8), uint8_t(countOrValue)};
-    if (modbus_send_raw_request(modbusContext, request, requestLength) == -1)
+    // Replies carry no request number: a reply that comes after its request gave up answers whatever
+    // is asked next, and the blocks of the parameter read have replies of one shape. The same request
+    // asked again takes it for what it is; any other waits until it can no longer come.
+    if (!lateReplyDeadline.hasExpired() && request != lateRequest) {
+        discardUntilQuiet(lateReplyDeadline);
+        if (stop && stop->isSet()) {
+            errno = ECANCELED;
+            return -1;
+        }
+    }
+    lateReplyDeadline = QDeadlineTimer();
+    if (modbus_send_raw_request(modbusContext, request.data(), requestLength) == -1)
         return -1;
+    const QDeadlineTimer latestLateReply(lateReplyTimeouts * responseTimeoutMs);
     const int length = receiveReply(reply);
-    if (length == -1)
+    if (length == -1) {
+        if (errno == ETIMEDOUT) {
+            lateReplyDeadline = latestLateReply;
+            lateRequest = request;
+        }
         return -1;
+    }
     if (reply[0] != request[0]) {
         errno = EMBBADSLAVE;
         return -1;
@@ -194,11 +218,42 @@ int LibmodbusRtu::exchange(int function, int first, int countOrValue, uint8_t *r
     }
     // A write is confirmed only by the same register and value.
     if (function == MODBUS_FC_WRITE_SINGLE_REGISTER &&
-        !std::equal(request + 2, request + requestLength, reply + 2)) {
+        !std::equal(request.begin() + 2, request.end(), reply + 2)) {
         errno = EMBBADDATA;
         return -1;
     }
     return length;
+}
+
+void LibmodbusRtu::discardUntilQuiet(QDeadlineTimer quiet)
+{
+    const int line = modbus_get_socket(modbusContext);
+    const QDeadlineTimer giveUp(longestQuietWaitTimeouts * responseTimeoutMs);
+    uint8_t scratch[replyRoom];
+    for (;;) {
+        if (stop && stop->isSet())
+            return;
+        const qint64 left = std::min(quiet.remainingTime(), giveUp.remainingTime());
+        if (left == 0)
+            return;
+        const qint64 got = readSerialLine(line, scratch, sizeof scratch,
+                                          int(stop ? std::min<qint64>(left, stopSliceMs) : left));
+        if (got > 0) {
+            if (quiet.remainingTime() < responseTimeoutMs)
+                quiet.setRemainingTime(responseTimeoutMs);
+        } else if (got == -1) {
+            // Where the line cannot be waited on, the library's own recovery is copied: sleep, then
+            // empty the line.
+            if (errno == ENOSYS) {
+                if (stop)
+                    stop->waitWithStop(int(left));
+                else
+                    QThread::msleep(static_cast<unsigned long>(left));
+                modbus_flush(modbusContext);
+            }
+            return;
+        }
+    }
 }
 
 int LibmodbusRtu::receiveReply(uint8_t *reply)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 
+#include <array>
 #include <cstdint>
 
 #include "platform/deviceaccess.h"
@@ -42,8 +44,15 @@ struct _modbus;
 class StopFlag;
 
 /// The real master: libmodbus opens the line and sends the requests, with its default time-outs
-/// (0.5 s for the reply to begin, 0.5 s between its bytes), no error recovery and no debug output.
-/// The replies are read here, framed and timed as the library frames and times them.
+/// (0.5 s for the reply to begin, 0.5 s between its bytes), no error recovery of its own and no debug
+/// output. The replies are read here, framed and timed as the library frames and times them.
+///
+/// After a request that timed out, its reply may still come. Asked again (the polling cycle retries
+/// a failed step), the same request may take it: it carries the registers asked for. Any other
+/// request is sent only once the line has been quiet until four reply time-outs after the
+/// timed-out request (and for one reply time-out after anything that came), whatever came meanwhile
+/// discarded; two seconds of waiting at most. So a reply up to three times too late cannot answer
+/// another request, and polling keeps its pace when the device fails to answer.
 ///
 /// With a stop flag, a request waits for its reply in short slices and gives up (-1) as soon as the
 /// flag is set, before the reply has begun or after, so neither a silent device nor one whose reply
@@ -72,11 +81,18 @@ public:
     static constexpr int stopSliceMs = 20;
 
 private:
+    /// Address, function and the two 16-bit words of every request the link makes.
+    static constexpr int requestLength = 6;
+
     /// Sends the request {function, first, count or value} to the current slave and waits for its
     /// reply (in slices, see above), which must be `replyLength` bytes long; checks its slave,
     /// function and length as the library's own requests do. The reply's length, or -1 with errno
     /// set.
     int exchange(int function, int first, int countOrValue, uint8_t *reply, int replyLength);
+    /// Reads and discards what the line receives until `quiet` has passed, and the line has been
+    /// quiet for a reply time-out since anything came; gives up after four reply time-outs, on the
+    /// stop or on the line's own error.
+    void discardUntilQuiet(QDeadlineTimer quiet);
     int readWords(int function, int first, int count, uint16_t *dest);
     /// Reads one reply frame into `reply` (room for MODBUS_RTU_MAX_ADU_LENGTH bytes) and checks its
     /// CRC. Its length, or -1 with errno set: ETIMEDOUT, ECANCELED when the stop came first,
@@ -91,5 +107,9 @@ private:
     /// each of its bytes to the next (none when 0: the whole reply within the first).
     int responseTimeoutMs = 500;
     int byteTimeoutMs = 500;
+    /// The last request that timed out, and until when its reply may still come; expired when none
+    /// may.
+    std::array<uint8_t, requestLength> lateRequest{};
+    QDeadlineTimer lateReplyDeadline;
     AccessWarning accessWarning;
 };

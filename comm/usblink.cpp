@@ -1,5 +1,7 @@
 #include "usblink.h"
 
+#include <QDeadlineTimer>
+
 #include <algorithm>
 
 #include "comm/communication.h"
@@ -139,12 +141,36 @@ void UsbLink::discardPendingReports()
     }
 }
 
+void UsbLink::waitOutLateReply()
+{
+    // The gathering gave the reply two first-report limits to begin; with one more and the pause
+    // before this request, a reply up to three times too late is read here and thrown away. Bounded,
+    // for a device that never falls quiet.
+    const QDeadlineTimer giveUp(hidLateReplyWaitMs);
+    uint8_t scratch[hidReportSize];
+    int limit = hidFirstReportMs;
+    for (int i = 0; i < maxDiscardedReports; ++i) {
+        const int wait = int(std::min<qint64>(limit, giveUp.remainingTime()));
+        if (wait <= 0 || device.readTimeout(scratch, hidReportSize, wait) <= 0)
+            return;
+        limit = hidNextReportMs;
+    }
+}
+
 bool UsbLink::pollUsbChunk(int chunk, int deviceAddress)
 {
     if (chunk < 0 || chunk >= int(usbChunks.size()))
         return false;
     if (!open && !openHidLink())
         return false;
+    // Replies carry no request number, and the parameter chunks (and the first two live-value chunks)
+    // have replies of one shape: a reply that comes after its gathering gave up would pass every
+    // check of the next such chunk, its registers stored at that chunk's addresses. The same chunk
+    // asked again takes it for what it is, but then its own reply may still come.
+    const bool askedAgain = chunk == lateChunk;
+    if (lateChunk >= 0 && !askedAgain)
+        waitOutLateReply();
+    lateChunk = -1;
     discardPendingReports();
     const RegisterBlock &layout = usbChunks[chunk];
     const HidRequest request = hidRequestReport(deviceAddress, layout.function, layout.first, layout.count);
@@ -152,7 +178,8 @@ bool UsbLink::pollUsbChunk(int chunk, int deviceAddress)
         return false;
 
     HidReplyBuffer reply{};
-    readHidReply(reply, usbChunkReplyLength(chunk));
+    if (readHidReply(reply, usbChunkReplyLength(chunk)) == 0 || askedAgain)
+        lateChunk = chunk;
     if (!checkHidReply(reply, chunk, deviceAddress))
         return false;
 

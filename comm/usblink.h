@@ -20,6 +20,8 @@ constexpr int hidReportSize = 8;
 /// Time limits of the gathering: the device takes a while to start a reply, then sends it in a run.
 constexpr int hidFirstReportMs = 500;
 constexpr int hidNextReportMs = 800;
+/// Longest wait for a late reply to fall quiet before another chunk is asked for.
+constexpr int hidLateReplyWaitMs = 2000;
 /// Longest reply the link asks for: 42 registers (address, function, count, 84 bytes, CRC).
 constexpr int hidMaxReplyLength = 89;
 /// Length of the echo that confirms a register write.
@@ -75,7 +77,10 @@ public:
 
     /// Reads USB chunk 0..13 (opening the device when none is open) and hands it to the decoder:
     /// chunk 4 as status bits, the others as registers. True when the chunk was read, checked and
-    /// accepted. A reply that fails its checks decodes nothing and leaves the device open.
+    /// accepted. A reply that fails its checks decodes nothing and leaves the device open. After a
+    /// chunk whose reply never began within the gathering (or that was asked again after one), the
+    /// next other chunk first waits out a late reply to it (see waitOutLateReply); the same chunk
+    /// asked again does not wait, since such a reply carries its registers.
     bool pollUsbChunk(int chunk, int deviceAddress);
 
     /// Writes one holding register (function 6), opening the device when none is open. True only when
@@ -84,8 +89,14 @@ public:
 
 private:
     void discardPendingReports();
+    /// Waits one more first-report limit for a late reply and, while its reports come (each within
+    /// the next-report limit of the last), reads and discards them; hidLateReplyWaitMs at most. A
+    /// stop ends it with the device's read.
+    void waitOutLateReply();
 
     HidDevice &device;
     thread::Communication &decoder;
     bool open = false;
+    /// The chunk whose reply may still come, -1 when none may.
+    int lateChunk = -1;
 };

@@ -94,12 +94,6 @@ int tracedRequests(QProcess &simulator)
     return int(simulator.readAllStandardError().count("<- "));
 }
 
-QString setParamText(int address)
-{
-    QReadLocker locker(&tcpLock);
-    return tcp.setParam[address];
-}
-
 QString nameText(QString DeviceData::*member)
 {
     QReadLocker locker(&tcpLock);
@@ -127,7 +121,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(pty.startPair());
-        QVERIFY2(pty.startSimulator(QStringLiteral(INVERTER_SIM), "3"),
+        QVERIFY2(pty.startSimulator(QStringLiteral(INVERTER_SIM), "3", {"--verbose"}),
                  pty.peer.readAllStandardError().constData());
         setLinkSettings(0, pty.nearEnd, 3, false);
         worker =
@@ -271,6 +265,58 @@ private Q_SLOTS:
         QVERIFY(!rtu.results().mid(quick).contains(-1));
     }
 
+    // A parameter block's reply that comes after the reply limit has the shape of the next block's:
+    // taken for it, the next block's entries would show this block's values. With the device late
+    // for the first seconds of a parameter read, or for all of it, no entry of the table takes another
+    // register's value (a block that failed keeps what it showed), and the read that follows, on
+    // time, brings the whole table.
+    void lateBlockRepliesKeepTheirRegisters_data()
+    {
+        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<bool>("wholeRead"); // else the first three seconds of it
+        QTest::newRow("900 ms late") << 900 << false;
+        QTest::newRow("1200 ms late") << 1200 << false;
+        QTest::newRow("1500 ms late") << 1500 << false;
+        QTest::newRow("1500 ms late for the whole read") << 1500 << true;
+    }
+
+    void lateBlockRepliesKeepTheirRegisters()
+    {
+        QFETCH(int, delayMs);
+        QFETCH(bool, wholeRead);
+        // Every register a value of its own, and new in each row, so that a value in the wrong place
+        // can pass neither for its own nor for what the entry showed before.
+        static int row = 0;
+        const int base = 10000 + 1000 * row++;
+        for (int reg = 0; reg < setParamCount; ++reg)
+            QVERIFY(pty.control(QStringLiteral("holding %1 %2").arg(reg).arg(base + reg)));
+        const QStringList shown = setParamTexts();
+        QObject receiver;
+        QStringList reports;
+        recordReports(*worker, &receiver, reports);
+
+        QVERIFY(pty.control(QStringLiteral("delay %1").arg(delayMs)));
+        pty.forgetTrace();
+        readParamRequest = true;
+        // The device is late from the request for the first block on: for a slow spell of three
+        // seconds (the wait is the spell's length, not a wait for the worker), or until the read ends.
+        QVERIFY(pty.traced("<- 03 03 00 00 00 6e", 30000));
+        if (!wholeRead) {
+            QTest::qWait(3000);
+            QVERIFY(pty.control(QStringLiteral("delay 0")));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(reports, QStringList{"read"}, 60000);
+        if (wholeRead)
+            QVERIFY(pty.control(QStringLiteral("delay 0")));
+        const QString misplaced = entriesOfOtherRegisters(shown, base);
+        QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced));
+
+        readParamRequest = true;
+        QTRY_COMPARE_WITH_TIMEOUT(reports, (QStringList{"read", "read"}), 60000);
+        for (int reg = 0; reg < setParamCount; ++reg)
+            QCOMPARE(setParamText(reg), QString::number(base + reg));
+    }
+
     // A reply that breaks a rule of the frame is no answer, however well the rest of it reads: under
     // each fault the parameter read leaves the table as it was and a write is not confirmed (nor
     // stored); the device well again, the same read brings the value.
@@ -367,24 +413,29 @@ private Q_SLOTS:
     // a failure.
     void replyTimeOutUnderTheStop_data()
     {
-        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QStringList>("faults");
         QTest::addColumn<bool>("answered");
-        QTest::newRow("on time") << "delay 0" << true;
-        QTest::newRow("after many slices") << "delay 300" << true;
-        QTest::newRow("after the time-out") << "delay 700" << false;
+        QTest::newRow("on time") << QStringList{"delay 0"} << true;
+        QTest::newRow("after many slices") << QStringList{"delay 300"} << true;
+        QTest::newRow("after the time-out") << QStringList{"delay 700"} << false;
         // Between two bytes of a reply the line may rest as long as before the first.
-        QTest::newRow("resting after its first byte") << "stall 300" << true;
-        QTest::newRow("resting too long after its first byte") << "stall 700" << false;
+        QTest::newRow("resting after its first byte") << QStringList{"stall 300"} << true;
+        QTest::newRow("resting too long after its first byte") << QStringList{"stall 700"} << false;
+        // The rest's wait starts at the first byte, not at the request: the whole reply takes longer
+        // than the reply time-out.
+        QTest::newRow("first byte at 300, the rest 300 later")
+            << QStringList{"delay 300", "stall 300"} << true;
     }
 
     void replyTimeOutUnderTheStop()
     {
-        QFETCH(QString, fault);
+        QFETCH(QStringList, faults);
         QFETCH(bool, answered);
         PtyPeer pair;
         QVERIFY(pair.startPair());
         QVERIFY(pair.startSimulator(QStringLiteral(INVERTER_SIM), "5"));
-        QVERIFY(pair.control(fault));
+        for (const QString &fault : faults)
+            QVERIFY(pair.control(fault));
         StopFlag stop;
         LibmodbusRtu master(&stop);
         QVERIFY(master.open(QFile::encodeName(pair.nearEnd), 9600, 'N', 1));

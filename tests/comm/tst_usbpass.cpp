@@ -32,6 +32,8 @@ public:
     explicit WiredDevice(SimHidDevice &simDevice) : device(simDevice) {}
 
     QStringList wire;
+    /// Called with each report before it goes to the device.
+    std::function<void(const uint8_t *report)> beforeWrite;
 
     bool open(uint16_t vendorId, uint16_t productId) override
     {
@@ -42,6 +44,8 @@ public:
     bool setNonblocking(bool nonblocking) override { return device.setNonblocking(nonblocking); }
     int write(const uint8_t *report, int length) override
     {
+        if (beforeWrite)
+            beforeWrite(report);
         const int written = device.write(report, length);
         const int function = report[2];
         QString line = QStringLiteral("%1 %2 %3 @%4")
@@ -293,6 +297,66 @@ private Q_SLOTS:
         }
         for (int reg = 357; reg < setParamCount; ++reg)
             QCOMPARE(tcp.setParam[reg], QStringLiteral("old"));
+    }
+
+    // The first two live-value chunks have replies of one shape too. A late reply to chunk 0 taken
+    // by chunk 0 asked again (the step is retried) carries its own registers, but leaves the retry's
+    // own reply to come: chunk 1, asked next, must not take it.
+    void lateReplyToARetriedStep()
+    {
+        InverterModel &model = rig->sim.model();
+        model.setInputRegister(0, 253);
+        model.setInputRegister(42, 1234);
+        play({"on"});
+        rig->sim.faults().delayMs = 1200;
+        play({"pass", "pass"});
+        QCOMPARE(realParamText(0), QStringLiteral("25.3"));
+        rig->sim.faults().delayMs = 0;
+        // The next pass, a second after the one before began.
+        rig->device.advance(800);
+        play({"pass"});
+        QCOMPARE(rig->wired.wire, (QStringList{"open", cycle[0], cycle[0], cycle[1]}));
+        QCOMPARE(realParamText(42), QStringLiteral("12.34"));
+    }
+
+    // A chunk's reply that comes after its gathering gave up has the shape of the next chunk's:
+    // taken for it, the next chunk's entries would show this chunk's values. With the device late
+    // for the first seconds of a parameter read, no entry takes another register's value, and the
+    // read that follows, on time, brings the whole table.
+    void lateChunkRepliesKeepTheirRegisters_data()
+    {
+        QTest::addColumn<int>("delayMs");
+        QTest::newRow("900 ms late") << 900;
+        QTest::newRow("1200 ms late") << 1200;
+        QTest::newRow("1500 ms late") << 1500;
+    }
+
+    void lateChunkRepliesKeepTheirRegisters()
+    {
+        QFETCH(int, delayMs);
+        constexpr int base = 10000;
+        constexpr int lastRead = 356;
+        for (int reg = 0; reg < setParamCount; ++reg)
+            rig->sim.model().writeHoldingRegister(reg, static_cast<uint16_t>(base + reg));
+        {
+            QWriteLocker locker(&tcpLock);
+            tcp.setParam.fill(QStringLiteral("old"));
+        }
+        const QStringList shownBefore = setParamTexts(lastRead);
+        // Late from the request for the first parameter chunk on, for three seconds of the device's time.
+        qint64 lateFrom = -1;
+        rig->wired.beforeWrite = [&](const uint8_t *report) {
+            if (lateFrom < 0 && report[2] == functionReadHolding)
+                lateFrom = rig->device.nowMs;
+            rig->sim.faults().delayMs = lateFrom >= 0 && rig->device.nowMs - lateFrom < 3000 ? delayMs : 0;
+        };
+        play({"on", "pass", "read", "pass"});
+        const QString misplaced = entriesOfOtherRegisters(shownBefore, base);
+        QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced));
+
+        play({"read", "pass"});
+        for (int reg = 0; reg <= lastRead; ++reg)
+            QCOMPARE(setParamText(reg), QString::number(base + reg));
     }
 };
 

@@ -53,10 +53,13 @@ public:
     }
 
     /// Starts the inverter simulator `program` on the far end as slave `address`, its clock standing
-    /// at noon of a fixed day so that the values it serves do not drift during a test.
-    bool startSimulator(const QString &program, const QString &address)
+    /// at noon of a fixed day so that the values it serves do not drift during a test; `options` go
+    /// on its command line as well (`--verbose` for a trace that traced() can look through).
+    bool startSimulator(const QString &program, const QString &address, const QStringList &options = {})
     {
-        return startPeer(program, {"--port", farEnd, "--address", address, "--time", "2026-06-01T12:00:00"});
+        return startPeer(
+            program,
+            QStringList{"--port", farEnd, "--address", address, "--time", "2026-06-01T12:00:00"} + options);
     }
 
     /// Sends the simulator one control command; true when it answered "ok <command>".

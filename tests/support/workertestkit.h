@@ -28,6 +28,46 @@ inline QList<int> loggedIds()
     return ids;
 }
 
+/// The record's text for live value `entry` and for holding register `address`.
+inline QString realParamText(int entry)
+{
+    QReadLocker locker(&tcpLock);
+    return tcp.realParam[entry];
+}
+
+inline QString setParamText(int address)
+{
+    QReadLocker locker(&tcpLock);
+    return tcp.setParam[address];
+}
+
+/// The holding-register entries 0..`last` of the record.
+inline QStringList setParamTexts(int last = setParamCount - 1)
+{
+    QStringList texts;
+    for (int address = 0; address <= last; ++address)
+        texts << setParamText(address);
+    return texts;
+}
+
+/// For a device whose holding register R holds `base` + R: how many entries show neither their own
+/// register's value nor what they showed before (`before`, from setParamTexts()), and the first few
+/// ("R: text"); empty when none does.
+inline QString entriesOfOtherRegisters(const QStringList &before, int base)
+{
+    QStringList misplaced;
+    const QStringList now = setParamTexts(int(before.size()) - 1);
+    for (int address = 0; address < now.size(); ++address) {
+        if (now[address] != before[address] && now[address] != QString::number(base + address))
+            misplaced << QStringLiteral("%1: %2").arg(address).arg(now[address]);
+    }
+    if (misplaced.isEmpty())
+        return {};
+    return QStringLiteral("%1 entries show another register's value: %2")
+        .arg(misplaced.size())
+        .arg(misplaced.mid(0, 3).join(QStringLiteral(", ")));
+}
+
 inline int queuedCommands()
 {
     QReadLocker locker(&paramSetQueueLock);
