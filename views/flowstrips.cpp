@@ -55,11 +55,12 @@ FlowStrips::FlowStrips(QWidget *picture, const QList<QRect> &places) : QWidget(p
     setGeometry(bounds);
     QRegion covered;
     for (const QRect &place : places) {
-        strips.append({place.translated(-bounds.topLeft())});
+        // The piece of the picture under the strip, as the picture draws it.
+        strips.append({place.translated(-bounds.topLeft()),
+                       picture->grab(QRect(place.topLeft() - picture->pos(), place.size()))});
         covered += strips.last().place;
     }
     setMask(covered);
-    backdrop = picture->grab(QRect(bounds.topLeft() - picture->pos(), bounds.size()));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     timer.setInterval(frameInterval);
@@ -105,7 +106,7 @@ void FlowStrips::paintEvent(QPaintEvent *event)
     // overlap (the riser on the DC bus), the lower one's arrows show through the upper one's.
     for (const Strip &s : strips) {
         if (event->region().intersects(s.place))
-            painter.drawPixmap(s.place.topLeft(), backdrop, s.place);
+            painter.drawPixmap(s.place.topLeft(), s.backdrop);
     }
     for (const Strip &s : strips) {
         if (s.arrow == Arrow::None || !event->region().intersects(s.place))
@@ -113,6 +114,7 @@ void FlowStrips::paintEvent(QPaintEvent *event)
         const QList<QImage> &frames = framesOf(s.arrow);
         // The frames are as long as the longest strip and start at its top left corner.
         if (!frames.isEmpty())
-            painter.drawImage(s.place.topLeft(), frames.at(frame % frames.size()), QRect(QPoint(), s.place.size()));
+            painter.drawImage(s.place.topLeft(), frames.at(frame % frames.size()),
+                              QRect(QPoint(), s.place.size()));
     }
 }

@@ -27,7 +27,6 @@ public:
     /// draws itself. Every strip starts blank.
     FlowStrips(QWidget *picture, const QList<QRect> &places);
 
-    Arrow arrow(int strip) const { return strips.at(strip).arrow; }
     /// Shows arrows of that direction on the strip, or none; repaints only when it changes.
     void setArrow(int strip, Arrow arrow);
 
@@ -38,6 +37,7 @@ private:
     struct Strip
     {
         QRect place; // in this widget's coordinates
+        QPixmap backdrop;
         Arrow arrow = Arrow::None;
     };
 
@@ -46,7 +46,6 @@ private:
     QRegion flowing() const;
 
     QList<Strip> strips;
-    QPixmap backdrop;
     QTimer timer;
     int frame = 0;
 };
