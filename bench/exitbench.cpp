@@ -22,199 +22,25 @@
 //        comma-separated, e.g. "silent,stalled": the random pauses then differ from those of a run
 //        of them all)
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QDialog>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QPushButton>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QToolBox>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
-#include <functional>
-#include <memory>
 
-#include "core/eventtexts.h"
-#include "core/folders.h"
-#include "mainwindow/mainwindow.h"
-#include "shell/mtoolbtn.h"
-#include "tests/support/ptypeer.h"
-#include "core/settings.h"
-#include "tests/support/smtppeer.h"
-#include "tests/support/xdotool.h"
+#include "bench/programrun.h"
 #include "bench/timing.h"
+#include "tests/support/ptypeer.h"
+#include "tests/support/smtppeer.h"
 
 namespace {
 
-// The navigation's settings group and its communication entry.
-constexpr int settingsGroup = 4;
-constexpr int communicationEntry = 9;
-
-[[noreturn]] void fail(const QString &why)
-{
-    std::fprintf(stderr, "bench_exit: %s\n", qPrintable(why));
-    std::exit(1);
-}
-
-// Where the group's tab, the communication entry and Connect are, relative to the window's corner:
-// the window has a fixed layout, so an offscreen one here shows them where the program does.
-QList<QPoint> connectClicks()
-{
-    QTemporaryDir folders;
-    if (!folders.isValid() || !QDir(folders.path()).mkpath("program"))
-        fail("no temporary folder");
-    initDirectoriesIn(folders.path() + "/data", folders.path() + "/program");
-    initEventTexts();
-    readPublicParam();
-    readCommunicationSet();
-    readEmailSet();
-    readSMSSet();
-    MainWindow window;
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
-        fail("the offscreen window did not show");
-    const auto centre = [&window](QWidget *widget) {
-        return widget->mapTo(&window, widget->rect().center());
-    };
-    QList<QPoint> points;
-    const auto tabs =
-        window.navigation()->findChildren<QAbstractButton *>(QStringLiteral("qt_toolbox_toolboxbutton"));
-    if (tabs.size() <= settingsGroup)
-        fail("no settings group");
-    points << centre(tabs.at(settingsGroup));
-    QTest::mouseClick(tabs.at(settingsGroup), Qt::LeftButton);
-    MToolBtn *entry = window.navigationButton(communicationEntry);
-    if (!QTest::qWaitFor([entry] { return entry->isVisible(); }, 10000))
-        fail("the communication entry did not show");
-    points << centre(entry);
-    QTest::mouseClick(entry, Qt::LeftButton);
-    if (!QTest::qWaitFor([&window] { return window.currentPageEntry() == communicationEntry; }, 10000))
-        fail("the communication page did not open");
-    auto *start = window.currentPage()->findChild<QPushButton *>(QStringLiteral("startBtn"));
-    if (!start)
-        fail("no Connect button");
-    points << centre(start);
-    return points;
-}
-
-// One run of the program in a home of its own.
-class Program
-{
-public:
-    Program(const QString &homeDir, const QString &display, const QString &extraPort) : home(homeDir)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("DISPLAY", display);
-        env.insert("HOME", home);
-        env.insert("XDG_DATA_HOME", home + "/data");
-        env.insert("XDG_CONFIG_HOME", home + "/config");
-        env.insert("XDG_RUNTIME_DIR", home + "/runtime");
-        env.insert("TMPDIR", home);
-        env.insert("QT_LOGGING_RULES", "pelmarovisto.startup.info=true");
-        if (!extraPort.isEmpty())
-            env.insert("PELMAROVISTO_EXTRA_PORTS", extraPort);
-        QDir().mkpath(home + "/runtime");
-        process.setProcessEnvironment(env);
-    }
-
-    ~Program()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(30000);
-        }
-    }
-
-    bool start()
-    {
-        process.start(home + "/program/pelmarovisto", {});
-        return process.waitForStarted(30000) && waitLog("Window shown", 60000);
-    }
-
-    bool waitLog(const QByteArray &text, int ms)
-    {
-        QElapsedTimer waited;
-        waited.start();
-        while (!(log += process.readAllStandardError()).contains(text)) {
-            if (waited.hasExpired(ms) || process.state() == QProcess::NotRunning)
-                return false;
-            process.waitForReadyRead(50);
-        }
-        return true;
-    }
-
-    // The group, the entry and Connect, clicked at a person's pace.
-    bool clickConnect(const QList<QPoint> &points)
-    {
-        QByteArray found;
-        if (xdotool({"search", "--sync", "--all", "--onlyvisible", "--pid",
-                     QString::number(process.processId()), "--name", "^Pelmarovisto$"},
-                    &found) != 0)
-            return false;
-        QByteArray geometry;
-        if (xdotool({"getwindowgeometry", "--shell", QString::fromLatin1(found.split('\n').first())},
-                    &geometry) != 0)
-            return false;
-        const QPoint corner(
-            QRegularExpression("X=(\\d+)").match(QString::fromLatin1(geometry)).captured(1).toInt(),
-            QRegularExpression("Y=(\\d+)").match(QString::fromLatin1(geometry)).captured(1).toInt());
-        for (QPoint at : points) {
-            at += corner;
-            if (xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click",
-                         "1"}) != 0)
-                return false;
-            QTest::qWait(500);
-        }
-        return true;
-    }
-
-    // SIGTERM, then the milliseconds until the process has ended; -1 when it did not end cleanly.
-    double terminate()
-    {
-        QElapsedTimer timer;
-        timer.start();
-        ::kill(pid_t(process.processId()), SIGTERM);
-        if (!process.waitForFinished(60000))
-            return -1;
-        const double ms = timer.nsecsElapsed() / 1e6;
-        log += process.readAllStandardError();
-        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 ||
-            !log.contains("Workers stopped")) {
-            std::fprintf(stderr, "bench_exit: the program did not end cleanly:\n%s\n", log.constData());
-            return -1;
-        }
-        return ms;
-    }
-
-    QString home;
-    QProcess process;
-    QByteArray log;
-};
-
-// A home with a copy of the program and `presets` in its param.ini.
-std::unique_ptr<QTemporaryDir> makeHome(const QString &program,
-                                        const std::function<void(QSettings &)> &presets)
-{
-    auto home = std::make_unique<QTemporaryDir>();
-    if (!home->isValid() || !QDir().mkpath(home->path() + "/program") ||
-        !QFile::copy(program, home->path() + "/program/pelmarovisto") ||
-        !QDir().mkpath(home->path() + "/data/Pelmarovisto/param"))
-        fail("cannot lay out a home for the program");
-    QSettings ini(home->path() + "/data/Pelmarovisto/param/param.ini", QSettings::IniFormat);
-    if (presets)
-        presets(ini);
-    return home;
-}
+using bench::fail;
+using bench::makeHome;
+using bench::Program;
 
 struct Figures
 {
@@ -253,15 +79,15 @@ int main(int argc, char *argv[])
         return only.isEmpty() || only.contains(QLatin1String(situation));
     };
 
-    QProcess xServer;
-    xServer.start(QStringLiteral("Xvfb"),
-                  {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-    if (!xServer.waitForStarted(10000) || !xServer.waitForReadyRead(30000))
-        fail("Xvfb is needed (package xvfb)");
-    const QString display = ":" + QString::fromLatin1(xServer.readLine().trimmed());
-    // For xdotool; this process stays offscreen.
-    qputenv("DISPLAY", display.toLatin1());
-    const QList<QPoint> clicks = connectClicks();
+    const bench::XServer xServer;
+    const QString &display = xServer.display;
+    // The group, the entry and Connect, as a person starts the link.
+    QList<QPoint> clicks;
+    {
+        bench::ClickMap window;
+        clicks << window.group(bench::settingsGroup) << window.entry(bench::communicationEntry)
+               << window.button("startBtn");
+    }
     QRandomGenerator random(33);
     const auto pause = [&random](int atLeastMs, int spreadMs) {
         QTest::qWait(atLeastMs + int(random.bounded(spreadMs)));
@@ -315,7 +141,7 @@ int main(int argc, char *argv[])
                 inverter.forgetTrace();
                 // The first reply the simulator sends is the one that brings the link up.
                 const char *failure = !run.start()                     ? "did not start"
-                                      : !run.clickConnect(clicks)      ? "could not be clicked"
+                                      : !run.click(clicks)             ? "could not be clicked"
                                       : !inverter.traced("-> ", 30000) ? "never polled"
                                                                        : nullptr;
                 if (failure) {
@@ -390,7 +216,5 @@ int main(int argc, char *argv[])
         report("mail", figures);
     }
 
-    xServer.terminate();
-    xServer.waitForFinished(10000);
     return 0;
 }

@@ -1,8 +1,8 @@
 #include "maininfodialog.h"
 
-#include <QMovie>
 #include <QReadLocker>
-#include <QRegularExpression>
+
+#include <algorithm>
 
 #include "views/batterystatus.h"
 #include "core/commandqueue.h"
@@ -21,6 +21,7 @@ constexpr double co2PerKwh = 0.97;
 
 const char *const openSwitchStyle = "background-image:url(:/images/gif/open.png)";
 const char *const closedSwitchStyle = "background-image:url(:/images/gif/Lateral_black.png)";
+const char *const flowPictureStyle = "background-image:url(:/images/gif/baseflow.png)";
 
 // The node pictures carry the nodes' names, drawn once for the English pages and once, under zh/, for
 // the Chinese ones. A page shows those of the language its texts are in: the Chinese catalogue
@@ -43,6 +44,18 @@ MainInfoDialog::MainInfoDialog(QWidget *parent) : QDialog(parent), ui(std::make_
     // The switches show only their symbol, which the first linked refresh puts there.
     for (QLabel *symbol : {ui->switch_ac, ui->switch_load, ui->switch_inv})
         symbol->clear();
+    strips = {ui->line_1, ui->line_2, ui->line_3, ui->line_4,  ui->line_5,  ui->line_6,
+              ui->line_7, ui->line_8, ui->line_9, ui->line_10, ui->line_11, ui->line_12};
+    // One widget draws the arrows of every strip, just above the picture: a step of the moving
+    // arrows then repaints that one widget, not twelve labels and the picture and window behind
+    // them. The labels only mark the places.
+    QList<QRect> places;
+    for (QLabel *strip : strips) {
+        places.append(strip->geometry());
+        strip->hide();
+    }
+    arrows = new FlowStrips(ui->flow_label, places);
+    arrows->stackUnder(ui->line_1);
     refreshMainDialogInfo();
     connect(&refreshTimer, &QTimer::timeout, this, &MainInfoDialog::refreshMainDialogInfo);
     refreshTimer.start(1000);
@@ -51,7 +64,6 @@ MainInfoDialog::MainInfoDialog(QWidget *parent) : QDialog(parent), ui(std::make_
 MainInfoDialog::~MainInfoDialog()
 {
     refreshTimer.stop();
-    releaseMovies();
 }
 
 void MainInfoDialog::refreshMainDialogInfo()
@@ -60,9 +72,11 @@ void MainInfoDialog::refreshMainDialogInfo()
     if (tcp.linkStatus != linkSuccessful) {
         for (QLabel *value : {ui->pvpower_value, ui->daygen_value, ui->totalgen_value, ui->co2_value})
             value->clear();
-        ui->flow_label->setStyleSheet("background-image:url(:/images/gif/baseflow.png)");
+        // Set again only when something changed it: a new style sheet repaints the whole picture.
+        if (ui->flow_label->styleSheet() != QLatin1String(flowPictureStyle))
+            ui->flow_label->setStyleSheet(flowPictureStyle);
         // Switches and tooltips keep what the last linked refresh showed; only the arrows stop.
-        releaseMovies();
+        stopArrows();
         return;
     }
     QString pvPower, dayGen, totalGen;
@@ -112,76 +126,73 @@ void MainInfoDialog::updateFlowInfo()
 
 void MainInfoDialog::drawPowerFlow()
 {
-    // New animations at every refresh, so the arrows restart from their first frame together.
-    releaseMovies();
-    rightMovie = std::make_unique<QMovie>(":/images/gif/right.gif");
-    leftMovie = std::make_unique<QMovie>(":/images/gif/left.gif");
-    upMovie = std::make_unique<QMovie>(":/images/gif/up.gif");
-    downMovie = std::make_unique<QMovie>(":/images/gif/down.gif");
+    using Arrow = FlowStrips::Arrow;
+    // A strip whose arrows stay as they were is not touched: the arrows go on moving without a jump,
+    // and a refresh repaints only what it changed.
 
     // Load side of the AC line: only power towards the load is drawn.
     switch (flowCode[0]) {
     case 0:
-        showArrows({ui->line_3, ui->line_4}, nullptr);
+        showArrows({ui->line_3, ui->line_4}, Arrow::None);
         setSwitch(ui->switch_load, false);
         break;
     case 1:
-        showArrows({ui->line_3, ui->line_4}, rightMovie.get());
+        showArrows({ui->line_3, ui->line_4}, Arrow::Right);
         setSwitch(ui->switch_load, true);
         break;
     default:
-        showArrows({ui->line_3, ui->line_4}, nullptr);
+        showArrows({ui->line_3, ui->line_4}, Arrow::None);
         break;
     }
 
     // Grid line: 1 feeds the grid (towards the AC node), 2 draws from it.
     switch (flowCode[1]) {
     case 0:
-        showArrows({ui->line_1, ui->line_2}, nullptr);
+        showArrows({ui->line_1, ui->line_2}, Arrow::None);
         setSwitch(ui->switch_ac, false);
         break;
     case 1:
-        showArrows({ui->line_1, ui->line_2}, leftMovie.get());
+        showArrows({ui->line_1, ui->line_2}, Arrow::Left);
         setSwitch(ui->switch_ac, true);
         break;
     case 2:
-        showArrows({ui->line_1, ui->line_2}, rightMovie.get());
+        showArrows({ui->line_1, ui->line_2}, Arrow::Right);
         setSwitch(ui->switch_ac, true);
         break;
     default:
-        showArrows({ui->line_1, ui->line_2}, nullptr);
+        showArrows({ui->line_1, ui->line_2}, Arrow::None);
         break;
     }
 
     // DC bus through the inverter and up the riser: 1 inverts, 2 rectifies.
     switch (flowCode[2]) {
     case 0:
-        showArrows({ui->line_7, ui->line_8, ui->line_9, ui->line_10}, nullptr);
+        showArrows({ui->line_7, ui->line_8, ui->line_9, ui->line_10}, Arrow::None);
         setSwitch(ui->switch_inv, false);
         break;
     case 1:
-        showArrows({ui->line_7, ui->line_8, ui->line_9}, rightMovie.get());
-        showArrows({ui->line_10}, upMovie.get());
+        showArrows({ui->line_7, ui->line_8, ui->line_9}, Arrow::Right);
+        showArrows({ui->line_10}, Arrow::Up);
         setSwitch(ui->switch_inv, true);
         break;
     case 2:
-        showArrows({ui->line_7, ui->line_8, ui->line_9}, leftMovie.get());
-        showArrows({ui->line_10}, downMovie.get());
+        showArrows({ui->line_7, ui->line_8, ui->line_9}, Arrow::Left);
+        showArrows({ui->line_10}, Arrow::Down);
         setSwitch(ui->switch_inv, true);
         break;
     default:
-        showArrows({ui->line_7, ui->line_8, ui->line_9, ui->line_10}, nullptr);
+        showArrows({ui->line_7, ui->line_8, ui->line_9, ui->line_10}, Arrow::None);
         break;
     }
 
     // Battery line: 1 discharges towards the bus, 2 charges. It has no switch.
     const int battery = flowCode[3];
-    showArrows({ui->line_11, ui->line_12}, battery == 1   ? upMovie.get()
-                                           : battery == 2 ? downMovie.get()
-                                                          : nullptr);
+    showArrows({ui->line_11, ui->line_12}, battery == 1   ? Arrow::Up
+                                           : battery == 2 ? Arrow::Down
+                                                          : Arrow::None);
 
     // PV line: power only ever comes from the panels.
-    showArrows({ui->line_5, ui->line_6}, flowCode[4] == 1 ? rightMovie.get() : nullptr);
+    showArrows({ui->line_5, ui->line_6}, flowCode[4] == 1 ? Arrow::Right : Arrow::None);
 
     ui->AC_Btn->setToolTip(nodeTip[NodeAc]);
     ui->PV_Btn->setToolTip(nodeTip[NodePv]);
@@ -189,16 +200,10 @@ void MainInfoDialog::drawPowerFlow()
     ui->Load_Btn->setToolTip(nodeTip[NodeLoad]);
 }
 
-void MainInfoDialog::showArrows(std::initializer_list<QLabel *> strips, QMovie *arrow)
+void MainInfoDialog::showArrows(std::initializer_list<QLabel *> lines, FlowStrips::Arrow arrow)
 {
-    for (QLabel *strip : strips) {
-        if (arrow) {
-            strip->setMovie(arrow);
-            arrow->start();
-        } else {
-            strip->clear();
-        }
-    }
+    for (QLabel *line : lines)
+        arrows->setArrow(int(std::find(strips.cbegin(), strips.cend(), line) - strips.cbegin()), arrow);
 }
 
 void MainInfoDialog::setSwitch(QLabel *symbol, bool closed)
@@ -213,21 +218,20 @@ void MainInfoDialog::setSwitch(QLabel *symbol, bool closed)
                              {ui->switch_load, {618, 170, 32, 25}, {618, 184, 32, 10}},
                              {ui->switch_inv, {545, 262, 32, 25}, {545, 278, 32, 10}}};
     for (const Places &p : places) {
-        if (p.symbol == symbol) {
-            symbol->setGeometry(closed ? p.closed : p.open);
-            symbol->setStyleSheet(closed ? closedSwitchStyle : openSwitchStyle);
-        }
+        if (p.symbol != symbol)
+            continue;
+        symbol->setGeometry(closed ? p.closed : p.open);
+        // A style sheet set again repaints the symbol even when it is the same.
+        const QLatin1String style(closed ? closedSwitchStyle : openSwitchStyle);
+        if (symbol->styleSheet() != style)
+            symbol->setStyleSheet(style);
     }
 }
 
-void MainInfoDialog::releaseMovies()
+void MainInfoDialog::stopArrows()
 {
-    for (QLabel *strip : findChildren<QLabel *>(QRegularExpression("^line_\\d+$")))
-        strip->clear();
-    rightMovie.reset();
-    leftMovie.reset();
-    upMovie.reset();
-    downMovie.reset();
+    for (int strip = 0; strip < int(strips.size()); ++strip)
+        arrows->setArrow(strip, FlowStrips::Arrow::None);
 }
 
 void MainInfoDialog::markLastCommand()

@@ -6,8 +6,9 @@
 #include <array>
 #include <memory>
 
+#include "views/flowstrips.h"
+
 class QLabel;
-class QMovie;
 
 namespace Ui {
 class MainInfoDialog;
@@ -45,14 +46,17 @@ private:
 
     void updateFlowInfo();
     void drawPowerFlow();
-    void releaseMovies();
+    void stopArrows();
     void markLastCommand();
     void setSwitch(QLabel *symbol, bool closed);
-    void showArrows(std::initializer_list<QLabel *> strips, QMovie *arrow);
+    void showArrows(std::initializer_list<QLabel *> lines, FlowStrips::Arrow arrow);
 
     std::unique_ptr<Ui::MainInfoDialog> ui;
     QTimer refreshTimer;
-    std::unique_ptr<QMovie> rightMovie, leftMovie, upMovie, downMovie;
+    /// The form's strips line_1 .. line_12, which mark where the arrows run.
+    std::array<QLabel *, 12> strips{};
+    /// Draws the arrows of all strips; owned by the page as its child.
+    FlowStrips *arrows = nullptr;
     int statusWord = 0;
     std::array<int, 16> statusBit{};
     /// Path codes 0..3: load, grid, inverter, battery, PV.

@@ -1,5 +1,6 @@
+#include <QImageReader>
 #include <QLabel>
-#include <QMovie>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -14,14 +15,119 @@
 
 namespace {
 
-QString arrowOf(const MainInfoDialog &page, int strip)
+// The frames of each arrow animation, by its name.
+const QMap<QString, QList<QImage>> &arrowFrames()
 {
-    const auto *label = page.findChild<QLabel *>(QString("line_%1").arg(strip));
-    if (!label || !label->movie())
-        return "blank";
-    if (label->movie()->state() != QMovie::Running)
-        return "stopped " + label->movie()->fileName();
-    return QFileInfo(label->movie()->fileName()).baseName();
+    static const QMap<QString, QList<QImage>> frames = [] {
+        QMap<QString, QList<QImage>> all;
+        for (const char *name : {"right", "left", "up", "down"}) {
+            QImageReader reader(QString(":/images/gif/%1.gif").arg(name));
+            for (QImage frame = reader.read(); !frame.isNull(); frame = reader.read())
+                all[name] << frame.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        }
+        return all;
+    }();
+    return frames;
+}
+
+// What a strip shows, told from the page's picture alone. A short strip may show a piece of arrows
+// that looks the same in more than one frame, or more than one animation.
+struct Shown
+{
+    bool blank = false;
+    QMap<QString, QList<int>> arrows; // the animations whose frames (the values) the page may show there
+
+    // The strip in the words of the expected arrow: that arrow when it is among those it may be.
+    QString as(const QString &expected) const
+    {
+        if (blank)
+            return "blank";
+        if (arrows.contains(expected))
+            return expected;
+        return arrows.isEmpty() ? "unknown" : QStringList(arrows.keys()).join('|');
+    }
+};
+
+bool sameWhere(const QImage &a, const QImage &b, const QRegion &where)
+{
+    for (const QRect &r : where) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            for (int x = r.left(); x <= r.right(); ++x) {
+                if (a.pixel(x, y) != b.pixel(x, y))
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
+// What the page shows of line_1 .. line_12, each against the flow picture under it, bare and with
+// each frame of each arrow animation laid on it from the strip's top left corner. The arrows of a
+// strip lower down show through where the strip's own are transparent; the parts that widgets or
+// strips above the strip cover are not compared.
+QList<Shown> shownOn(MainInfoDialog &page)
+{
+    const auto *picture = page.findChild<QLabel *>("flow_label");
+    const QImage flow =
+        QImage(":/images/gif/baseflow.png").convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QObjectList &layers = page.children();
+    QList<const QWidget *> strips;
+    for (int strip = 1; strip <= 12; ++strip)
+        strips << page.findChild<QWidget *>(QString("line_%1").arg(strip));
+    if (!picture || strips.contains(nullptr))
+        return {};
+    QList<Shown> shown;
+    QList<QRect> places;
+    for (const QWidget *widget : strips) {
+        const QRect place = widget->geometry();
+        QRegion visible(place);
+        for (qsizetype i = layers.indexOf(widget) + 1; i < layers.size(); ++i) {
+            const auto *above = qobject_cast<const QWidget *>(layers.at(i));
+            if (above && (!above->isHidden() || strips.contains(above)))
+                visible -= above->geometry();
+        }
+        visible.translate(-place.topLeft());
+
+        // What may lie under the strip's own arrows.
+        QList<QImage> unders{flow.copy(QRect(place.topLeft() - picture->pos(), place.size()))};
+        for (int lower = 0; lower < places.size(); ++lower) {
+            if (shown[lower].blank || !places[lower].intersects(place))
+                continue;
+            QList<QImage> withLower;
+            for (const QImage &under : unders) {
+                for (auto it = shown[lower].arrows.cbegin(); it != shown[lower].arrows.cend(); ++it) {
+                    for (int frame : *it) {
+                        QImage both = under;
+                        QPainter(&both).drawImage(places[lower].topLeft() - place.topLeft(),
+                                                  arrowFrames()[it.key()].at(frame),
+                                                  QRect(QPoint(), places[lower].size()));
+                        withLower << both;
+                    }
+                }
+            }
+            unders = withLower;
+        }
+
+        const QImage seen = page.grab(place).toImage().convertToFormat(QImage::Format_RGB32);
+        Shown found;
+        for (const QImage &under : unders) {
+            found.blank =
+                found.blank || sameWhere(seen, under.convertToFormat(QImage::Format_RGB32), visible);
+            for (auto it = arrowFrames().cbegin(); it != arrowFrames().cend(); ++it) {
+                for (int frame = 0; frame < it->size(); ++frame) {
+                    QImage expected = under;
+                    QPainter(&expected).drawImage(0, 0, it->at(frame));
+                    if (sameWhere(seen, expected.convertToFormat(QImage::Format_RGB32), visible) &&
+                        !found.arrows[it.key()].contains(frame))
+                        found.arrows[it.key()] << frame;
+                }
+            }
+        }
+        found.arrows.removeIf([](const auto &candidate) { return candidate.value().isEmpty(); });
+        shown << found;
+        places << place;
+    }
+    return shown;
 }
 
 // "open", "closed" or "none" from the switch's picture, with its placement checked against the line.
@@ -44,11 +150,13 @@ struct Flow
     QStringList switches; // switch_ac, switch_load, switch_inv
 };
 
-Flow flowOf(const MainInfoDialog &page)
+// The strips in the words of `expected` where they may be what it says.
+Flow flowOf(MainInfoDialog &page, const QStringList &expected = {})
 {
     Flow flow;
-    for (int i = 1; i <= 12; ++i)
-        flow.strips << arrowOf(page, i);
+    const QList<Shown> shown = shownOn(page);
+    for (int i = 0; i < shown.size(); ++i)
+        flow.strips << shown[i].as(expected.value(i));
     for (const char *name : {"switch_ac", "switch_load", "switch_inv"})
         flow.switches << switchOf(page, name);
     return flow;
@@ -108,7 +216,7 @@ private Q_SLOTS:
         MainInfoDialog page;
         setLive({{29, word}});
         page.refreshMainDialogInfo();
-        const Flow flow = flowOf(page);
+        const Flow flow = flowOf(page, strips);
         QCOMPARE(flow.strips, strips);
         QCOMPARE(flow.switches, switches);
     }
@@ -177,7 +285,75 @@ private Q_SLOTS:
         // The timer brings everything back once the link is up again.
         tcp.linkStatus = linkSuccessful;
         QTRY_COMPARE_WITH_TIMEOUT(page.findChild<QLabel *>("pvpower_value")->text(), QString("2950W"), 5000);
-        QCOMPARE(arrowOf(page, 5), QString("right"));
+        QCOMPARE(shownOn(page).at(4).as("right"), QString("right"));
+    }
+
+    void flowingStripsMoveTogetherTheWayTheirArrowsPoint()
+    {
+        // Grid towards the AC node, load blank, PV and DC bus forward and up the riser, battery charging.
+        setLive({{29, "194"}});
+        const QStringList arrows{"left",  "left",  "blank", "blank", "right", "right",
+                                 "right", "right", "right", "up",    "down",  "down"};
+        MainInfoDialog page;
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+
+        // The strips are watched until each flowing one has moved four times. The page moves them on
+        // the thread that looks here, so between two looks they move at most once.
+        QList<int> moves(12);
+        QList<QList<int>> last(12); // the frames a strip may have shown at the last look
+        QMap<QString, int> forward; // steps seen in full, by the arrows of the strip that made them
+        QList<QStringList> possible(12, QStringList{"right", "left", "up", "down"});
+        const auto watched = [&] {
+            for (int i = 0; i < 12; ++i) {
+                if (arrows[i] != "blank" && moves[i] < 4)
+                    return false;
+            }
+            return true;
+        };
+        QDeadlineTimer deadline(30000);
+        while (!watched() && !deadline.hasExpired()) {
+            const QList<Shown> now = shownOn(page);
+            QCOMPARE(now.size(), 12);
+            QMap<QString, QList<int>> placeOfArrow;
+            for (int i = 0; i < 12; ++i) {
+                QCOMPARE(now[i].as(arrows[i]), arrows[i]);
+                if (arrows[i] == "blank")
+                    continue;
+                possible[i].removeIf([&](const QString &arrow) { return !now[i].arrows.contains(arrow); });
+                // Strips with the same arrows show them at the same place.
+                const QList<int> frames = now[i].arrows.value(arrows[i]);
+                QList<int> &common = placeOfArrow[arrows[i]];
+                common = common.isEmpty() ? frames : common;
+                common.removeIf([&](int frame) { return !frames.contains(frame); });
+                QVERIFY2(!common.isEmpty(), qPrintable(QString("line_%1 is out of step").arg(i + 1)));
+
+                if (!last[i].isEmpty() && frames != last[i]) {
+                    ++moves[i];
+                    // Where both places are certain, the move rolls the animation on, by less than
+                    // half of its roll: the arrows travel the way they point, as the animation plays them.
+                    if (frames.size() == 1 && last[i].size() == 1) {
+                        const int roll = int(arrowFrames()[arrows[i]].size());
+                        const int step = (frames.first() - last[i].first() + roll) % roll;
+                        QVERIFY2(2 * step < roll, qPrintable(QString("line_%1 went from frame %2 to %3")
+                                                                 .arg(i + 1)
+                                                                 .arg(last[i].first())
+                                                                 .arg(frames.first())));
+                        ++forward[arrows[i]];
+                    }
+                }
+                last[i] = frames;
+            }
+            QTest::qWait(10);
+        }
+        for (int i = 0; i < 12; ++i) {
+            if (arrows[i] == "blank")
+                continue;
+            QVERIFY2(moves[i] >= 4, qPrintable(QString("line_%1 stood still").arg(i + 1)));
+            QCOMPARE(possible[i], QStringList{arrows[i]});
+        }
+        for (const char *arrow : {"right", "left", "up", "down"})
+            QVERIFY2(forward.value(arrow) >= 4, arrow);
     }
 
     void nodeTooltipsListTheLiveValues()
