@@ -53,7 +53,7 @@ bool opensWithRefusal(const QByteArray &line, bool whole)
 // answers no command.
 bool isClosingNotice(const QByteArray &line)
 {
-    return line.startsWith("421") && (line.size() == 3 || line.at(3) == ' ' || line.at(3) == '-');
+    return line.startsWith("421") && opensWithRefusal(line, true);
 }
 
 // The next slice of a wait: short enough for the stop flag to be looked at, never past the deadline.

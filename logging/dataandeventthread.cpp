@@ -144,13 +144,6 @@ bool DataAndEventThread::storeAnalogData(const QDateTime &now)
     return keptAnalogRows.add(now.date(), buildAnalogInsert(now, liveValues()));
 }
 
-bool DataAndEventThread::writePendingAnalogRows()
-{
-    // A reader may hold the day file longer than the busy limit (a page reading a whole day): the row
-    // due then is kept rather than lost, and goes in with the next one, in one transaction per day.
-    return keptAnalogRows.write();
-}
-
 bool DataAndEventThread::writeEvents(const QDate &day)
 {
     // The batch is copied out and the queue's lock let go while the file is written: producers must
@@ -334,6 +327,8 @@ void DataAndEventThread::run()
         if ((elapsedNow - lastEventCheck) / 1000 >= 1) {
             lastEventCheck = elapsedNow;
             refreshEventThread();
+            // A reader may hold the day file longer than the busy limit (a page reading a whole day):
+            // the rows kept then go in at this retry or with the next row.
             if (!keptAnalogRows.isEmpty())
                 keptAnalogRows.write();
         }

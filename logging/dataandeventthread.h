@@ -52,8 +52,6 @@ public:
     /// place in time, with the next row or at the next second's retry; true when every kept row is
     /// written.
     bool storeAnalogData(const QDateTime &now);
-    /// Writes the analog rows kept from failed writes, oldest first; true when none is left.
-    bool writePendingAnalogRows();
     /// Writes every queued event that has a text into the event file of `day`, in queue order, in one
     /// transaction, and takes those items out of the queue only once that committed; events queued
     /// meanwhile stay. EventLogQueueLock is held only to copy the batch and to take it out, never

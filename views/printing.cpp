@@ -60,7 +60,6 @@ constexpr qreal paddingPoints = 1.5;
 constexpr qreal lineWidthPoints = 0.5;
 // A column is this much wider than its widest text, for the rounding of the positions on the page.
 constexpr qreal slackPoints = 0.5;
-constexpr int titleLinesAtMost = 3;
 // A column's texts wrap only when the column is too wide for any page beside the first one.
 constexpr int wrapFlags = Qt::TextWordWrap | Qt::TextWrapAnywhere;
 
@@ -125,10 +124,9 @@ QList<QStringList> titleBreaks(const QString &title)
     QList<QStringList> ways{{title}};
     for (int a = 0; a < starts.size(); ++a)
         ways << cut({starts[a]});
-    if (titleLinesAtMost >= 3)
-        for (int a = 0; a < starts.size(); ++a)
-            for (int b = a + 1; b < starts.size(); ++b)
-                ways << cut({starts[a], starts[b]});
+    for (int a = 0; a < starts.size(); ++a)
+        for (int b = a + 1; b < starts.size(); ++b)
+            ways << cut({starts[a], starts[b]});
     ways.removeIf([](const QStringList &lines) { return lines.contains(QString()); });
     return ways;
 }

@@ -65,8 +65,6 @@ public:
 
     /// Valid once laid out.
     int pageCount() const;
-    /// The size of the table's text, in points.
-    qreal pointSize() const { return chosen.pointSize; }
     /// Paints page `page` (from 0) with `painter`, which paints on a device like the one measured.
     void paintPage(QPainter &painter, int page) const;
 
