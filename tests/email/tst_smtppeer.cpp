@@ -467,6 +467,13 @@ private Q_SLOTS:
         QTest::newRow("a 421 and a refusal behind the message's acceptance")
             << "shutdownrefusalaftermessage" << 10000 << 5000 << "error" << beforeQuit << QStringList()
             << "\"554 5.7.1 message refused\" came after the reply read, before QUIT";
+        // Only a 421 is a shutdown notice: another 4xx there says the mail may not be kept.
+        QTest::newRow("a 451 behind the message's acceptance")
+            << "localerroraftermessage" << 10000 << 5000 << "error" << beforeQuit << QStringList()
+            << "\"451 4.3.0 Error: queue file write error\" came after the reply read, before QUIT";
+        QTest::newRow("a 452 behind the message's acceptance")
+            << "nostorageaftermessage" << 10000 << 5000 << "error" << beforeQuit << QStringList()
+            << "\"452 4.3.1 Insufficient system storage\" came after the reply read, before QUIT";
         QTest::newRow("a 421 behind the sender's acceptance")
             << "shutdownaftermail" << 10000 << 5000 << "error" << envelope << QStringList()
             << shutdown + " came after the reply read, before RCPT TO";
