@@ -257,7 +257,7 @@ def scripted(name):
         """False when the script closed the connection."""
         if chunks is None:
             return True
-        for chunk in chunks:
+        for index, chunk in enumerate(chunks):
             if chunk is CLOSE:
                 # The client may have gone first.
                 try:
@@ -268,7 +268,11 @@ def scripted(name):
             if isinstance(chunk, (int, float)):
                 time.sleep(chunk)
             else:
-                conn.sendall(chunk.encode())
+                # Text right before a CLOSE is held back (MSG_MORE) and goes out with the end of the
+                # connection in one segment: the client finds the connection closed once it has read
+                # the text, never between the two.
+                closing = index + 1 < len(chunks) and chunks[index + 1] is CLOSE
+                conn.sendall(chunk.encode(), socket.MSG_MORE if closing else 0)
         return True
 
     connections = 0
