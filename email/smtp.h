@@ -120,7 +120,9 @@ public:
 Q_SIGNALS:
     /// "success" after a delivered mail, "error" after the first failure; once per send, last.
     void ErrorCloseAll(const QString &result);
-    /// QUIT has gone out and the connection is released; comes just before "success".
+    /// A delivered mail's QUIT has gone out (or its wait is over) and the connection is released;
+    /// comes just before "success". A server that closed the connection before QUIT could go out
+    /// gets none, and "success" comes alone; a failed send never has it.
     void SuccessQuit();
 
 protected:

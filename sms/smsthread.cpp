@@ -315,8 +315,10 @@ QString SMSThread::takeDroppedSummary()
     qsizetype dropped = 0;
     for (const QPair<int, int> &id : droppedIds)
         dropped += id.second;
-    const QString summary = QStringLiteral("%1 were dropped unsent while it could not be used (%2)")
-                                .arg(eventsText(dropped), droppedIdsText());
+    const QString summary =
+        QStringLiteral("%1 %2 dropped unsent while it could not be used (%3)")
+            .arg(eventsText(dropped), dropped == 1 ? QStringLiteral("was") : QStringLiteral("were"),
+                 droppedIdsText());
     droppedIds.clear();
     return summary;
 }

@@ -19,13 +19,18 @@ const char *const arrowFiles[] = {":/images/gif/right.gif", ":/images/gif/left.g
 // 3 at 200 ms: 6 px a step) keeps the arrows' look and about their speed at a fraction of the
 // repaints. The frames are taken round the roll (with 10 frames and every third: 0, 3, 6, 9, 2, 5,
 // ...), so every step is as long. Images rather than pixmaps, since they outlive the application.
+// Each animation is read once: it is built into the program and cannot change, so one that cannot be
+// read is told once, not at every step of the arrows, and its strips stand blank.
 const QList<QImage> &framesOf(FlowStrips::Arrow arrow)
 {
     static std::array<QList<QImage>, 4> frames;
-    const char *file = arrowFiles[size_t(arrow) - 1];
-    QList<QImage> &shown = frames[size_t(arrow) - 1];
-    if (!shown.isEmpty())
+    static std::array<bool, 4> read{};
+    const size_t index = size_t(arrow) - 1;
+    const char *file = arrowFiles[index];
+    QList<QImage> &shown = frames[index];
+    if (read[index])
         return shown;
+    read[index] = true;
     QImageReader reader(QLatin1String{file});
     QList<QImage> all;
     int delay = 0; // known once the first frame is read

@@ -390,7 +390,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("scenario");
         QTest::addColumn<int>("greetingMs");
         QTest::addColumn<int>("replyMs");
-        QTest::addColumn<QString>("result");
+        QTest::addColumn<QStringList>("emitted"); ///< the signals of the send, in order
         QTest::addColumn<QStringList>("commands");
         QTest::addColumn<QStringList>("orCommands"); ///< what the timing of a late line may give instead
         QTest::addColumn<QString>("warning");        ///< a text the send's warnings must hold
@@ -399,28 +399,30 @@ private Q_SLOTS:
         const QStringList rcpts{"RCPT TO:<one@example.com>", "RCPT TO:<two@example.net>",
                                 "RCPT TO:<three@example.org>"};
         const QStringList whole = envelope + rcpts + QStringList{"DATA", "<message>", "QUIT"};
+        const QStringList sent{"quit", "success"};
+        const QStringList failed{"error"};
         QTest::newRow("two-line greeting")
-            << "twolinegreeting" << 10000 << 5000 << "success" << whole << QStringList() << QString();
-        QTest::newRow("554 at once") << "greeting554" << 10000 << 5000 << "error" << QStringList()
+            << "twolinegreeting" << 10000 << 5000 << sent << whole << QStringList() << QString();
+        QTest::newRow("554 at once") << "greeting554" << 10000 << 5000 << failed << QStringList()
                                      << QStringList() << QString();
         QTest::newRow("EHLO reply in pieces")
-            << "splitehlo" << 10000 << 5000 << "success" << whole << QStringList() << QString();
+            << "splitehlo" << 10000 << 5000 << sent << whole << QStringList() << QString();
         QTest::newRow("silent server")
-            << "silentgreeting" << 800 << 5000 << "error" << QStringList() << QStringList() << QString();
+            << "silentgreeting" << 800 << 5000 << failed << QStringList() << QStringList() << QString();
         QTest::newRow("no answer to MAIL FROM")
-            << "silentmail" << 10000 << 800 << "error" << envelope << QStringList() << QString();
-        QTest::newRow("second recipient refused") << "secondrcptrefused" << 10000 << 5000 << "error"
+            << "silentmail" << 10000 << 800 << failed << envelope << QStringList() << QString();
+        QTest::newRow("second recipient refused") << "secondrcptrefused" << 10000 << 5000 << failed
                                                   << envelope + rcpts.mid(0, 2) << QStringList() << QString();
         QTest::newRow("refusal holding 250")
-            << "refusal250" << 10000 << 5000 << "error" << envelope << QStringList() << QString();
+            << "refusal250" << 10000 << 5000 << failed << envelope << QStringList() << QString();
         // The second "220" or "250" is waiting when the next command goes out: it is not that
         // command's reply.
         QTest::newRow("greeting given twice")
-            << "greetingtwice" << 10000 << 5000 << "success" << whole << QStringList() << QString();
+            << "greetingtwice" << 10000 << 5000 << sent << whole << QStringList() << QString();
         QTest::newRow("MAIL FROM answered twice")
-            << "mailtwice" << 10000 << 5000 << "success" << whole << QStringList() << QString();
+            << "mailtwice" << 10000 << 5000 << sent << whole << QStringList() << QString();
         QTest::newRow("MAIL FROM answered twice, first recipient refused")
-            << "mailtwicercptrefused" << 10000 << 5000 << "error" << envelope + rcpts.mid(0, 1)
+            << "mailtwicercptrefused" << 10000 << 5000 << failed << envelope + rcpts.mid(0, 1)
             << QStringList() << QString();
         // A reply given again arrives where the next command's answer is awaited, so that answer comes
         // behind it. A refusal among the lines no command has read ends the mail before DATA and is
@@ -429,55 +431,66 @@ private Q_SLOTS:
         // all the same.
         const QString rejected = QStringLiteral("550 5.1.1 <one@example.com>: Recipient address rejected");
         QTest::newRow("MAIL FROM's reply again, with the first recipient's refusal")
-            << "rcptrefusedbehindrepeat" << 10000 << 5000 << "error" << envelope + rcpts.mid(0, 1)
+            << "rcptrefusedbehindrepeat" << 10000 << 5000 << failed << envelope + rcpts.mid(0, 1)
             << QStringList() << rejected;
         QTest::newRow("MAIL FROM's reply again 300 ms late, with the first recipient's refusal")
-            << "rcptrefusedbehindlaterepeat" << 10000 << 5000 << "error" << envelope + rcpts.mid(0, 1)
+            << "rcptrefusedbehindlaterepeat" << 10000 << 5000 << failed << envelope + rcpts.mid(0, 1)
             << QStringList() << rejected;
         QTest::newRow("MAIL FROM's reply again 300 ms late, then the first recipient's refusal")
-            << "rcptrefusedafterlaterepeat" << 10000 << 5000 << "error" << envelope + rcpts.mid(0, 1)
+            << "rcptrefusedafterlaterepeat" << 10000 << 5000 << failed << envelope + rcpts.mid(0, 1)
             << envelope + rcpts.mid(0, 2) << rejected;
         QTest::newRow("the refusal behind a repeat cut short")
-            << "rcptrefusalcut" << 10000 << 5000 << "error" << envelope + rcpts.mid(0, 1) << QStringList()
+            << "rcptrefusalcut" << 10000 << 5000 << failed << envelope + rcpts.mid(0, 1) << QStringList()
             << "\"550 5.1.1 <one@exa\"";
         // The password is not sent, and the warning gives the code alone: the refusal's text holds the
         // user name (the test's end looks for it in every log line).
         QTest::newRow("a refusal behind the password prompt")
-            << "refusalafteruser" << 10000 << 5000 << "error" << login.mid(0, 3) << QStringList()
+            << "refusalafteruser" << 10000 << 5000 << failed << login.mid(0, 3) << QStringList()
             << "a reply with code 535";
         QTest::newRow("a refusal behind the message's acceptance")
-            << "refusalaftermessage" << 10000 << 5000 << "error" << whole.mid(0, whole.size() - 1)
+            << "refusalaftermessage" << 10000 << 5000 << failed << whole.mid(0, whole.size() - 1)
             << QStringList() << "\"554 5.7.1 message refused\"";
         // A server may announce at any time that it shuts down (421). Behind the message's acceptance
         // the mail has been taken: it counts as sent, with a warning that quotes the notice, whether
         // the connection stays open or is closed before QUIT. A refusal behind the notice still ends
         // the mail, and so does the notice behind an earlier reply, before the message was taken.
+        // Where the connection is closed with the acceptance, no QUIT can go out, and SuccessQuit()
+        // does not come; closed 300 ms later, QUIT has gone out by then.
         const QString shutdown = QStringLiteral("\"421 4.3.2 Service shutting down\"");
         const QStringList beforeQuit = whole.mid(0, whole.size() - 1);
+        const QStringList sentWithoutQuit{"success"};
         QTest::newRow("a 421 behind the message's acceptance")
-            << "shutdownaftermessage" << 10000 << 5000 << "success" << whole << QStringList() << shutdown;
+            << "shutdownaftermessage" << 10000 << 5000 << sent << whole << QStringList() << shutdown;
         QTest::newRow("a 421 behind the message's acceptance, then closed")
-            << "shutdownaftermessage-close" << 10000 << 5000 << "success" << beforeQuit << QStringList()
+            << "shutdownaftermessage-close" << 10000 << 5000 << sentWithoutQuit << beforeQuit << QStringList()
             << shutdown;
         QTest::newRow("a 421 300 ms after the message's acceptance, then closed")
-            << "lateshutdownaftermessage-close" << 10000 << 5000 << "success" << beforeQuit << QStringList()
+            << "lateshutdownaftermessage-close" << 10000 << 5000 << sent << beforeQuit << QStringList()
             << QString();
         QTest::newRow("closed after the message's acceptance")
-            << "aftermessage-close" << 10000 << 5000 << "success" << beforeQuit << QStringList() << QString();
+            << "aftermessage-close" << 10000 << 5000 << sentWithoutQuit << beforeQuit << QStringList()
+            << QString();
         QTest::newRow("a 421 and a refusal behind the message's acceptance")
-            << "shutdownrefusalaftermessage" << 10000 << 5000 << "error" << beforeQuit << QStringList()
+            << "shutdownrefusalaftermessage" << 10000 << 5000 << failed << beforeQuit << QStringList()
             << "\"554 5.7.1 message refused\" came after the reply read, before QUIT";
+        // Only a 421 is a shutdown notice: another 4xx there says the mail may not be kept.
+        QTest::newRow("a 451 behind the message's acceptance")
+            << "localerroraftermessage" << 10000 << 5000 << failed << beforeQuit << QStringList()
+            << "\"451 4.3.0 Error: queue file write error\" came after the reply read, before QUIT";
+        QTest::newRow("a 452 behind the message's acceptance")
+            << "nostorageaftermessage" << 10000 << 5000 << failed << beforeQuit << QStringList()
+            << "\"452 4.3.1 Insufficient system storage\" came after the reply read, before QUIT";
         QTest::newRow("a 421 behind the sender's acceptance")
-            << "shutdownaftermail" << 10000 << 5000 << "error" << envelope << QStringList()
+            << "shutdownaftermail" << 10000 << 5000 << failed << envelope << QStringList()
             << shutdown + " came after the reply read, before RCPT TO";
         // A line no command asked for: one mail, or a failure that says why, never a silent one.
         QTest::newRow("a stray line after the EHLO reply")
-            << "strayafterehlo" << 10000 << 5000 << "success" << whole << QStringList() << QString();
+            << "strayafterehlo" << 10000 << 5000 << sent << whole << QStringList() << QString();
         QTest::newRow("a stray refusal after the EHLO reply")
-            << "refusalafterehlo" << 10000 << 5000 << "error" << QStringList{ehlo} << QStringList()
+            << "refusalafterehlo" << 10000 << 5000 << failed << QStringList{ehlo} << QStringList()
             << "554 5.7.1 stray refusal";
         QTest::newRow("a stray line 300 ms after the EHLO reply")
-            << "strayafterehlolate" << 10000 << 5000 << "error" << login.mid(0, 2) << QStringList()
+            << "strayafterehlolate" << 10000 << 5000 << failed << login.mid(0, 2) << QStringList()
             << "refused AUTH LOGIN with code 250";
     }
 
@@ -486,10 +499,11 @@ private Q_SLOTS:
         QFETCH(QString, scenario);
         QFETCH(int, greetingMs);
         QFETCH(int, replyMs);
-        QFETCH(QString, result);
+        QFETCH(QStringList, emitted);
         QFETCH(QStringList, commands);
         QFETCH(QStringList, orCommands);
         QFETCH(QString, warning);
+        const QString result = emitted.last();
         PeerProcess scripted;
         const QStringList port = scripted.start({QStringLiteral("script"), scenario});
         QCOMPARE(port.size(), 1);
@@ -505,10 +519,7 @@ private Q_SLOTS:
         const Outcome outcome = watch(smtp, [&] {
             smtp.sendMail({"one@example.com", "two@example.net", "three@example.org"}, "s", "body");
         });
-        QCOMPARE(outcome.result(), result);
-        // A server that closes the connection first may leave no socket for QUIT to go out on.
-        if (!scenario.endsWith(QLatin1String("-close")) || outcome.emitted.size() != 1)
-            QCOMPARE(outcome.emitted.size(), result == "success" ? 2 : 1);
+        QCOMPARE(outcome.emitted, emitted);
         if (greetingMs < 1000 || replyMs < 1000)
             QVERIFY(elapsed.elapsed() >= qMin(greetingMs, replyMs) - 5);
         QVERIFY(!scripted.waitForLine(QStringLiteral("closed")).isEmpty());

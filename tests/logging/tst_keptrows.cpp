@@ -1,6 +1,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 #include <map>
@@ -70,6 +71,7 @@ private Q_SLOTS:
     //   wait S          S seconds go by
     //   stop            the writer stops
     //   kept N          N rows are kept now
+    //   writes DATE N   the file of DATE has taken N writes, as SQLite counts them in the file's header
     // then the rows of each file (by name, in the order stored) and the warnings.
     void script_data()
     {
@@ -83,13 +85,14 @@ private Q_SLOTS:
         QTest::newRow("kept rows go in their order, each into its own day's file")
             << dayFiles
             << QString("block 01-30; add 01-30 a; add 01-30 b; add 01-31 c; kept 3; wait 5; free 01-30; "
-                       "write; kept 0")
+                       "write; kept 0; writes 01-30 1; writes 01-31 1")
             << QStringList{"event20260130.db: a b", "event20260131.db: c"}
             << QStringList{"fail event20260130.db", "again 5 s, 3 rows (0 of them lost)"};
-        QTest::newRow("a month's rows share its file")
+        // The days of one month go in one write, not one write a day.
+        QTest::newRow("a month's rows share its file, in one write")
             << monthFiles
             << QString("block 01-30; block 02-01; add 01-30 a; add 01-31 b; add 02-01 c; kept 3; free 01-30; "
-                       "free 02-01; write; kept 0")
+                       "free 02-01; write; kept 0; writes 01-30 1; writes 02-01 1")
             << QStringList{"smsdatadb202601.db: a b", "smsdatadb202602.db: c"}
             << QStringList{"fail smsdatadb202601.db", "again 0 s, 3 rows (0 of them lost)"};
         // The earlier day is written and its rows go; the later day's rows stay for the next try.
@@ -171,6 +174,16 @@ private Q_SLOTS:
                 clock.pass(word.at(1).toInt() * 1000);
             } else if (word.at(0) == "stop") {
                 rows.stop();
+            } else if (word.at(0) == "writes") {
+                // The file change counter: 4 bytes, big-endian, at offset 24 of the header, one more
+                // for every transaction that changed the file.
+                QFile file(path);
+                QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(step + ": " + file.errorString()));
+                const QByteArray header = file.read(28);
+                QCOMPARE(header.size(), 28);
+                const quint32 writes = qFromBigEndian<quint32>(header.constData() + 24);
+                QVERIFY2(writes == word.at(2).toUInt(),
+                         qPrintable(QString("%1: %2 writes").arg(step).arg(writes)));
             } else if (word.at(0) == "kept") {
                 QVERIFY2(rows.size() == word.at(1).toInt(),
                          qPrintable(QString("%1: %2 rows kept").arg(step).arg(rows.size())));

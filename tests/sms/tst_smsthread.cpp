@@ -605,6 +605,53 @@ private Q_SLOTS:
                                                       "5)");
     }
 
+    // The events dropped while the modem could not be used are summed up when it is ready again, or
+    // at the stop when it never was: one event, or several with one of them dropped twice (several,
+    // then ready again: silentModemLeavesItsWarnings).
+    void droppedEventsAreSummedUp_data()
+    {
+        QTest::addColumn<QList<int>>("drops");
+        QTest::addColumn<bool>("comesBack");
+        QTest::addColumn<QString>("summary"); // PORT stands for the modem's pseudo-terminal
+        const QString back = "SMS modem on PORT is ready again; ";
+        const QString atStop = "SMS modem on PORT could still not be used at stop; ";
+        const QString one = "1 queued event was dropped unsent while it could not be used (ids 3)";
+        const QString several =
+            "4 queued events were dropped unsent while it could not be used (ids 3 x2, 4, 5)";
+        QTest::newRow("one, then ready again") << QList<int>{3} << true << back + one;
+        QTest::newRow("one, then the stop") << QList<int>{3} << false << atStop + one;
+        QTest::newRow("several, then the stop") << QList<int>{3, 4, 3, 5} << false << atStop + several;
+    }
+    void droppedEventsAreSummedUp()
+    {
+        QFETCH(QList<int>, drops);
+        QFETCH(bool, comesBack);
+        QFETCH(QString, summary);
+        WarningRecorder recorder;
+        QVERIFY(startModem());
+        QVERIFY(pty->control("silent"));
+        const QString port = pty->nearEnd;
+        setModem(port);
+        ModemTimings timings = testTimings();
+        timings.initReplyMs = 300;
+        startWorker(timings);
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.warnings("SMS ").size(), 1, 30000); // the initialisation fails
+        for (const int id : drops) {
+            queue({{eventTime, id}});
+            QTRY_COMPARE_WITH_TIMEOUT(queued(), 0, 30000);
+        }
+        if (comesBack) {
+            QVERIFY(pty->control("silent off"));
+            QTRY_COMPARE_WITH_TIMEOUT(modemState(), 3, 30000);
+        } else {
+            worker->stop();
+            QVERIFY(worker->wait(60000));
+            worker.reset();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.warnings("SMS ").size(), 3, 30000);
+        QCOMPARE(recorder.warnings("SMS ").at(2), QString(summary).replace("PORT", port));
+    }
+
     // The SMS folder cannot be used for a while (a file lies where it must be): the messages still
     // go out, the log's failures are told once when they start and once when they end, with how
     // long they lasted and how many rows they touched, and every row is written then, in order.

@@ -222,6 +222,12 @@ SCENARIOS = {
     "shutdownrefusalaftermessage": {"message": ["250 2.0.0 Ok: queued\r\n" + SHUTDOWN
                                                 + "554 5.7.1 message refused\r\n"]},
     "aftermessage-close": {"message": ["250 2.0.0 Ok: queued\r\n", CLOSE]},
+    # Other 4xx codes behind the message's acceptance are no shutdown notice: the server may have
+    # failed to keep the mail after all (a local error, no storage left).
+    "localerroraftermessage": {"message": ["250 2.0.0 Ok: queued\r\n"
+                                           "451 4.3.0 Error: queue file write error\r\n"]},
+    "nostorageaftermessage": {"message": ["250 2.0.0 Ok: queued\r\n"
+                                          "452 4.3.1 Insufficient system storage\r\n"]},
     # The same notice behind the sender's acceptance: the mail has not been taken.
     "shutdownaftermail": {"mail": ["250 sender ok\r\n" + SHUTDOWN]},
     # A line no command asked for, in one write with the EHLO reply.
@@ -251,7 +257,7 @@ def scripted(name):
         """False when the script closed the connection."""
         if chunks is None:
             return True
-        for chunk in chunks:
+        for index, chunk in enumerate(chunks):
             if chunk is CLOSE:
                 # The client may have gone first.
                 try:
@@ -262,7 +268,11 @@ def scripted(name):
             if isinstance(chunk, (int, float)):
                 time.sleep(chunk)
             else:
-                conn.sendall(chunk.encode())
+                # Text right before a CLOSE is held back (MSG_MORE) and goes out with the end of the
+                # connection in one segment: the client finds the connection closed once it has read
+                # the text, never between the two.
+                closing = index + 1 < len(chunks) and chunks[index + 1] is CLOSE
+                conn.sendall(chunk.encode(), socket.MSG_MORE if closing else 0)
         return True
 
     connections = 0
