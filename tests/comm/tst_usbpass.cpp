@@ -370,6 +370,22 @@ private Q_SLOTS:
             QCOMPARE(setParamText(reg), QString::number(base + reg));
     }
 
+    // A write queued while a step's reply is late is a request too: it goes once the late reply
+    // can no longer come, and the device's echo, not the late reply, confirms it.
+    void writeAfterALateReply()
+    {
+        QStringList reported;
+        recordReports(rig->worker, this, reported);
+        play({"on"});
+        rig->sim.faults().delayMs = 1500;
+        passOnTime();
+        rig->sim.faults().delayMs = 0;
+        play({"queue=17:5"});
+        passOnTime();
+        QCOMPARE(rig->wired.wire, (QStringList{"open", cycle[0], "w 17 5 @1", cycle[0]}));
+        QCOMPARE(reported, QStringList{"set 17 5"});
+    }
+
     // A silent device: every step fails, and the failed step asked again goes at once, so the fifth
     // failure, and the loss of the link, come about five seconds after the first request.
     void silentDeviceIsLostInFivePasses()
