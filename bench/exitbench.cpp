@@ -1,10 +1,12 @@
-// bench_exit: how long the real program takes to end after SIGTERM, in six situations:
+// bench_exit: how long the real program takes to end after SIGTERM, in seven situations:
 //   idle        nothing configured, the link not started;
 //   link up     polling the inverter simulator on a socat pseudo-terminal;
 //   silent      the same, the simulator made silent after the link came up (every poll waits out
 //               the reply time-out);
 //   stalled     the same, the simulator made to send the first byte of every reply and never the
 //               rest (every poll waits out the time-out between two bytes);
+//   late        the same, the simulator made to answer every request 1.1 s late (polls time out,
+//               retries take late replies, other requests wait for the line to fall quiet);
 //   modem       the SMS worker inside AT+CMGS: the modem simulator gives no "> " prompt, and the
 //               link event every start raises is the message;
 //   mail        the e-mail worker inside a mail: a scripted server takes the DATA command and never
@@ -114,8 +116,8 @@ int main(int argc, char *argv[])
         report("idle", figures);
     }
 
-    // The link up, then silent or stalled.
-    if (wanted("link up") || wanted("silent") || wanted("stalled")) {
+    // The link up, then silent, stalled or late.
+    if (wanted("link up") || wanted("silent") || wanted("stalled") || wanted("late")) {
         PtyPeer inverter;
         if (!inverter.startPair() ||
             !inverter.startPeer(INVERTER_SIM, {"--port", inverter.farEnd, "--address", "1", "--verbose"}))
@@ -130,7 +132,7 @@ int main(int argc, char *argv[])
         };
         for (const LinkSituation &situation :
              {LinkSituation{"link up", ""}, LinkSituation{"silent", "silent on"},
-              LinkSituation{"stalled", "stall never"}}) {
+              LinkSituation{"stalled", "stall never"}, LinkSituation{"late", "delay 1100"}}) {
             if (!wanted(situation.name))
                 continue;
             const bool faulty = *situation.fault != '\0';

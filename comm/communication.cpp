@@ -135,7 +135,7 @@ Communication::Communication(Clock &timeSource, QTextCodec *nameCodec, ModbusRtu
       ownedRtu(givenRtu ? nullptr : std::make_unique<LibmodbusRtu>(&stopFlag)),
       rtu(givenRtu ? *givenRtu : *ownedRtu),
       ownedHid(hid ? nullptr : std::make_unique<HidapiDevice>(&stopFlag)),
-      usbLink(std::make_unique<UsbLink>(hid ? *hid : *ownedHid, *this))
+      usbLink(std::make_unique<UsbLink>(hid ? *hid : *ownedHid, *this, &stopFlag))
 {
     // The first link status of a run must always be raised, whatever it is.
     tcp.lastLinkStatus = -1;

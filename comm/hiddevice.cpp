@@ -5,6 +5,7 @@
 
 #include <hidapi/hidapi.h>
 
+#include "core/clock.h"
 #include "core/stopflag.h"
 
 HidapiDevice::~HidapiDevice()
@@ -59,6 +60,11 @@ int HidapiDevice::readTimeout(uint8_t *buffer, int length, int milliseconds)
         if (got != 0 || deadline.hasExpired() || stop->isSet())
             return got;
     }
+}
+
+int64_t HidapiDevice::clockMs() const
+{
+    return systemClock().monotonicMs();
 }
 
 void HidapiDevice::close()

@@ -22,6 +22,8 @@ public:
     /// Waits up to `milliseconds` for one input report and puts at most `length` bytes of it (the
     /// report id left out) into `buffer`. Bytes delivered, 0 when the time ran out, -1 on failure.
     virtual int readTimeout(uint8_t *buffer, int length, int milliseconds) = 0;
+    /// Milliseconds on a clock that only goes forward, the one the reads' time limits run on.
+    virtual int64_t clockMs() const = 0;
     /// Closes the device; harmless when none is open.
     virtual void close() = 0;
     /// Releases the HID library; the next open starts it again.
@@ -44,6 +46,7 @@ public:
     bool setNonblocking(bool nonblocking) override;
     int write(const uint8_t *report, int length) override;
     int readTimeout(uint8_t *buffer, int length, int milliseconds) override;
+    int64_t clockMs() const override;
     void close() override;
     void exit() override;
 

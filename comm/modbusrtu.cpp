@@ -9,6 +9,7 @@
 
 #include <modbus.h>
 
+#include "core/clock.h"
 #include "core/crc16.h"
 #include "core/stopflag.h"
 #include "platform/serialports.h"
@@ -64,14 +65,14 @@ int timeoutMs(uint32_t seconds, uint32_t microseconds)
     return int(seconds * 1000 + microseconds / 1000);
 }
 
-// How long after its request a reply that came too late is still looked for, in reply time-outs:
-// a reply up to three times too late, and one more so that one at that limit has come before the
-// next request goes.
-constexpr int lateReplyTimeouts = 4;
-// However busy the line stays, the wait for it to fall quiet ends after this many reply time-outs.
-constexpr int longestQuietWaitTimeouts = 4;
-
 } // namespace
+
+LibmodbusRtu::LibmodbusRtu(const StopFlag *stopRequest)
+    : stop(stopRequest),
+      owedReplies(
+          {responseTimeoutMs, byteTimeoutMs}, [] { return systemClock().monotonicMs(); }, stopRequest)
+{
+}
 
 LibmodbusRtu::~LibmodbusRtu()
 {
@@ -96,6 +97,8 @@ bool LibmodbusRtu::open(const QByteArray &device, int baud, char parity, int sto
     responseTimeoutMs = timeoutMs(seconds, microseconds);
     modbus_get_byte_timeout(modbusContext, &seconds, &microseconds);
     byteTimeoutMs = timeoutMs(seconds, microseconds);
+    // Without a byte time-out a reply comes whole within the reply time-out.
+    owedReplies.setLimits({responseTimeoutMs, byteTimeoutMs > 0 ? byteTimeoutMs : responseTimeoutMs});
     // A port that was closed after a time-out may still hold the late reply.
     flush();
     return true;
@@ -180,28 +183,19 @@ int LibmodbusRtu::exchange(int function, int first, int countOrValue, uint8_t *r
     const std::array<uint8_t, requestLength> request = {
         uint8_t(slave), uint8_t(function),          uint8_t(first >> 8),
         uint8_t(first), uint8_t(countOrValue >> 8), uint8_t(countOrValue)};
-    // Replies carry no request number: a reply that comes after its request gave up answers whatever
-    // is asked next, and the blocks of the parameter read have replies of one shape. The same request
-    // asked again takes it for what it is; any other waits until it can no longer come.
-    if (!lateReplyDeadline.hasExpired() && request != lateRequest) {
-        discardUntilQuiet(lateReplyDeadline);
-        if (stop && stop->isSet()) {
-            errno = ECANCELED;
-            return -1;
-        }
+    const QByteArray key(reinterpret_cast<const char *>(request.data()), requestLength);
+    if (!owedReplies.readyToSend(key, [this](int waitMs) { return discard(waitMs); })) {
+        errno = ECANCELED;
+        return -1;
     }
-    lateReplyDeadline = QDeadlineTimer();
     if (modbus_send_raw_request(modbusContext, request.data(), requestLength) == -1)
         return -1;
-    const QDeadlineTimer latestLateReply(lateReplyTimeouts * responseTimeoutMs);
+    owedReplies.sent(key);
+    // Until a reply passes as the request's own, it is still owed: a time-out, a broken frame and
+    // another slave's or another request's reply leave it to come.
     const int length = receiveReply(reply);
-    if (length == -1) {
-        if (errno == ETIMEDOUT) {
-            lateReplyDeadline = latestLateReply;
-            lateRequest = request;
-        }
+    if (length == -1)
         return -1;
-    }
     if (reply[0] != request[0]) {
         errno = EMBBADSLAVE;
         return -1;
@@ -209,6 +203,9 @@ int LibmodbusRtu::exchange(int function, int first, int countOrValue, uint8_t *r
     if (reply[1] & 0x80) {
         const int exception = reply[2];
         const bool valid = length == 3 + crcLength && reply[1] - 0x80 == function;
+        // The device refused this request: its reply has come.
+        if (valid)
+            owedReplies.taken();
         errno = valid && exception < MODBUS_EXCEPTION_MAX ? MODBUS_ENOBASE + exception : EMBBADEXC;
         return -1;
     }
@@ -222,38 +219,25 @@ int LibmodbusRtu::exchange(int function, int first, int countOrValue, uint8_t *r
         errno = EMBBADDATA;
         return -1;
     }
+    owedReplies.taken();
     return length;
 }
 
-void LibmodbusRtu::discardUntilQuiet(QDeadlineTimer quiet)
+int LibmodbusRtu::discard(int waitMs)
 {
-    const int line = modbus_get_socket(modbusContext);
-    const QDeadlineTimer giveUp(longestQuietWaitTimeouts * responseTimeoutMs);
     uint8_t scratch[replyRoom];
-    for (;;) {
-        if (stop && stop->isSet())
-            return;
-        const qint64 left = std::min(quiet.remainingTime(), giveUp.remainingTime());
-        if (left == 0)
-            return;
-        const qint64 got = readSerialLine(line, scratch, sizeof scratch,
-                                          int(stop ? std::min<qint64>(left, stopSliceMs) : left));
-        if (got > 0) {
-            if (quiet.remainingTime() < responseTimeoutMs)
-                quiet.setRemainingTime(responseTimeoutMs);
-        } else if (got == -1) {
-            // Where the line cannot be waited on, the library's own recovery is copied: sleep, then
-            // empty the line.
-            if (errno == ENOSYS) {
-                if (stop)
-                    stop->waitWithStop(int(left));
-                else
-                    QThread::msleep(static_cast<unsigned long>(left));
-                modbus_flush(modbusContext);
-            }
-            return;
-        }
+    const qint64 got = readSerialLine(modbus_get_socket(modbusContext), scratch, sizeof scratch, waitMs);
+    if (got == -1 && errno == ENOSYS) {
+        // Where the line cannot be waited on, the library's own recovery is copied: sleep, then empty
+        // the line.
+        if (stop)
+            stop->waitWithStop(waitMs);
+        else
+            QThread::msleep(static_cast<unsigned long>(waitMs));
+        modbus_flush(modbusContext);
+        return 0;
     }
+    return int(got);
 }
 
 int LibmodbusRtu::receiveReply(uint8_t *reply)

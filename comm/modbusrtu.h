@@ -1,11 +1,10 @@
 #pragma once
 
 #include <QByteArray>
-#include <QDeadlineTimer>
 
-#include <array>
 #include <cstdint>
 
+#include "comm/owedreplies.h"
 #include "platform/deviceaccess.h"
 
 /// The few calls the worker makes of a Modbus RTU master, one to one with the library's. The worker
@@ -47,12 +46,11 @@ class StopFlag;
 /// (0.5 s for the reply to begin, 0.5 s between its bytes), no error recovery of its own and no debug
 /// output. The replies are read here, framed and timed as the library frames and times them.
 ///
-/// After a request that timed out, its reply may still come. Asked again (the polling cycle retries
-/// a failed step), the same request may take it: it carries the registers asked for. Any other
-/// request is sent only once the line has been quiet until four reply time-outs after the
-/// timed-out request (and for one reply time-out after anything that came), whatever came meanwhile
-/// discarded; two seconds of waiting at most. So a reply up to three times too late cannot answer
-/// another request, and polling keeps its pace when the device fails to answer.
+/// A reply the master still owes (see OwedReplies: after a time-out, a reply that broke a rule of
+/// the frame, a retry that took an earlier attempt's reply) never answers another request: the same
+/// request asked again goes at once, any other once the line has fallen quiet, two seconds of
+/// waiting at most. So a reply up to three times too late cannot answer another request, and
+/// polling keeps its pace when the device fails to answer.
 ///
 /// With a stop flag, a request waits for its reply in short slices and gives up (-1) as soon as the
 /// flag is set, before the reply has begun or after, so neither a silent device nor one whose reply
@@ -62,7 +60,7 @@ class LibmodbusRtu final : public ModbusRtu
 {
 public:
     /// `stopRequest`, when given, must outlive the master.
-    explicit LibmodbusRtu(const StopFlag *stopRequest = nullptr) : stop(stopRequest) {}
+    explicit LibmodbusRtu(const StopFlag *stopRequest = nullptr);
     ~LibmodbusRtu() override;
     LibmodbusRtu(const LibmodbusRtu &) = delete;
     LibmodbusRtu &operator=(const LibmodbusRtu &) = delete;
@@ -89,10 +87,8 @@ private:
     /// function and length as the library's own requests do. The reply's length, or -1 with errno
     /// set.
     int exchange(int function, int first, int countOrValue, uint8_t *reply, int replyLength);
-    /// Reads and discards what the line receives until `quiet` has passed, and the line has been
-    /// quiet for a reply time-out since anything came; gives up after four reply time-outs, on the
-    /// stop or on the line's own error.
-    void discardUntilQuiet(QDeadlineTimer quiet);
+    /// Reads what the line brings within `waitMs` and throws it away (see OwedReplies::Discard).
+    int discard(int waitMs);
     int readWords(int function, int first, int count, uint16_t *dest);
     /// Reads one reply frame into `reply` (room for MODBUS_RTU_MAX_ADU_LENGTH bytes) and checks its
     /// CRC. Its length, or -1 with errno set: ETIMEDOUT, ECANCELED when the stop came first,
@@ -107,9 +103,6 @@ private:
     /// each of its bytes to the next (none when 0: the whole reply within the first).
     int responseTimeoutMs = 500;
     int byteTimeoutMs = 500;
-    /// The last request that timed out, and until when its reply may still come; expired when none
-    /// may.
-    std::array<uint8_t, requestLength> lateRequest{};
-    QDeadlineTimer lateReplyDeadline;
+    OwedReplies owedReplies;
     AccessWarning accessWarning;
 };

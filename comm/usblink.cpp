@@ -26,6 +26,17 @@ int wordAt(const uint8_t *bytes)
     return bytes[0] << 8 | bytes[1];
 }
 
+// The device refused the request: an exception reply to its function, from its address.
+bool isRefusal(const uint8_t *frame, int deviceAddress, int function)
+{
+    return frame[0] == deviceAddress && frame[1] == (function | 0x80) && crcMatches(frame, 3);
+}
+
+QByteArray requestKey(const HidRequest &request)
+{
+    return QByteArray(reinterpret_cast<const char *>(request.data()), int(request.size()));
+}
+
 } // namespace
 
 HidRequest hidRequestReport(int deviceAddress, int function, int registerAddress, int countOrValue)
@@ -56,8 +67,10 @@ int usbChunkReplyLength(int chunk)
     return usbChunkByteCount(chunk) + 5;
 }
 
-UsbLink::UsbLink(HidDevice &hidDevice, thread::Communication &blockDecoder)
-    : device(hidDevice), decoder(blockDecoder)
+UsbLink::UsbLink(HidDevice &hidDevice, thread::Communication &blockDecoder, const StopFlag *stop)
+    : device(hidDevice), decoder(blockDecoder),
+      owedReplies(
+          {hidFirstReportMs, hidNextReportMs}, [&hidDevice] { return hidDevice.clockMs(); }, stop)
 {
 }
 
@@ -141,20 +154,15 @@ void UsbLink::discardPendingReports()
     }
 }
 
-void UsbLink::waitOutLateReply()
+bool UsbLink::readyFor(const HidRequest &request)
 {
-    // The gathering gave the reply two first-report limits to begin; with one more and the pause
-    // before this request, a reply up to three times too late is read here and thrown away. Bounded,
-    // for a device that never falls quiet.
-    const QDeadlineTimer giveUp(hidLateReplyWaitMs);
-    uint8_t scratch[hidReportSize];
-    int limit = hidFirstReportMs;
-    for (int i = 0; i < maxDiscardedReports; ++i) {
-        const int wait = int(std::min<qint64>(limit, giveUp.remainingTime()));
-        if (wait <= 0 || device.readTimeout(scratch, hidReportSize, wait) <= 0)
-            return;
-        limit = hidNextReportMs;
-    }
+    const bool ready = owedReplies.readyToSend(requestKey(request), [this](int waitMs) {
+        uint8_t scratch[hidReportSize];
+        return device.readTimeout(scratch, hidReportSize, waitMs);
+    });
+    if (ready)
+        discardPendingReports();
+    return ready;
 }
 
 bool UsbLink::pollUsbChunk(int chunk, int deviceAddress)
@@ -163,25 +171,20 @@ bool UsbLink::pollUsbChunk(int chunk, int deviceAddress)
         return false;
     if (!open && !openHidLink())
         return false;
-    // Replies carry no request number, and the parameter chunks (and the first two live-value chunks)
-    // have replies of one shape: a reply that comes after its gathering gave up would pass every
-    // check of the next such chunk, its registers stored at that chunk's addresses. The same chunk
-    // asked again takes it for what it is, but then its own reply may still come.
-    const bool askedAgain = chunk == lateChunk;
-    if (lateChunk >= 0 && !askedAgain)
-        waitOutLateReply();
-    lateChunk = -1;
-    discardPendingReports();
     const RegisterBlock &layout = usbChunks[chunk];
     const HidRequest request = hidRequestReport(deviceAddress, layout.function, layout.first, layout.count);
-    if (!checkHidWrite(device.write(request.data(), hidRequestSize)))
+    if (!readyFor(request) || !checkHidWrite(device.write(request.data(), hidRequestSize)))
         return false;
+    owedReplies.sent(requestKey(request));
 
     HidReplyBuffer reply{};
-    if (readHidReply(reply, usbChunkReplyLength(chunk)) == 0 || askedAgain)
-        lateChunk = chunk;
-    if (!checkHidReply(reply, chunk, deviceAddress))
+    readHidReply(reply, usbChunkReplyLength(chunk));
+    if (!checkHidReply(reply, chunk, deviceAddress)) {
+        if (isRefusal(reply.data(), deviceAddress, layout.function))
+            owedReplies.taken();
         return false;
+    }
+    owedReplies.taken();
 
     const uint8_t *data = reply.data() + 3;
     if (chunk == usbStatusChunk) {
@@ -202,16 +205,19 @@ bool UsbLink::writeRegisterUsb(int registerAddress, uint16_t value, int deviceAd
 {
     if (!open && !openHidLink())
         return false;
-    discardPendingReports();
     const HidRequest request = hidRequestReport(deviceAddress, functionWriteRegister, registerAddress, value);
-    if (device.write(request.data(), hidRequestSize) != hidRequestSize)
+    if (!readyFor(request) || device.write(request.data(), hidRequestSize) != hidRequestSize)
         return false;
+    owedReplies.sent(requestKey(request));
 
     HidReplyBuffer echo{};
     readHidReply(echo, hidEchoLength);
     // Only a true echo confirms: comparing the value bytes alone would take an exception reply or a
     // stray report that happens to carry them for a write the device never made.
-    return echo[0] == deviceAddress && echo[1] == functionWriteRegister &&
-           wordAt(echo.data() + 2) == registerAddress && wordAt(echo.data() + 4) == value &&
-           crcMatches(echo.data(), 6);
+    const bool confirmed = echo[0] == deviceAddress && echo[1] == functionWriteRegister &&
+                           wordAt(echo.data() + 2) == registerAddress && wordAt(echo.data() + 4) == value &&
+                           crcMatches(echo.data(), 6);
+    if (confirmed || isRefusal(echo.data(), deviceAddress, functionWriteRegister))
+        owedReplies.taken();
+    return confirmed;
 }

@@ -3,7 +3,10 @@
 #include <array>
 #include <cstdint>
 
+#include "comm/owedreplies.h"
+
 class HidDevice;
+class StopFlag;
 
 namespace thread {
 class Communication;
@@ -20,8 +23,6 @@ constexpr int hidReportSize = 8;
 /// Time limits of the gathering: the device takes a while to start a reply, then sends it in a run.
 constexpr int hidFirstReportMs = 500;
 constexpr int hidNextReportMs = 800;
-/// Longest wait for a late reply to fall quiet before another chunk is asked for.
-constexpr int hidLateReplyWaitMs = 2000;
 /// Longest reply the link asks for: 42 registers (address, function, count, 84 bytes, CRC).
 constexpr int hidMaxReplyLength = 89;
 /// Length of the echo that confirms a register write.
@@ -48,8 +49,9 @@ int usbChunkReplyLength(int chunk);
 class UsbLink
 {
 public:
-    /// Both must outlive the link; `decoder` receives the registers and status bits read.
-    UsbLink(HidDevice &device, thread::Communication &decoder);
+    /// Both must outlive the link; `decoder` receives the registers and status bits read. `stop`, when
+    /// given, ends a wait for the line to fall quiet and must outlive the link too.
+    UsbLink(HidDevice &device, thread::Communication &decoder, const StopFlag *stop = nullptr);
     /// Closes the device if it is still open.
     ~UsbLink();
     UsbLink(const UsbLink &) = delete;
@@ -77,26 +79,23 @@ public:
 
     /// Reads USB chunk 0..13 (opening the device when none is open) and hands it to the decoder:
     /// chunk 4 as status bits, the others as registers. True when the chunk was read, checked and
-    /// accepted. A reply that fails its checks decodes nothing and leaves the device open. After a
-    /// chunk whose reply never began within the gathering (or that was asked again after one), the
-    /// next other chunk first waits out a late reply to it (see waitOutLateReply); the same chunk
-    /// asked again does not wait, since such a reply carries its registers.
+    /// accepted. A reply that fails its checks decodes nothing and leaves the device open. A reply
+    /// still owed to another request is waited out first (see OwedReplies).
     bool pollUsbChunk(int chunk, int deviceAddress);
 
     /// Writes one holding register (function 6), opening the device when none is open. True only when
-    /// the device echoed the request: same address, function 6, register and value, valid CRC.
+    /// the device echoed the request: same address, function 6, register and value, valid CRC. A
+    /// reply still owed to another request is waited out first.
     bool writeRegisterUsb(int registerAddress, uint16_t value, int deviceAddress);
 
 private:
     void discardPendingReports();
-    /// Waits one more first-report limit for a late reply and, while its reports come (each within
-    /// the next-report limit of the last), reads and discards them; hidLateReplyWaitMs at most. A
-    /// stop ends it with the device's read.
-    void waitOutLateReply();
+    /// Before `request` goes: waits out a reply owed to another request (see OwedReplies) and empties
+    /// the input queue. False when the stop came first.
+    bool readyFor(const HidRequest &request);
 
     HidDevice &device;
     thread::Communication &decoder;
     bool open = false;
-    /// The chunk whose reply may still come, -1 when none may.
-    int lateChunk = -1;
+    OwedReplies owedReplies;
 };

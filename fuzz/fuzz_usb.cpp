@@ -29,13 +29,15 @@ public:
     bool open(uint16_t, uint16_t) override { return !(flags & refuseOpen); }
     bool setNonblocking(bool) override { return true; }
     int write(const uint8_t *, int length) override { return (flags & shortWrite) ? length - 1 : length; }
-    int readTimeout(uint8_t *buffer, int length, int) override
+    int readTimeout(uint8_t *buffer, int length, int milliseconds) override
     {
-        if (input.atEnd())
+        // Every read takes time, one that runs out its whole limit.
+        ++nowMs;
+        const int control = input.atEnd() ? 0 : input.byte() % 10;
+        if (control == 0) {
+            nowMs += milliseconds;
             return 0;
-        const int control = input.byte() % 10;
-        if (control == 0)
-            return 0;
+        }
         if (control == 9)
             return -1;
         // A device never hands over more than asked for: the link relies on hidapi for that.
@@ -43,6 +45,7 @@ public:
         std::memcpy(buffer, report.constData(), size_t(report.size()));
         return int(report.size());
     }
+    int64_t clockMs() const override { return nowMs; }
     void close() override {}
     void exit() override {}
 
@@ -51,6 +54,7 @@ public:
     uint8_t flags = 0;
 
 private:
+    int64_t nowMs = 0;
     fuzz::Input &input;
 };
 

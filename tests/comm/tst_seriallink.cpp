@@ -317,6 +317,50 @@ private Q_SLOTS:
             QCOMPARE(setParamText(reg), QString::number(base + reg));
     }
 
+    // A device that answers every request late, for as long as the row runs: a step times out, its
+    // retry on the next pass takes the late reply and leaves its own to come, and the pages ask for
+    // the parameter table meanwhile, again and again. However the late replies fall, no entry ever
+    // shows another register's value (a block may stay unread), and on time again every read is exact.
+    void everyReplyLate_data()
+    {
+        QTest::addColumn<QString>("delay");
+        QTest::newRow("every reply 900 ms late") << "900";
+        QTest::newRow("every reply 1100 ms late") << "1100";
+        QTest::newRow("every reply 1300 ms late") << "1300";
+        QTest::newRow("every reply late at random, 600 to 1600 ms") << "600-1600";
+    }
+
+    void everyReplyLate()
+    {
+        QFETCH(QString, delay);
+        static int row = 0;
+        const int base = 20000 + 1000 * row++;
+        for (int reg = 0; reg < setParamCount; ++reg)
+            QVERIFY(pty.control(QStringLiteral("holding %1 %2").arg(reg).arg(base + reg)));
+        const QStringList shown = setParamTexts();
+        QObject receiver;
+        QStringList reports;
+        recordReports(*worker, &receiver, reports);
+
+        QVERIFY(pty.control(QStringLiteral("delay ") + delay));
+        for (int read = 1; read <= 3; ++read) {
+            // Polling goes on between the reads: the table is asked for while the link retries.
+            const qsizetype from = rtu.results().size();
+            QTRY_VERIFY_WITH_TIMEOUT(rtu.results().mid(from).contains(-1), 30000);
+            readParamRequest = true;
+            QTRY_COMPARE_WITH_TIMEOUT(reports.count(QStringLiteral("read")), read, 60000);
+            const QString misplaced = entriesOfOtherRegisters(shown, base);
+            QVERIFY2(misplaced.isEmpty(), qPrintable(QStringLiteral("read %1: ").arg(read) + misplaced));
+        }
+
+        QVERIFY(pty.control(QStringLiteral("delay 0")));
+        readParamRequest = true;
+        QTRY_COMPARE_WITH_TIMEOUT(reports.count(QStringLiteral("read")), 4, 60000);
+        for (int reg = 0; reg < setParamCount; ++reg)
+            QCOMPARE(setParamText(reg), QString::number(base + reg));
+        QTRY_COMPARE_WITH_TIMEOUT(tcp.linkStatus.load(), linkSuccessful, 20000);
+    }
+
     // A reply that breaks a rule of the frame is no answer, however well the rest of it reads: under
     // each fault the parameter read leaves the table as it was and a write is not confirmed (nor
     // stored); the device well again, the same read brings the value.
@@ -448,6 +492,59 @@ private Q_SLOTS:
             QCOMPARE(registers[1], uint16_t(123));
         else
             QVERIFY2(timer.elapsed() >= 450, qPrintable(QString::number(timer.elapsed())));
+    }
+
+    // The master on its own against the simulator, request after request. Each step is a control
+    // command for the simulator or "holding|input FIRST COUNT RESULT": the read's result, -1 for a
+    // failure or "own" for every register read with its own value. A failed request's own reply is
+    // still owed: the same request asked again takes it at once, and no other request takes it,
+    // however its reply was lost (here a reply beyond the time the link tells apart, of another
+    // shape, took its place).
+    void repliesOwedOnTheLine_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("a retry goes at once and takes the late reply")
+            << QStringList{"delay 700", "holding 0 110 -1", "holding 0 110 own"};
+        QTest::newRow("a reply of another shape leaves the request's own owed")
+            << QStringList{"delay 2250",       "input 0 125 -1", "delay 550",
+                           "holding 0 110 -1", "delay 700",      "holding 110 110 -1"};
+    }
+
+    void repliesOwedOnTheLine()
+    {
+        QFETCH(QStringList, steps);
+        PtyPeer pair;
+        QVERIFY(pair.startPair());
+        QVERIFY(pair.startSimulator(QStringLiteral(INVERTER_SIM), "5"));
+        constexpr int base = 7000;
+        for (int reg = 0; reg < 220; ++reg)
+            QVERIFY(pair.control(QStringLiteral("holding %1 %2").arg(reg).arg(base + reg)));
+        StopFlag stop;
+        LibmodbusRtu master(&stop);
+        QVERIFY(master.open(QFile::encodeName(pair.nearEnd), 9600, 'N', 1));
+        master.setSlave(5);
+        for (const QString &step : steps) {
+            const QStringList words = step.split(QLatin1Char(' '));
+            if (words[0] != QLatin1String("holding") && words[0] != QLatin1String("input")) {
+                QVERIFY(pair.control(step));
+                continue;
+            }
+            const int first = words[1].toInt();
+            const int count = words[2].toInt();
+            uint16_t registers[125] = {};
+            const int read = words[0] == QLatin1String("holding")
+                                 ? master.readRegisters(first, count, registers)
+                                 : master.readInputRegisters(first, count, registers);
+            QString got = QString::number(read);
+            if (read == count) {
+                got = QStringLiteral("own");
+                for (int i = 0; i < count && got == QLatin1String("own"); ++i) {
+                    if (registers[i] != base + first + i)
+                        got = QStringLiteral("register %1 holding %2").arg(first + i).arg(registers[i]);
+                }
+            }
+            QCOMPARE(step + QStringLiteral(" -> ") + got, step + QStringLiteral(" -> ") + words[3]);
+        }
     }
 
     // A reply that has begun and then rests is cut by the stop as a silent device is: the read gives

@@ -62,6 +62,7 @@ public:
     {
         return device.readTimeout(buffer, length, milliseconds);
     }
+    int64_t clockMs() const override { return device.clockMs(); }
     void close() override
     {
         wire << QStringLiteral("close");
@@ -129,6 +130,16 @@ class TestUsbPass : public QObject
                 QFAIL(qPrintable("unknown verb " + verb));
             }
         }
+    }
+
+    // One pass as the worker's loop runs them: the next begins a second after this one began, or at
+    // the next tick of the loop once a longer one is over.
+    void passOnTime()
+    {
+        const qint64 began = rig->device.nowMs;
+        play({"pass"});
+        const qint64 took = rig->device.nowMs - began;
+        rig->device.advance(int(took < 1000 ? 1000 - took : 100 - took % 100));
     }
 
 private Q_SLOTS:
@@ -355,6 +366,90 @@ private Q_SLOTS:
         QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced));
 
         play({"read", "pass"});
+        for (int reg = 0; reg <= lastRead; ++reg)
+            QCOMPARE(setParamText(reg), QString::number(base + reg));
+    }
+
+    // A write queued while a step's reply is late is a request too: it goes once the late reply
+    // can no longer come, and the device's echo, not the late reply, confirms it.
+    void writeAfterALateReply()
+    {
+        QStringList reported;
+        recordReports(rig->worker, this, reported);
+        play({"on"});
+        rig->sim.faults().delayMs = 1500;
+        passOnTime();
+        rig->sim.faults().delayMs = 0;
+        play({"queue=17:5"});
+        passOnTime();
+        QCOMPARE(rig->wired.wire, (QStringList{"open", cycle[0], "w 17 5 @1", cycle[0]}));
+        QCOMPARE(reported, QStringList{"set 17 5"});
+    }
+
+    // A silent device: every step fails, and the failed step asked again goes at once, so the fifth
+    // failure, and the loss of the link, come about five seconds after the first request.
+    void silentDeviceIsLostInFivePasses()
+    {
+        rig->sim.faults().silent = true;
+        play({"on"});
+        const qint64 first = rig->device.nowMs;
+        while (!loggedIds().contains(462) && rig->device.nowMs - first < 60000)
+            passOnTime();
+        QCOMPARE(rig->wired.wire, QStringList{"open"} + repeated(cycle[0], 5));
+        QVERIFY2(rig->device.nowMs - first < 6000, qPrintable(QString::number(rig->device.nowMs - first)));
+    }
+
+    // A device that answers every request late, for as long as the row runs, with the passes a second
+    // apart as the worker runs them: a gathering gives up, its retry on the next pass takes the late
+    // reply, a chunk takes a reply of another shape, and the pages ask for the parameter table
+    // meanwhile, again and again, at different points of the cycle. No entry ever shows another
+    // register's value (a chunk may stay unread), and on time again every read is exact.
+    void everyReplyLate_data()
+    {
+        QTest::addColumn<int>("fromMs");
+        QTest::addColumn<int>("toMs");
+        QTest::newRow("every reply 900 ms late") << 900 << 900;
+        QTest::newRow("every reply 1100 ms late") << 1100 << 1100;
+        QTest::newRow("every reply 1300 ms late") << 1300 << 1300;
+        QTest::newRow("every reply late at random, 600 to 1600 ms") << 600 << 1600;
+        // Nearly four reply limits late: the latest a reply is told apart.
+        QTest::newRow("every reply 1900 ms late") << 1900 << 1900;
+        QTest::newRow("every reply late at random, 600 to 1900 ms") << 600 << 1900;
+    }
+
+    void everyReplyLate()
+    {
+        QFETCH(int, fromMs);
+        QFETCH(int, toMs);
+        constexpr int base = 10000;
+        constexpr int lastRead = 356;
+        for (int reg = 0; reg < setParamCount; ++reg)
+            rig->sim.model().writeHoldingRegister(reg, static_cast<uint16_t>(base + reg));
+        {
+            QWriteLocker locker(&tcpLock);
+            tcp.setParam.fill(QStringLiteral("old"));
+        }
+        const QStringList shownBefore = setParamTexts(lastRead);
+        QStringList reported;
+        recordReports(rig->worker, this, reported);
+
+        rig->sim.faults().delayMs = fromMs;
+        rig->sim.faults().delayMaxMs = toMs;
+        play({"on"});
+        for (int read = 1; read <= 8; ++read) {
+            for (int pass = 0; pass < read; ++pass)
+                passOnTime();
+            play({"read"});
+            passOnTime();
+            QCOMPARE(reported.count(QStringLiteral("read")), read);
+            const QString misplaced = entriesOfOtherRegisters(shownBefore, base);
+            QVERIFY2(misplaced.isEmpty(), qPrintable(QStringLiteral("read %1: ").arg(read) + misplaced));
+        }
+
+        rig->sim.faults().delayMs = 0;
+        rig->sim.faults().delayMaxMs = 0;
+        play({"read"});
+        passOnTime();
         for (int reg = 0; reg <= lastRead; ++reg)
             QCOMPARE(setParamText(reg), QString::number(base + reg));
     }

@@ -24,6 +24,7 @@ public:
     bool setNonblocking(bool nonblocking) override;
     int write(const uint8_t *report, int length) override;
     int readTimeout(uint8_t *buffer, int length, int milliseconds) override;
+    int64_t clockMs() const override { return nowMs; }
     void close() override;
     void exit() override;
 

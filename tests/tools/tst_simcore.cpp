@@ -1,6 +1,8 @@
 #include <QTextCodec>
 #include <QtTest>
 
+#include <algorithm>
+
 #include "tools/inverter-sim/invertersim.h"
 #include "tools/inverter-sim/rtuframer.h"
 #include "tools/inverter-sim/simclock.h"
@@ -304,6 +306,10 @@ private Q_SLOTS:
         QTest::newRow("identity is not live") << "live 0x8000" << false;
         QTest::newRow("exception code too big") << "exception 256" << false;
         QTest::newRow("negative delay") << "delay -1" << false;
+        QTest::newRow("delay range") << "delay 600-1600" << true;
+        QTest::newRow("delay range upside down") << "delay 1600-600" << false;
+        QTest::newRow("delay range of three") << "delay 1-2-3" << false;
+        QTest::newRow("delay range without its end") << "delay 600-" << false;
         QTest::newRow("stall for ever") << "stall NEVER" << true;
         QTest::newRow("negative stall") << "stall -1" << false;
         QTest::newRow("stall without time") << "stall" << false;
@@ -313,6 +319,22 @@ private Q_SLOTS:
         QTest::newRow("unknown") << "frobnicate" << false;
         QTest::newRow("empty line") << "" << true;
         QTest::newRow("spacing and case") << "  BadCRC   on " << true;
+    }
+
+    // Late at random within the range, both ends reachable; a plain delay again is fixed.
+    void delayRange()
+    {
+        FixedSimClock clock(noon);
+        InverterSimulator sim(clock, 1);
+        QVERIFY(sim.applyControl(QStringLiteral("delay 600-610"), nullptr));
+        QSet<int> drawn;
+        for (int i = 0; i < 500; ++i)
+            drawn.insert(sim.handleRtuFrame(withCrc("010400010001")).delayMs);
+        QCOMPARE(drawn.size(), 11);
+        QCOMPARE(*std::min_element(drawn.begin(), drawn.end()), 600);
+        QCOMPARE(*std::max_element(drawn.begin(), drawn.end()), 610);
+        QVERIFY(sim.applyControl(QStringLiteral("delay 700"), nullptr));
+        QCOMPARE(sim.handleRtuFrame(withCrc("010400010001")).delayMs, 700);
     }
 
     void control()

@@ -177,7 +177,9 @@ SimReply InverterSimulator::handleRtuFrame(const QByteArray &frame)
     appendCrc(reply.frame);
     if (m_faults.badCrc)
         reply.frame[reply.frame.size() - 1] = static_cast<char>(reply.frame.back() ^ 0x5A);
-    reply.delayMs = m_faults.delayMs;
+    reply.delayMs = m_faults.delayMaxMs > m_faults.delayMs
+                        ? int(m_random.bounded(m_faults.delayMs, m_faults.delayMaxMs + 1))
+                        : m_faults.delayMs;
     reply.stallMs = m_faults.stallMs;
     return reply;
 }
@@ -238,9 +240,14 @@ bool InverterSimulator::applyControl(const QString &line, QString *error)
         return true;
     }
     if (command == QLatin1String("delay")) {
-        if (argc != 1 || !parseNumber(words[1], &number) || number < 0)
-            return fail(QStringLiteral("usage: delay MS (0 for none)"));
+        // "delay MS" or "delay MIN-MAX"
+        const QStringList range = argc == 1 ? words[1].split(QLatin1Char('-')) : QStringList();
+        int most = 0;
+        if (range.isEmpty() || range.size() > 2 || !parseNumber(range.first(), &number) || number < 0 ||
+            !parseNumber(range.last(), &most) || most < number)
+            return fail(QStringLiteral("usage: delay MS|MIN-MAX (0 for none)"));
         m_faults.delayMs = number;
+        m_faults.delayMaxMs = range.size() == 2 ? most : 0;
         return true;
     }
     if (command == QLatin1String("stall")) {
@@ -289,6 +296,8 @@ QString InverterSimulator::controlHelp()
         "  wrongfunc [on|off]  register reads answered under the other read function (3 for 4, 4 for 3)\n"
         "  badecho [on|off]    writes store, and echo, one more than the value asked\n"
         "  delay MS            answer MS milliseconds late (0: on time)\n"
+        "  delay MIN-MAX       answer each request late by a time drawn from MIN..MAX ms, the\n"
+        "                      replies in the order of their requests\n"
         "  stall MS|never      send a reply's first byte alone and the rest MS milliseconds later, or\n"
         "                      never (0: whole replies)\n"
         "  reject R            refuse writes of holding register R with exception 04\n"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QString>
 
@@ -19,6 +20,8 @@ struct SimFaults
     bool wrongFunc = false;    ///< register reads are answered under the other register read function
     bool badEcho = false;      ///< writes store, and echo, one more than the value asked
     int delayMs = 0;           ///< replies leave this late
+    int delayMaxMs = 0;        ///< when above delayMs, each reply leaves late by a time drawn from
+                               ///< delayMs..delayMaxMs
     int stallMs = 0;           ///< when not 0, a reply's first byte leaves alone, the rest this much later
                                ///< (stallNever: never)
     QSet<int> rejectedWrites;  ///< holding registers whose writes get exception 04
@@ -76,6 +79,8 @@ public:
 private:
     InverterModel m_model;
     SimFaults m_faults;
+    // Seeded alike in every run, so that a run with late replies drawn at random can be repeated.
+    QRandomGenerator m_random{1};
     int m_slaveAddress;
 };
 

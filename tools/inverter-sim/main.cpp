@@ -3,6 +3,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSerialPort>
 #include <QTimer>
 
@@ -132,6 +133,11 @@ int main(int argc, char *argv[])
     silence.setSingleShot(true);
     silence.setInterval(std::max(30, 38500 / baud + 1)); // 3.5 characters of 11 bits
 
+    // A device answers in the order it was asked: a reply drawn less late than the one before it
+    // leaves just after that one.
+    QElapsedTimer running;
+    running.start();
+    qint64 lastLeavesAt = 0;
     auto answer = [&](const QByteArray &request) {
         if (verbose)
             std::fprintf(stderr, "<- %s\n", qPrintable(hex(request)));
@@ -139,13 +145,18 @@ int main(int argc, char *argv[])
         if (reply.frame.isEmpty())
             return;
         const auto show = verbose ? hex : nullptr;
+        const qint64 now = running.elapsed();
+        const int delayMs = int(std::max(now + reply.delayMs, lastLeavesAt) - now);
+        lastLeavesAt = now + delayMs;
         if (reply.stallMs == 0) {
-            sendAnswer(port, reply.frame, reply.delayMs, show);
+            sendAnswer(port, reply.frame, delayMs, show);
             return;
         }
-        sendAnswer(port, reply.frame.left(1), reply.delayMs, show);
-        if (reply.stallMs != stallNever)
-            sendAnswer(port, reply.frame.mid(1), reply.delayMs + reply.stallMs, show);
+        sendAnswer(port, reply.frame.left(1), delayMs, show);
+        if (reply.stallMs != stallNever) {
+            sendAnswer(port, reply.frame.mid(1), delayMs + reply.stallMs, show);
+            lastLeavesAt += reply.stallMs;
+        }
     };
     QObject::connect(&port, &QSerialPort::readyRead, &app, [&] {
         for (const QByteArray &frame : framer.feed(port.readAll()))

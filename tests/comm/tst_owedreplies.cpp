@@ -1,0 +1,165 @@
+#include <QtTest>
+
+#include <algorithm>
+
+#include "comm/owedreplies.h"
+#include "core/stopflag.h"
+
+// The rule both links keep for the replies they still owe, on a scripted line whose time is the
+// test's: what arrives when, and when each request may go.
+
+namespace {
+
+constexpr int replyLimitMs = 500;
+constexpr int partLimitMs = 300;
+
+// Bytes on the line at a time of its clock; a count below 0 is the line failing.
+struct Arrival
+{
+    int64_t at;
+    int count;
+};
+
+// The line as the wait reads it: a read that waits moves the clock on by what it waited, or to the
+// arrival it returns.
+class ScriptedLine
+{
+public:
+    int64_t nowMs = 0;
+    QList<Arrival> arrivals;
+    /// The stop is set once the clock reaches this (never when below 0).
+    int64_t stopAt = -1;
+    StopFlag stop;
+
+    int discard(int waitMs)
+    {
+        if (!arrivals.isEmpty() && arrivals.first().at <= nowMs + waitMs) {
+            const Arrival next = arrivals.takeFirst();
+            nowMs = std::max(nowMs, next.at);
+            return next.count;
+        }
+        nowMs += waitMs;
+        if (stopAt >= 0 && nowMs >= stopAt)
+            stop.set();
+        return 0;
+    }
+};
+
+} // namespace
+
+class TestOwedReplies : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Each script is played in order: "send X" asks whether request X may go and sends it, "take"
+    // takes a reply as the last request's own, "at T" moves the clock on to T, "bytes T N" puts N
+    // bytes on the line at T, "busy FROM TO" a byte every 100 ms from FROM to TO, "fail T" the line
+    // failing at T, "stop T" the stop at T. What comes out is "X@T" for every request when it went,
+    // "X stopped@T" for one the stop held back, and the replies owed at the end.
+    void rule_data()
+    {
+        QTest::addColumn<QStringList>("script");
+        QTest::addColumn<QStringList>("sent");
+        QTest::addColumn<int>("owed");
+
+        QTest::newRow("nothing owed: each request goes at once")
+            << QStringList{"send A", "take", "at 100", "send B", "take"} << QStringList{"A@0", "B@100"} << 0;
+        QTest::newRow("after a time-out the same request goes at once")
+            << QStringList{"send A", "at 500", "send A"} << QStringList{"A@0", "A@500"} << 2;
+        QTest::newRow("after a time-out another waits until the late reply can no longer come")
+            << QStringList{"send A", "at 500", "send B"} << QStringList{"A@0", "B@2000"} << 1;
+        QTest::newRow("a late reply is thrown away and the line left quiet a part limit after it")
+            << QStringList{"send A", "at 500", "bytes 1900 8", "send B"} << QStringList{"A@0", "B@2200"} << 1;
+        QTest::newRow("bytes still coming at the end of the wait stretch it")
+            << QStringList{"send A", "at 500", "bytes 1950 1", "bytes 2200 7", "send B"}
+            << QStringList{"A@0", "B@2500"} << 1;
+        QTest::newRow("a line that never falls quiet: the wait ends four reply limits after it began")
+            << QStringList{"send A", "at 500", "busy 600 6000", "send B"} << QStringList{"A@0", "B@2500"}
+            << 1;
+        QTest::newRow("a retry that took the earlier attempt's reply leaves its own owed")
+            << QStringList{"send A", "at 1000", "send A", "take", "at 1100", "send B"}
+            << QStringList{"A@0", "A@1000", "B@3000"} << 1;
+        QTest::newRow("a reply that failed its checks leaves the request's own owed")
+            << QStringList{"send A", "at 200", "send B"} << QStringList{"A@0", "B@2000"} << 1;
+        QTest::newRow("after the wait nothing older is owed")
+            << QStringList{"send A", "at 500", "send B", "take", "at 2100", "send C"}
+            << QStringList{"A@0", "B@2000", "C@2100"} << 1;
+        QTest::newRow("a failed line ends the wait")
+            << QStringList{"send A", "at 500", "fail 700", "send B"} << QStringList{"A@0", "B@700"} << 1;
+        QTest::newRow("the stop ends the wait and the reply stays owed")
+            << QStringList{"send A", "at 500", "stop 900", "send B"} << QStringList{"A@0", "B stopped@900"}
+            << 1;
+    }
+
+    void rule()
+    {
+        QFETCH(QStringList, script);
+        QFETCH(QStringList, sent);
+        QFETCH(int, owed);
+        ScriptedLine line;
+        OwedReplies replies(
+            {replyLimitMs, partLimitMs}, [&line] { return line.nowMs; }, &line.stop);
+        const auto discard = [&line](int waitMs) { return line.discard(waitMs); };
+        QStringList went;
+        for (const QString &step : script) {
+            const QStringList words = step.split(QLatin1Char(' '));
+            const QString verb = words[0];
+            if (verb == QLatin1String("send")) {
+                const QByteArray request = words[1].toLatin1();
+                if (replies.readyToSend(request, discard)) {
+                    replies.sent(request);
+                    went << QStringLiteral("%1@%2").arg(words[1]).arg(line.nowMs);
+                } else {
+                    went << QStringLiteral("%1 stopped@%2").arg(words[1]).arg(line.nowMs);
+                }
+            } else if (verb == QLatin1String("take")) {
+                replies.taken();
+            } else if (verb == QLatin1String("at")) {
+                line.nowMs = words[1].toLongLong();
+            } else if (verb == QLatin1String("bytes")) {
+                line.arrivals << Arrival{words[1].toLongLong(), words[2].toInt()};
+            } else if (verb == QLatin1String("busy")) {
+                for (int64_t at = words[1].toLongLong(); at <= words[2].toLongLong(); at += 100)
+                    line.arrivals << Arrival{at, 1};
+            } else if (verb == QLatin1String("fail")) {
+                line.arrivals << Arrival{words[1].toLongLong(), -1};
+            } else if (verb == QLatin1String("stop")) {
+                line.stopAt = words[1].toLongLong();
+            } else {
+                QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
+            }
+        }
+        QCOMPARE(went, sent);
+        QCOMPARE(replies.owed(), owed);
+    }
+
+    // Without a stop the wait reads the line in one piece up to where it may end; with one, in
+    // slices short enough for the stop to be seen at once.
+    void slicesUnderTheStop()
+    {
+        for (const bool withStop : {false, true}) {
+            ScriptedLine line;
+            OwedReplies replies(
+                {replyLimitMs, partLimitMs}, [&line] { return line.nowMs; }, withStop ? &line.stop : nullptr);
+            QList<int> waits;
+            const auto discard = [&](int waitMs) {
+                waits << waitMs;
+                return line.discard(waitMs);
+            };
+            replies.sent("A");
+            line.nowMs = 500;
+            QVERIFY(replies.readyToSend("B", discard));
+            QCOMPARE(line.nowMs, 2000);
+            if (withStop) {
+                QCOMPARE(waits.size(), 1500 / OwedReplies::stopSliceMs);
+                QCOMPARE(*std::max_element(waits.begin(), waits.end()), OwedReplies::stopSliceMs);
+            } else {
+                QCOMPARE(waits, QList<int>{1500});
+            }
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOwedReplies)
+#include "tst_owedreplies.moc"
