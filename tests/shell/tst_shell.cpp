@@ -74,6 +74,8 @@ private Q_SLOTS:
         // As an installer would have set them.
         QVERIFY(setPasswordWithTool(folders.path() + "/data", "--factory", factoryPassword));
         QVERIFY(setPasswordWithTool(folders.path() + "/data", "--maintenance", maintenancePassword));
+        // The tool where an installation may have it, on the PATH (no copy lies beside this test).
+        qputenv("PATH", QFile::encodeName(QFileInfo(PASSWORD_TOOL).path()) + ":" + qgetenv("PATH"));
     }
 
     void init() { setWindowFlags(false, false); }
@@ -301,7 +303,7 @@ private Q_SLOTS:
             typeAndPressOk(&dialog, typed);
             QTRY_VERIFY_WITH_TIMEOUT(!said->isEmpty(), 30000);
             // The command stands on a line of its own: typed at a shell as it stands, it runs the
-            // tool (from a build, where nothing puts it on the PATH).
+            // tool.
             const QStringList named =
                 said->split('\n').filter(QRegularExpression("pelmarovisto-passwd'? " + option + "$"));
             QVERIFY2(named.size() == 1, qPrintable(*said));
