@@ -15,12 +15,10 @@ bool isProgram(const QString &path)
 
 } // namespace
 
-QString helperToolCommand(const QString &name, const QString &builtFile)
+QString helperToolCommand(const QString &name, const QString &programFolder)
 {
-    QString found = QDir(QCoreApplication::applicationDirPath()).filePath(executableFileName(name));
+    const QString found = QDir(programFolder).filePath(executableFileName(name));
     if (!isProgram(found))
-        found = builtFile;
-    if (found.isEmpty() || !isProgram(found))
         return name;
     // From a clone the tool is in the build tree and not on the PATH: typed bare it would not be found
     // (or an older installed copy would). Where the PATH leads to this very file, the name is enough.
@@ -32,6 +30,5 @@ QString helperToolCommand(const QString &name, const QString &builtFile)
 
 QString passwordToolCommand()
 {
-    return helperToolCommand(QStringLiteral("pelmarovisto-passwd"),
-                             QStringLiteral(PELMAROVISTO_PASSWORD_TOOL));
+    return helperToolCommand(QStringLiteral("pelmarovisto-passwd"), QCoreApplication::applicationDirPath());
 }

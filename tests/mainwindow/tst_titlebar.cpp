@@ -3,8 +3,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -19,6 +21,7 @@
 #include <thread>
 
 #include "shell/aboutdialog.h"
+#include "core/accesspasswords.h"
 #include "factory/configurationdialog.h"
 #include "comm/devicedata.h"
 #include "core/eventqueues.h"
@@ -483,6 +486,49 @@ private Q_SLOTS:
             chooseMenuEntry(*window, 1);
             QVERIFY(!anyTopLevel("AboutDialog"));
         }
+    }
+
+    void noPasswordBoxStaysInsideTheWindow_data()
+    {
+        // The offscreen screen (800 x 800) shows only part of the window (1000 x 700), and the login
+        // comes up in the screen's middle wherever the window is.
+        QTest::addColumn<QPoint>("windowAt");
+        QTest::newRow("over the screen's middle") << QPoint(100, 80);
+        QTest::newRow("its right part at the screen's left") << QPoint(-500, 40);
+        QTest::newRow("its left part at the screen's right") << QPoint(300, 40);
+        QTest::newRow("its top part at the screen's bottom") << QPoint(-100, 380);
+        QTest::newRow("too little of it on the screen for the box") << QPoint(650, 40);
+    }
+
+    // Where no factory password is set, the box that says so lies on the screen, and inside the part
+    // of the main window the screen shows where it fits there.
+    void noPasswordBoxStaysInsideTheWindow()
+    {
+        QFETCH(QPoint, windowAt);
+        const QString file = accessPasswordPath();
+        QVERIFY(QFile::rename(file, file + ".aside"));
+        const auto back = qScopeGuard([file] { QFile::rename(file + ".aside", file); });
+        window->move(windowAt);
+        QRect box;
+        whenModal<LoginDialog>([&box](LoginDialog *login) {
+            whenModal<QMessageBox>([&box](QMessageBox *tip) {
+                box = tip->frameGeometry();
+                tip->button(QMessageBox::Ok)->click();
+            });
+            QTest::mouseClick(login->findChild<QPushButton *>("okBtn"), Qt::LeftButton);
+            QTest::mouseClick(login->closeButton(), Qt::LeftButton);
+        });
+        chooseMenuEntry(*window, 0);
+        QVERIFY(box.isValid());
+        const QRect screen = window->screen()->availableGeometry();
+        const QRect room = window->frameGeometry() & screen;
+        QString where;
+        QDebug(&where) << "box" << box << "window's part on the screen" << room;
+        QVERIFY2(screen.contains(box), qPrintable(where));
+        if (box.width() <= room.width())
+            QVERIFY2(box.left() >= room.left() && box.right() <= room.right(), qPrintable(where));
+        if (box.height() <= room.height())
+            QVERIFY2(box.top() >= room.top() && box.bottom() <= room.bottom(), qPrintable(where));
     }
 
     void setCancelledTwiceLeavesNothing()

@@ -1,4 +1,3 @@
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -22,9 +21,9 @@ QString copyOfTool(const QString &folder)
 
 } // namespace
 
-// How the password tool is named to a person where no password is set: by the place this program
-// finds it (beside itself, or where the build put it), by its bare name where the PATH finds that
-// same tool or where no such place has one.
+// How the password tool is named to a person where no password is set: by its place in the
+// program's folder, by its bare name where the PATH finds that same tool or where that folder has
+// none. The program's folders here are temporary ones with a copy of the real tool.
 class TestHelperTool : public QObject
 {
     Q_OBJECT
@@ -32,81 +31,73 @@ class TestHelperTool : public QObject
     QTemporaryDir tmp;
     const QByteArray systemPath = qgetenv("PATH");
 
-    QString beside() const { return QCoreApplication::applicationDirPath() + "/" + toolName; }
-
 private Q_SLOTS:
     void initTestCase() { QVERIFY(tmp.isValid()); }
-    // A copy beside this test program is made by one row only; one left by a killed run must not
-    // stand in for the others.
-    void init() { QFile::remove(beside()); }
-    void cleanup()
-    {
-        QFile::remove(beside());
-        qputenv("PATH", systemPath);
-    }
+    void cleanup() { qputenv("PATH", systemPath); }
 
     void namedWhereItIs_data()
     {
-        QTest::addColumn<bool>("besideProgram");
-        QTest::addColumn<QString>("built");    ///< the build's folder: "" none, "plain", "odd" (blank, quote)
-        QTest::addColumn<QString>("onPath");   ///< which copy the PATH finds: "", "built", "beside", "other"
-        QTest::addColumn<QString>("expected"); ///< "bare", "built" or "beside"
+        QTest::addColumn<QString>("program");  ///< the program's folder: "plain", "odd" (blank, quote)
+        QTest::addColumn<bool>("beside");      ///< whether that folder holds the tool
+        QTest::addColumn<QString>("onPath");   ///< which copy the PATH finds: "", "beside", "other"
+        QTest::addColumn<QString>("expected"); ///< "bare" or "beside"
         struct Row
         {
             const char *tag;
-            bool besideProgram;
-            const char *built;
+            const char *program;
+            bool beside;
             const char *onPath;
             const char *expected;
         };
         static const Row rows[] = {
-            {"built, not on the PATH", false, "plain", "", "built"},
-            {"built in a folder with a blank and a quote", false, "odd", "", "built"},
-            {"built, the PATH finds it", false, "plain", "built", "bare"},
-            {"built, another copy on the PATH", false, "plain", "other", "built"},
-            {"only on the PATH", false, "", "other", "bare"},
-            {"nowhere", false, "", "", "bare"},
-            {"beside the program and built", true, "plain", "", "beside"},
-            {"beside the program, the PATH finds it", true, "plain", "beside", "bare"},
+            {"beside the program, not on the PATH", "plain", true, "", "beside"},
+            {"beside the program in a folder with a blank and a quote", "odd", true, "", "beside"},
+            {"beside the program, the PATH finds it", "plain", true, "beside", "bare"},
+            {"beside the program, another copy on the PATH", "plain", true, "other", "beside"},
+            {"only on the PATH", "plain", false, "other", "bare"},
+            {"nowhere", "plain", false, "", "bare"},
         };
         for (const Row &row : rows)
-            QTest::newRow(row.tag) << row.besideProgram << QString(row.built) << QString(row.onPath)
+            QTest::newRow(row.tag) << QString(row.program) << row.beside << QString(row.onPath)
                                    << QString(row.expected);
     }
     void namedWhereItIs()
     {
-        QFETCH(bool, besideProgram);
-        QFETCH(QString, built);
+        QFETCH(QString, program);
+        QFETCH(bool, beside);
         QFETCH(QString, onPath);
         QFETCH(QString, expected);
         const QTemporaryDir rowFolder(tmp.path() + "/row-XXXXXX");
-        const QString row = rowFolder.path();
-        QString builtFile = row + "/build/tools/" + toolName; // missing unless made below
-        if (!built.isEmpty()) {
-            builtFile = copyOfTool(row + (built == "odd" ? "/my build's tree/tools" : "/build/tools"));
-            QVERIFY(!builtFile.isEmpty());
-        }
-        if (besideProgram)
-            QVERIFY(QFile::copy(PASSWORD_TOOL, beside()));
-        const QString other = onPath == "other" ? copyOfTool(row + "/installed/bin") : QString();
-        const QMap<QString, QString> pathFolders{{"built", QFileInfo(builtFile).path()},
-                                                 {"beside", QCoreApplication::applicationDirPath()},
-                                                 {"other", QFileInfo(other).path()}};
+        const QString folder = rowFolder.path() + (program == "odd" ? "/my program's folder" : "/program");
+        QVERIFY(QDir().mkpath(folder));
+        const QString besideFile = beside ? copyOfTool(folder) : QString();
+        QVERIFY(besideFile.isEmpty() != beside);
+        const QString other = onPath == "other" ? copyOfTool(rowFolder.path() + "/installed/bin") : QString();
+        const QMap<QString, QString> pathFolders{{"beside", folder}, {"other", QFileInfo(other).path()}};
         if (!onPath.isEmpty())
             qputenv("PATH", QFile::encodeName(pathFolders.value(onPath)) + ":" + systemPath);
 
-        const QString command = helperToolCommand(toolName, builtFile);
+        const QString command = helperToolCommand(toolName, folder);
         if (expected == "bare")
             QCOMPARE(command, toolName);
-        else if (expected == "beside")
-            QCOMPARE(command, beside());
-        else if (built == "odd")
-            QCOMPARE(command, "'" + QString(builtFile).replace("'", "'\\''") + "'");
+        else if (program == "odd")
+            QCOMPARE(command, "'" + QString(besideFile).replace("'", "'\\''") + "'");
         else
-            QCOMPARE(command, builtFile);
+            QCOMPARE(command, besideFile);
         // As a person types it, it runs the tool (where there is one to run).
         QString answer;
         QCOMPARE(passwordToolAnswers(command, &answer), QTest::currentDataTag() != QByteArray("nowhere"));
+    }
+
+    // The build puts the tool beside the program, where the program's own look-up finds it: from a
+    // clone, neither is on the PATH, and the program names the tool by its full path.
+    void theBuildPutsItBesideTheProgram()
+    {
+        qputenv("PATH", "/usr/bin:/bin");
+        const QString command = helperToolCommand(toolName, QStringLiteral(PROGRAM_FOLDER));
+        QCOMPARE(command, QFileInfo(QStringLiteral(PROGRAM_FOLDER) + "/" + toolName).absoluteFilePath());
+        QString answer;
+        QVERIFY2(passwordToolAnswers(command, &answer), qPrintable(command + ": " + answer));
     }
 };
 

@@ -1,12 +1,16 @@
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextDocumentFragment>
 #include <QTranslator>
 #include <QWriteLocker>
 #include <QtTest>
@@ -16,9 +20,11 @@
 #include "shell/aboutdialog.h"
 #include "comm/devicedata.h"
 #include "core/folders.h"
+#include "platform/helpertool.h"
 #include "shell/logindialog.h"
 #include "tests/support/modal.h"
 #include "tests/support/passwordtool.h"
+#include "tests/support/shownlines.h"
 #include "core/settings.h"
 #include "tests/support/tempfolders.h"
 #include "tests/support/shelltesting.h"
@@ -56,6 +62,44 @@ void typeAndPressOk(LoginDialog *dialog, const QString &text)
     QTest::mouseClick(dialog->findChild<QPushButton *>("okBtn"), Qt::LeftButton);
 }
 
+// What the box that says no password is set showed, as a person sees it.
+struct NoPasswordBox
+{
+    bool seen = false;
+    QStringList said;           ///< its text's lines as given, in plain text
+    QStringList lines;          ///< its text's lines as laid out
+    bool commandInside = false; ///< the command's line lies inside the text's room
+    bool onScreen = false;
+    QString selected; ///< what a triple click on the command's line selects (without the line's end)
+    QString copied;   ///< what the copy key then puts on the clipboard (the same)
+};
+
+NoPasswordBox readNoPasswordBox(QMessageBox *box, const QString &command)
+{
+    NoPasswordBox shown;
+    shown.seen = true;
+    shown.onScreen = box->screen()->availableGeometry().contains(box->frameGeometry());
+    auto *label = box->findChild<QLabel *>("qt_msgbox_label");
+    shown.said =
+        (label->textFormat() == Qt::RichText ? QTextDocumentFragment::fromHtml(label->text()).toPlainText()
+                                             : label->text())
+            .split('\n');
+    for (const ShownLine &line : shownLines(*label)) {
+        shown.lines.append(line.text);
+        if (line.text != command)
+            continue;
+        shown.commandInside = QRectF(label->contentsRect()).contains(line.box);
+        const QPoint middle = line.box.center().toPoint();
+        QGuiApplication::clipboard()->clear();
+        QTest::mouseDClick(label, Qt::LeftButton, {}, middle);
+        QTest::mouseClick(label, Qt::LeftButton, {}, middle);
+        shown.selected = label->selectedText().trimmed();
+        QTest::keySequence(label, QKeySequence::Copy);
+        shown.copied = QGuiApplication::clipboard()->text().trimmed();
+    }
+    return shown;
+}
+
 const QString factoryPassword = "qzmex";
 const QString maintenancePassword = "402917";
 
@@ -74,6 +118,9 @@ private Q_SLOTS:
         // As an installer would have set them.
         QVERIFY(setPasswordWithTool(folders.path() + "/data", "--factory", factoryPassword));
         QVERIFY(setPasswordWithTool(folders.path() + "/data", "--maintenance", maintenancePassword));
+        // The tool where an installation may have it, on the PATH; noPasswordSetIsSaidBesideTheProgram
+        // runs this test where the program's own folder holds it.
+        qputenv("PATH", QFile::encodeName(QFileInfo(PASSWORD_TOOL).path()) + ":" + qgetenv("PATH"));
     }
 
     void init() { setWindowFlags(false, false); }
@@ -265,6 +312,7 @@ private Q_SLOTS:
     // Where the password was never set (no password file, or one with only the other password), no
     // text opens the place, and OK says so and how to set it instead of asking for the right one.
     // The file is read at every try: once the tool has set the password, the same dialog takes it.
+    // The tool is named by its full path where it lies beside this program, else by its name alone.
     void noPasswordSetIsSaid()
     {
         QFETCH(int, mode);
@@ -291,26 +339,35 @@ private Q_SLOTS:
         dialog.show();
         QSignalSpy accepts(&dialog, &QDialog::accepted);
         auto *edit = dialog.findChild<QLineEdit *>("passwordEdit");
+        const QString beside = QCoreApplication::applicationDirPath() + "/pelmarovisto-passwd";
+        const QString command =
+            (QFileInfo::exists(beside) ? shellQuoted(beside) : QString("pelmarovisto-passwd")) + " " + option;
         for (const QString &typed : {QString(), password, QString("abcde")}) {
             // Outlives a failed row, whose wait for the box goes on for a while.
-            const auto said = std::make_shared<QString>();
-            whenModal<QMessageBox>([said](QMessageBox *box) {
-                *said = box->text();
+            const auto said = std::make_shared<NoPasswordBox>();
+            whenModal<QMessageBox>([said, command](QMessageBox *box) {
+                *said = readNoPasswordBox(box, command);
                 box->button(QMessageBox::Ok)->click();
             });
             typeAndPressOk(&dialog, typed);
-            QTRY_VERIFY_WITH_TIMEOUT(!said->isEmpty(), 30000);
-            // The command stands on a line of its own: typed at a shell as it stands, it runs the
-            // tool (from a build, where nothing puts it on the PATH).
-            const QStringList named =
-                said->split('\n').filter(QRegularExpression("pelmarovisto-passwd'? " + option + "$"));
-            QVERIFY2(named.size() == 1, qPrintable(*said));
+            QTRY_VERIFY_WITH_TIMEOUT(said->seen, 30000);
+            const QString lines = said->lines.join(" | ");
+            // The box names the command on a line of its own, and shows it whole on one line inside
+            // the box, where a person can select it and copy it; typed at a shell as it reads, it
+            // runs the tool.
+            QVERIFY2(said->said.contains(command),
+                     qPrintable(command + " not named: " + said->said.join(" | ")));
+            QVERIFY2(said->lines.contains(command), qPrintable(command + " not whole on a line: " + lines));
+            QVERIFY2(said->commandInside, qPrintable(lines));
+            QVERIFY2(said->onScreen, qPrintable(lines));
+            QCOMPARE(said->selected, command);
+            QCOMPARE(said->copied, command);
             QString answer;
-            QVERIFY2(passwordToolAnswers(named.first(), &answer), qPrintable(named.first() + ": " + answer));
+            QVERIFY2(passwordToolAnswers(said->copied, &answer), qPrintable(said->copied + ": " + answer));
             if (chinese)
-                QVERIFY2(said->contains(QStringLiteral("尚未设置")), qPrintable(*said));
+                QVERIFY2(lines.contains(QStringLiteral("尚未设置")), qPrintable(lines));
             else
-                QVERIFY2(said->contains("No " + option.mid(2) + " password is set"), qPrintable(*said));
+                QVERIFY2(lines.contains("No " + option.mid(2) + " password is set"), qPrintable(lines));
             QVERIFY(!dialog.findChild<QLabel *>("tiplabel")->isVisible());
             QVERIFY(edit->text().isEmpty());
         }
@@ -320,6 +377,35 @@ private Q_SLOTS:
         QVERIFY(setPasswordWithTool(data, option, password));
         typeAndPressOk(&dialog, password);
         QCOMPARE(accepts.count(), 1);
+    }
+
+    // The same in a program whose own folder holds the tool, as the build and an installation put
+    // it: this test run again from a copy of it in a temporary folder, with a copy of the tool beside
+    // it. That folder's name has a blank and a quote, so the command is quoted, and longer than the
+    // box's other lines. It runs in the style whose message boxes, unless told, let no text be
+    // selected (the Windows one; Fusion's do).
+    void noPasswordSetIsSaidBesideTheProgram()
+    {
+        const QTemporaryDir copies;
+        const QString folder = copies.path() + "/Pelmarovisto's programs";
+        QVERIFY(QDir().mkpath(folder));
+        const QString program = folder + "/" + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+        QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), program));
+        QVERIFY(QFile::copy(PASSWORD_TOOL, folder + "/pelmarovisto-passwd"));
+        QProcess run;
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start(program, {"-style", "windows", "noPasswordSetIsSaid"});
+        const bool ended = run.waitForFinished(120000);
+        if (!ended) {
+            run.kill();
+            run.waitForFinished();
+        }
+        // Its failures, a line each: one message of them all would be cut short.
+        const QStringList said = QString::fromLocal8Bit(run.readAll()).split('\n');
+        for (const QString &line : said.filter(QRegularExpression("^FAIL!|^   (Actual|Expected|Loc)")))
+            qWarning("%s", qPrintable(line));
+        QVERIFY2(ended && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0,
+                 "the copy beside the tool failed (above)");
     }
 
     void closeButtonCancelsADialogWhateverTheSettings_data()
