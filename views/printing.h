@@ -44,9 +44,10 @@ struct PrintedTable
 /// splits the columns into no more parts than 7 pt would; a title may take up to three lines, broken
 /// at a space or before "(", where that lets more columns share a page. Columns that do not fit beside
 /// the others go into further parts, each starting again with the first column; the rows are printed
-/// in blocks of a page, the parts of a block one after the other (on the same page where there is
-/// room, as a short table's are), so that a row's values are never more than a page from its first
-/// column. The title rows head every page, the heading the first.
+/// in blocks of a page, the parts of a block one after the other, each on the page of the part before
+/// where there is room (as a short table's are), else on the next page: the parts of a block, and so
+/// the values of a row, stand on pages that follow each other. The title rows head every page, the
+/// heading the first.
 /// The cells are measured a slice of rows at a time, so that a long table can be prepared between the
 /// events of a window.
 class TablePages

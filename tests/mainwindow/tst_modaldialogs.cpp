@@ -196,6 +196,7 @@ private Q_SLOTS:
 
         const QString pdf = folders.filePath(QString("printed%1.pdf").arg(entry));
         Seen seen;
+        QPageLayout layout; // as the dialog sets up the printer
         whenShown<QPrintDialog>([&](QPrintDialog *dialog) {
             QPointer<QPrintDialog> guard = dialog;
             tryToLeave(dialog, 2, entry, seen);
@@ -204,6 +205,7 @@ private Q_SLOTS:
             // The printer "Print to File (PDF)" is always there; its output file is a field of the dialog.
             dialog->findChild<QLineEdit *>("filename")->setText(pdf);
             dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+            layout = dialog->printer()->pageLayout();
         });
         QTest::mouseClick(button(page, "printButton"), Qt::LeftButton);
         QVERIFY(seen.shown);
@@ -215,7 +217,7 @@ private Q_SLOTS:
         QVERIFY2(text.contains(printed), qPrintable(text));
         if (auto *data = qobject_cast<DataRecordDialog *>(page.data()))
             titles = data->titles();
-        checkReadableTable(readPrintedPdf(pdf), orientation, titles,
+        checkReadableTable(readPrintedPdf(pdf, layout), orientation, titles,
                            page->findChild<TableWidget *>()->rows());
         if (QTest::currentTestFailed())
             return;

@@ -444,7 +444,7 @@ private Q_SLOTS:
         // line and the title row alone, on one page.
         printer.pdf = tmp.filePath("empty.pdf");
         QVERIFY(printTable(page.printedTable(), &page));
-        const PrintedPdf pdf = readPrintedPdf(printer.pdf);
+        const PrintedPdf pdf = readPrintedPdf(printer.pdf, printer.layout);
         checkReadableTable(pdf, QPageLayout::Landscape, englishTitles, TextRows());
         QCOMPARE(pdf.pages.size(), 1);
         QVERIFY2(pdf.pages[0].trimmed().startsWith("Date/Time:2021-03-05"), qPrintable(pdf.pages[0]));
@@ -648,18 +648,23 @@ private Q_SLOTS:
     void printReadsAsATable_data()
     {
         QTest::addColumn<bool>("chinese");
+        QTest::addColumn<bool>("upright"); // chosen in the dialog; else the page across it offers
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("pages"); // 0: more than one
-        QTest::newRow("English, a day of 8 rows") << false << 8 << 1;
-        QTest::newRow("Chinese, a day of 8 rows") << true << 8 << 1;
-        QTest::newRow("English, a day of 150 rows") << false << 150 << 0;
+        QTest::newRow("English, a day of 8 rows") << false << false << 8 << 1;
+        QTest::newRow("Chinese, a day of 8 rows") << true << false << 8 << 1;
+        QTest::newRow("English, a day of 150 rows") << false << false << 150 << 0;
+        QTest::newRow("Chinese, a day of 150 rows") << true << false << 150 << 0;
+        QTest::newRow("English, upright, a day of 150 rows") << false << true << 150 << 0;
+        QTest::newRow("Chinese, upright, a day of 150 rows") << true << true << 150 << 0;
     }
 
-    // Printed to a PDF and read back: every title and every value whole on its line, landscape, no
-    // font under 7 pt, the titles at the top of every page; a short day on one page.
+    // Printed to a PDF and read back: every title and every value whole on its line, every text inside
+    // the text area, no font under 7 pt, the titles at the top of every page; a short day on one page.
     void printReadsAsATable()
     {
         QFETCH(bool, chinese);
+        QFETCH(bool, upright);
         QFETCH(int, count);
         QFETCH(int, pages);
         QList<QVector<QString>> day;
@@ -681,8 +686,11 @@ private Q_SLOTS:
         const TextRows rows = page.findChild<TableWidget *>()->rows();
         QCOMPARE(rows.size(), count);
 
+        if (upright)
+            printer.orientation = QPageLayout::Portrait;
         const PrintedPdf pdf = printToPdf(page, printer, tmp.filePath("readable.pdf"));
-        checkReadableTable(pdf, QPageLayout::Landscape, page.titles(), rows);
+        checkReadableTable(pdf, upright ? QPageLayout::Portrait : QPageLayout::Landscape, page.titles(),
+                           rows);
         if (QTest::currentTestFailed())
             return;
         if (pages > 0)
@@ -691,14 +699,25 @@ private Q_SLOTS:
             QVERIFY(pdf.pages.size() > 1);
     }
 
-    void rowReadsTogether_data() { firstViewShowsWholeColumns_data(); } // both languages
+    void rowReadsTogether_data()
+    {
+        QTest::addColumn<bool>("chinese");
+        QTest::addColumn<bool>("upright");
+        QTest::addColumn<int>("parts"); // the pages a row of a full page spans, one a part
+        QTest::newRow("English") << false << false << 2;
+        QTest::newRow("Chinese") << true << false << 2;
+        QTest::newRow("English, upright") << false << true << 2;
+        QTest::newRow("Chinese, upright") << true << true << 3;
+    }
 
     // A whole day at the 10-second period printed to a PDF and read back page by page: the values of a
-    // row at the start, the middle and the end of the day stand beside its time, on its page or the
-    // next, and the titles are whole.
+    // row at the start, the middle and the end of the day stand beside its time, on the pages of its
+    // parts, which follow each other; and the titles are whole.
     void rowReadsTogether()
     {
         QFETCH(bool, chinese);
+        QFETCH(bool, upright);
+        QFETCH(int, parts);
         QVERIFY(writeAnalogDay(today, 8640));
         QTranslator catalogue;
         if (chinese) {
@@ -710,13 +729,19 @@ private Q_SLOTS:
         const TextRows rows = page.findChild<TableWidget *>()->rows();
         QCOMPARE(rows.size(), 8640);
 
+        if (upright)
+            printer.orientation = QPageLayout::Portrait;
         const PrintedPdf pdf = printToPdf(page, printer, tmp.filePath("day.pdf"));
         TextRows checked;
         for (qsizetype row : {qsizetype(0), qsizetype(1), rows.size() / 2, rows.size() - 2, rows.size() - 1})
             checked.append(rows[row]);
-        checkReadableTable(pdf, QPageLayout::Landscape, page.titles(), checked);
+        checkReadableTable(pdf, upright ? QPageLayout::Portrait : QPageLayout::Landscape, page.titles(),
+                           checked);
         for (const QVector<QString> &row : checked)
             checkRowTogether(pdf, row);
+        QList<int> spanned;
+        checkRowTogether(pdf, rows[rows.size() / 2], &spanned);
+        QCOMPARE(spanned.size(), parts);
     }
 
     // A PDF that cannot be written is said so, and nothing takes its name.
