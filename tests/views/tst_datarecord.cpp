@@ -1,5 +1,6 @@
 #include <QDateEdit>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QHeaderView>
 #include <QPushButton>
@@ -18,6 +19,7 @@
 #include "tests/support/fakeclock.h"
 #include "core/folders.h"
 #include "tests/support/historypage.h"
+#include "tests/support/warningrecorder.h"
 #include "views/tablewidget.h"
 
 namespace {
@@ -160,6 +162,26 @@ bool reload(DataRecordDialog &page)
 {
     return QMetaObject::invokeMethod(&page, "refreshAnalogView") && settled(page);
 }
+
+// Makes a folder at `path` (when one is given) as the print's progress window shows, once the print
+// has opened its file: the file cannot take its name when it is whole.
+class FolderOnPrinting : public QObject
+{
+public:
+    explicit FolderOnPrinting(const QString &at) : path(at)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!path.isEmpty() && event->type() == QEvent::Show && watched->objectName() == "printProgress")
+            QDir().mkpath(path);
+        return false;
+    }
+
+private:
+    QString path;
+};
 
 } // namespace
 
@@ -744,21 +766,76 @@ private Q_SLOTS:
         QCOMPARE(spanned.size(), parts);
     }
 
-    // A PDF that cannot be written is said so, and nothing takes its name.
+    void printFailureIsReported_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("reason"); // the box's second line; empty: the system's words
+        QTest::newRow("the file's name is a folder's") << "folder" << QString();
+        QTest::newRow("the file's folder is a file") << "folder is a file" << QString();
+        QTest::newRow("a folder takes the file's place while it prints") << "taken" << QString();
+        QTest::newRow("no page in the range chosen") << "range"
+                                                     << "The table ends at page 1, before the range chosen.";
+        QTest::newRow("a PDF printer given no file") << "no file"
+                                                     << "No file name was given.";
+    }
+
+    // A print that cannot be written, or that holds no page, says so with the reason in a box and in
+    // one warning, and writes nothing.
     void printFailureIsReported()
     {
+        QFETCH(QString, failure);
+        QFETCH(QString, reason);
         QVERIFY(writeAnalogDay(today, 3));
         DataRecordDialog page(clock);
         QVERIFY(settled(page));
-        printer.pdf = tmp.filePath("folder.pdf");
-        QVERIFY(QDir().mkpath(printer.pdf));
+        QTemporaryDir out;
+        printer.pdf = out.filePath("day.pdf");
+        QString target = printer.pdf;
+        if (failure == "folder") {
+            QVERIFY(QDir().mkpath(printer.pdf));
+        } else if (failure == "folder is a file") {
+            QFile file(out.filePath("folder"));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("a file") > 0);
+            printer.pdf = target = out.filePath("folder/day.pdf");
+        } else if (failure == "range") {
+            printer.from = 5;
+            printer.to = 9;
+        } else if (failure == "no file") {
+            printer.pdf.clear();
+            printer.withoutFile = true;
+            target = "PDF";
+        }
+        FolderOnPrinting taker(failure == "taken" ? printer.pdf : QString());
+        const auto entries = [&out] {
+            QStringList found;
+            QDirIterator it(out.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext())
+                found << it.next();
+            found.sort();
+            return found;
+        };
+        QStringList before = entries();
+        if (failure == "taken")
+            before = QStringList{printer.pdf};
         BoxRecorder boxes;
+        WarningRecorder warnings;
         QTest::mouseClick(page.findChild<QPushButton *>("printButton"), Qt::LeftButton);
         QCOMPARE(printer.asked, 1);
         QCOMPARE(boxes.boxes.size(), 1);
-        QVERIFY2(boxes.boxes[0].startsWith("Print|Printing to " + printer.pdf + " failed.\n"),
-                 qPrintable(boxes.boxes[0]));
-        QVERIFY(QFileInfo(printer.pdf).isDir());
+        const QString headline = "Print|Printing to " + target + " failed.\n";
+        QVERIFY2(boxes.boxes[0].startsWith(headline), qPrintable(boxes.boxes[0]));
+        const QString shown = boxes.boxes[0].mid(headline.size());
+        if (reason.isEmpty())
+            QVERIFY2(!shown.trimmed().isEmpty(), qPrintable("no reason in: " + boxes.boxes[0]));
+        else
+            QCOMPARE(shown, reason);
+        // The offscreen platform warns of every window it shows; beside that, one warning.
+        QStringList said = warnings.warnings();
+        said.removeAll("This plugin does not support propagateSizeHints()");
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said[0].contains(target) && said[0].contains(shown), qPrintable(said[0]));
+        QCOMPARE(entries(), before);
         QCOMPARE(refreshTimer(page)->interval(), 1000);
     }
 
