@@ -6,7 +6,7 @@
 // - longest freeze: the longest gap between two runs of a 10 ms timer on the GUI thread while it
 //   printed (the window answers and redraws only between them);
 // - pages, and where the columns of the first, a middle and the last row land: the pages that hold
-//   the row's time (every part of a row begins again with it).
+//   the row's time (every part of a row begins again with it); the same once more on an upright page.
 // Prints figures; decides nothing.
 //
 // Usage: bench_printday [repeats [folder]]   (runs offscreen unless QT_QPA_PLATFORM says otherwise;
@@ -160,10 +160,26 @@ void run(const QString &language, const QString &folder, int repeats)
         << "  to the PDF:     median " << p.median << " ms, max " << p.max << " ms" << Qt::endl
         << "  longest freeze: median " << f.median << " ms, max " << f.max << " ms" << Qt::endl
         << "  pages printed:  " << pdf.pages.size() << Qt::endl;
-    for (const int row : {0, rowsInDay / 2, rowsInDay - 1}) {
-        const QString time = QDateTime(day, QTime(0, 0)).addSecs(10 * row).toString("yyyyMMdd hh:mm:ss");
-        out << "  row at " << time << ": on pages " << pageList(pagesHolding(pdf.pages, time)) << Qt::endl;
-    }
+    const auto rowPages = [](const PrintedPdf &printed) {
+        for (const int row : {0, rowsInDay / 2, rowsInDay - 1}) {
+            const QString time = QDateTime(day, QTime(0, 0)).addSecs(10 * row).toString("yyyyMMdd hh:mm:ss");
+            out << "  row at " << time << ": on pages " << pageList(pagesHolding(printed.pages, time))
+                << Qt::endl;
+        }
+    };
+    rowPages(pdf);
+
+    // Once more on an upright page, as the print dialog lets the user turn it: more parts to a row.
+    PdfPrinter upright;
+    upright.pdf = QDir(folder).filePath(QString("day-%1-upright.pdf").arg(language));
+    upright.orientation = QPageLayout::Portrait;
+    QFile::remove(upright.pdf);
+    setPrintDialogs(&upright);
+    QTest::mouseClick(page.findChild<QPushButton *>("printButton"), Qt::LeftButton);
+    setPrintDialogs(nullptr);
+    const PrintedPdf uprightPdf = readPrintedPdf(upright.pdf);
+    out << "  upright, pages printed: " << uprightPdf.pages.size() << Qt::endl;
+    rowPages(uprightPdf);
 }
 
 } // namespace

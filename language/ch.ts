@@ -2113,6 +2113,18 @@ Set one with the password tool, as the user who runs this program:
             <translation>打印到 %1 失败。</translation>
         </message>
         <message>
+            <source>No file name was given.</source>
+            <translation>未指定文件名。</translation>
+        </message>
+        <message>
+            <source>The table ends at page %1, before the range chosen.</source>
+            <translation>表格只有 %1 页，所选范围内没有页面。</translation>
+        </message>
+        <message>
+            <source>The print could not begin.</source>
+            <translation>无法开始打印。</translation>
+        </message>
+        <message>
             <source>OK</source>
             <translation>确定</translation>
         </message>

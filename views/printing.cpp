@@ -456,11 +456,12 @@ QList<int> pageSequence(const QPrinter &printer, int pageCount, bool printerMake
     return sequence;
 }
 
+// Says that a print failed and why: to the user in a box, and once in the log.
 void showFailure(QWidget *parent, const QString &target, const QString &reason)
 {
-    QString text = QCoreApplication::translate("PrintProgress", "Printing to %1 failed.").arg(target);
-    if (!reason.isEmpty())
-        text += "\n" + reason;
+    qWarning("print: printing to %s failed: %s", qPrintable(target), qPrintable(reason));
+    const QString text =
+        QCoreApplication::translate("PrintProgress", "Printing to %1 failed.").arg(target) + "\n" + reason;
     QMessageBox box(QMessageBox::Warning, QCoreApplication::translate("PrintProgress", "Print"), text,
                     QMessageBox::NoButton, parent);
     box.addButton(QCoreApplication::translate("PrintProgress", "OK"), QMessageBox::AcceptRole);
@@ -541,6 +542,12 @@ bool printTable(const PrintedTable &table, QWidget *parent, QPrinter::PrinterMod
     setUpPrinter(printer, table);
     if (!printDialogs().choosePrinter(printer, parent))
         return false;
+    // A PDF printer without a file has nowhere to put the pages (Qt's print dialog asks for one).
+    if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty()) {
+        showFailure(parent, QStringLiteral("PDF"),
+                    QCoreApplication::translate("PrintProgress", "No file name was given."));
+        return false;
+    }
 
     // A PDF file is written under a temporary name beside its own and takes that name only when it is
     // whole: a print cancelled or failed halfway leaves the folder as it was.
@@ -572,7 +579,7 @@ bool printTable(const PrintedTable &table, QWidget *parent, QPrinter::PrinterMod
     QList<int> sequence;
     int painted = 0;
     bool cancelled = false;
-    bool failed = false;
+    QString failure; // why the print stopped, when it failed
     QEventLoop loop;
     QObject::connect(progress.dialog(), &QDialog::rejected, &loop, [&] {
         cancelled = true;
@@ -594,10 +601,15 @@ bool printTable(const PrintedTable &table, QWidget *parent, QPrinter::PrinterMod
             if (!painter.isActive()) {
                 sequence =
                     pageSequence(printer, pages.pageCount(), !toFile && printer.supportsMultipleCopies());
-                if (sequence.isEmpty())
+                // Every page of a range lies past the table's end when none is in it.
+                if (sequence.isEmpty()) {
+                    failure = QCoreApplication::translate(
+                                  "PrintProgress", "The table ends at page %1, before the range chosen.")
+                                  .arg(pages.pageCount());
                     return false;
+                }
                 if (!painter.begin(device)) {
-                    failed = true;
+                    failure = QCoreApplication::translate("PrintProgress", "The print could not begin.");
                     return false;
                 }
             } else {
@@ -632,17 +644,17 @@ bool printTable(const PrintedTable &table, QWidget *parent, QPrinter::PrinterMod
             qWarning("the printer could not abort the print; it may print the pages so far");
         painter.end();
     }
-    const bool whole = !cancelled && !failed && !sequence.isEmpty();
+    bool whole = !cancelled && failure.isEmpty();
     if (toFile) {
         writer.reset();
         if (!whole) {
             file->cancelWriting();
         } else if (!file->commit()) {
-            showFailure(parent, printer.outputFileName(), file->errorString());
-            return false;
+            whole = false;
+            failure = file->errorString();
         }
-    } else if (failed) {
-        showFailure(parent, printer.printerName(), QString());
     }
+    if (!whole && !cancelled)
+        showFailure(parent, toFile ? printer.outputFileName() : printer.printerName(), failure);
     return whole;
 }

@@ -44,9 +44,10 @@ struct PrintedTable
 /// splits the columns into no more parts than 7 pt would; a title may take up to three lines, broken
 /// at a space or before "(", where that lets more columns share a page. Columns that do not fit beside
 /// the others go into further parts, each starting again with the first column; the rows are printed
-/// in blocks of a page, the parts of a block one after the other (on the same page where there is
-/// room, as a short table's are), so that a row's values are never more than a page from its first
-/// column. The title rows head every page, the heading the first.
+/// in blocks of a page, the parts of a block one after the other, each on the page of the part before
+/// where there is room (as a short table's are), else on the next page: the parts of a block, and so
+/// the values of a row, stand on pages that follow each other. The title rows head every page, the
+/// heading the first.
 /// The cells are measured a slice of rows at a time, so that a long table can be prepared between the
 /// events of a window.
 class TablePages
@@ -121,7 +122,8 @@ private:
 /// an upright page. While the pages are prepared and painted, one at a time between the window's
 /// events, a modal window shows how far the print has gone and offers Cancel: a PDF file is written
 /// under a temporary name and takes its own only when whole (a cancelled one leaves the folder as it
-/// was); a printer's job is aborted. A failure to write is shown in a message box. True when the
-/// whole document went to the printer.
+/// was); a printer's job is aborted. A print that fails (a file that cannot be written, a printer that
+/// does not begin, a PDF printer given no file, a page range past the table's end) writes nothing and
+/// says why in a message box and in a warning. True when the whole document went to the printer.
 bool printTable(const PrintedTable &table, QWidget *parent,
                 QPrinter::PrinterMode mode = QPrinter::HighResolution);

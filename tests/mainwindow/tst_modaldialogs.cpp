@@ -12,6 +12,9 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QSpinBox>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -28,6 +31,7 @@
 #include "mainwindow/mainwindow.h"
 #include "tests/support/navigation.h"
 #include "tests/support/tempfolders.h"
+#include "tests/support/warningrecorder.h"
 
 namespace {
 
@@ -196,6 +200,7 @@ private Q_SLOTS:
 
         const QString pdf = folders.filePath(QString("printed%1.pdf").arg(entry));
         Seen seen;
+        QPageLayout layout; // as the dialog sets up the printer
         whenShown<QPrintDialog>([&](QPrintDialog *dialog) {
             QPointer<QPrintDialog> guard = dialog;
             tryToLeave(dialog, 2, entry, seen);
@@ -204,6 +209,7 @@ private Q_SLOTS:
             // The printer "Print to File (PDF)" is always there; its output file is a field of the dialog.
             dialog->findChild<QLineEdit *>("filename")->setText(pdf);
             dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+            layout = dialog->printer()->pageLayout();
         });
         QTest::mouseClick(button(page, "printButton"), Qt::LeftButton);
         QVERIFY(seen.shown);
@@ -215,7 +221,7 @@ private Q_SLOTS:
         QVERIFY2(text.contains(printed), qPrintable(text));
         if (auto *data = qobject_cast<DataRecordDialog *>(page.data()))
             titles = data->titles();
-        checkReadableTable(readPrintedPdf(pdf), orientation, titles,
+        checkReadableTable(readPrintedPdf(pdf, layout), orientation, titles,
                            page->findChild<TableWidget *>()->rows());
         if (QTest::currentTestFailed())
             return;
@@ -303,6 +309,47 @@ private Q_SLOTS:
             if (ending != "cancelled")
                 QCOMPARE(readAll(pdf), QByteArray("an older print"));
         }
+    }
+
+    // A range of pages past the end of the table, chosen in the real print dialog: the print says so
+    // in a box with the reason and in one warning, and writes no file.
+    void printRangeWithoutPagesIsSaid()
+    {
+        choose(*window, 2, 4);
+        QPointer<QDialog> page = window->currentPage();
+        QTRY_VERIFY_WITH_TIMEOUT(button(page, "printButton")->isEnabled(), 10000);
+        QTemporaryDir out;
+        const QString pdf = out.filePath("range.pdf");
+        bool ranged = false;
+        whenShown<QPrintDialog>([&](QPrintDialog *dialog) {
+            dialog->findChild<QLineEdit *>("filename")->setText(pdf);
+            auto *from = dialog->findChild<QSpinBox *>("from");
+            auto *to = dialog->findChild<QSpinBox *>("to");
+            dialog->findChild<QRadioButton *>("printRange")->click();
+            from->setValue(5);
+            to->setValue(9);
+            ranged = from->value() == 5 && to->value() == 9;
+            dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        });
+        // The box is read before the test's answerer would close it.
+        boxAnswerer.stop();
+        const auto answerer = qScopeGuard([this] { boxAnswerer.start(20); });
+        QString shown;
+        whenModal<QMessageBox>([&](QMessageBox *box) {
+            shown = box->windowTitle() + "|" + box->text();
+            box->buttons().first()->click();
+        });
+        WarningRecorder warnings;
+        QTest::mouseClick(button(page, "printButton"), Qt::LeftButton);
+        QVERIFY(ranged);
+        QCOMPARE(shown,
+                 "Print|Printing to " + pdf + " failed.\nThe table ends at page 1, before the range chosen.");
+        QStringList said = warnings.warnings();
+        said.removeAll("This plugin does not support propagateSizeHints()");
+        QCOMPARE(said, QStringList{"print: printing to " + pdf +
+                                   " failed: The table ends at page 1, before the range chosen."});
+        QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
     }
 
     void fileDialogHoldsItsPage_data()

@@ -7,11 +7,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QMarginsF>
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRectF>
 #include <QRegularExpression>
 #include <QSizeF>
 #include <QSqlDatabase>
@@ -19,9 +21,12 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "views/cleardialog.h"
 #include "shell/filedialogs.h"
@@ -54,21 +59,35 @@ public:
     QString askedSuffix;
 };
 
-/// Prints into the PDF file `pdf`; an empty name cancels the print dialog.
+/// Prints into the PDF file `pdf`, on the page the dialog offers unless `orientation` turns it, the
+/// pages `from` to `to` when they are given; an empty name cancels the print dialog. Notes the page
+/// layout the print gets.
 class PdfPrinter : public PrintDialogs
 {
 public:
     bool choosePrinter(QPrinter &printer, QWidget *) override
     {
         ++asked;
-        if (pdf.isEmpty())
+        if (pdf.isEmpty() && !withoutFile)
             return false;
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
+        if (orientation)
+            printer.setPageOrientation(*orientation);
+        if (from > 0) {
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(from, to);
+        }
+        layout = printer.pageLayout();
         return true;
     }
     QString pdf;
+    std::optional<QPageLayout::Orientation> orientation;
+    int from = 0; // from 1; 0: every page
+    int to = 0;
+    bool withoutFile = false; // with no name: a PDF printer given no file, not a cancel
     int asked = 0;
+    QPageLayout layout;
 };
 
 /// Answers every message box that comes up with its first button, noting "title|text".
@@ -115,18 +134,32 @@ inline QString pdfText(const QString &path)
     return toolOutput("pdftotext", {path, "-"});
 }
 
+/// A word of a printed page as pdftotext -bbox finds it, in its compatible form (pdftotext gives a
+/// ligature as one character, "ﬂ"): its box in points from the paper's top left.
+struct PrintedWord
+{
+    QString text;
+    QRectF box;
+};
+
 /// A printed PDF read back as a person reads the paper: each page's text with the columns where they
-/// stand (pdftotext -layout), the page size and every font size (pdftohtml), in points.
+/// stand (pdftotext -layout), the page size and every font size (pdftohtml), in points; where each
+/// word stands (pdftotext -bbox), and the page layout the printer had, whose margins the text keeps
+/// clear of.
 struct PrintedPdf
 {
     QStringList pages;
     QSizeF pageSize; // of the first page
     QList<int> fontSizes;
+    QList<QSizeF> paperSizes;        // of each page
+    QList<QList<PrintedWord>> words; // of each page
+    QPageLayout layout;
 };
 
-inline PrintedPdf readPrintedPdf(const QString &path)
+inline PrintedPdf readPrintedPdf(const QString &path, const QPageLayout &layout = QPageLayout())
 {
     PrintedPdf pdf;
+    pdf.layout = layout;
     pdf.pages = toolOutput("pdftotext", {"-layout", path, "-"}).split(QLatin1Char('\f'));
     if (!pdf.pages.isEmpty() && pdf.pages.last().trimmed().isEmpty())
         pdf.pages.removeLast();
@@ -139,6 +172,21 @@ inline PrintedPdf readPrintedPdf(const QString &path)
         QRegularExpression(R"re(<fontspec [^>]*size="(\d+)")re").globalMatch(xml);
     while (fonts.hasNext())
         pdf.fontSizes << fonts.next().captured(1).toInt();
+    QXmlStreamReader boxes(toolOutput("pdftotext", {"-bbox", path, "-"}));
+    while (!boxes.atEnd()) {
+        if (boxes.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes at = boxes.attributes();
+        const auto number = [&at](const char *name) { return at.value(QLatin1String(name)).toDouble(); };
+        if (boxes.name() == QLatin1String("page")) {
+            pdf.paperSizes << QSizeF(number("width"), number("height"));
+            pdf.words.append(QList<PrintedWord>());
+        } else if (boxes.name() == QLatin1String("word") && !pdf.words.isEmpty()) {
+            const QRectF box(QPointF(number("xMin"), number("yMin")),
+                             QPointF(number("xMax"), number("yMax")));
+            pdf.words.last().append({boxes.readElementText().normalized(QString::NormalizationForm_KC), box});
+        }
+    }
     return pdf;
 }
 
@@ -148,7 +196,7 @@ inline PrintedPdf printToPdf(QWidget &page, PdfPrinter &printer, const QString &
 {
     printer.pdf = path;
     QTest::mouseClick(page.findChild<QPushButton *>("printButton"), Qt::LeftButton);
-    return readPrintedPdf(path);
+    return readPrintedPdf(path, printer.layout);
 }
 
 /// Matches `text` standing whole in a line: not run together with the text beside it. pdftotext gives
@@ -159,34 +207,123 @@ inline QRegularExpression wholeText(const QString &text)
         "(^|\\s)" + QRegularExpression::escape(text.normalized(QString::NormalizationForm_KC)) + "(\\s|$)");
 }
 
-/// The ways a column title may stand on paper, read from top to bottom: whole on one line, or broken
-/// into up to three lines at a space or before "(".
-inline QList<QStringList> titleOnPaper(const QString &title)
+/// The margins the program keeps clear on paper: the printer's own, and 20 mm inside them.
+inline QMarginsF textMargins(const QPageLayout &layout)
 {
-    QList<int> starts;
-    for (int i = 1; i < title.size(); ++i)
-        if (title[i - 1] == QLatin1Char(' ') || title[i] == QLatin1Char('('))
-            starts << i;
-    QList<QStringList> ways{{title}};
-    for (int a = -1; a < starts.size(); ++a) {
-        for (int b = a + 1; b < starts.size(); ++b) {
-            QList<int> at{0};
-            if (a >= 0)
-                at << starts[a];
-            at << starts[b] << title.size();
-            QStringList lines;
-            for (int k = 0; k + 1 < at.size(); ++k)
-                lines << title.mid(at[k], at[k + 1] - at[k]).trimmed();
-            ways << lines;
-        }
-    }
-    return ways;
+    const qreal kept = 20 / 25.4 * 72;
+    return layout.margins(QPageLayout::Point) + QMarginsF(kept, kept, kept, kept);
 }
 
-/// Checks that a printed table can be read: every title whole (on one line, or broken at a space or
-/// before "(" over lines that follow each other), every cell of a row whole on a line that holds the
-/// row's first cell, on every page a title row (the first title, then another) above the first row,
-/// no font under 7 pt, and pages of `orientation`.
+/// Checks that every text of every page lies inside the text area: the paper less the margins.
+inline void checkInsideTextArea(const PrintedPdf &pdf)
+{
+    QVERIFY2(pdf.layout.isValid(), "the page layout of the print is not known");
+    QCOMPARE(pdf.words.size(), pdf.pages.size());
+    // A word's box is its font's ascent and descent, which may reach a hair past the line Qt lays out.
+    constexpr qreal tolerance = 0.5;
+    for (qsizetype page = 0; page < pdf.words.size(); ++page) {
+        const QRectF area = QRectF(QPointF(0, 0), pdf.paperSizes[page])
+                                .marginsRemoved(textMargins(pdf.layout))
+                                .adjusted(-tolerance, -tolerance, tolerance, tolerance);
+        for (const PrintedWord &word : pdf.words[page]) {
+            const auto corners = [](const QRectF &box) {
+                return QString("(%1, %2)-(%3, %4) pt")
+                    .arg(box.left(), 0, 'f', 1)
+                    .arg(box.top(), 0, 'f', 1)
+                    .arg(box.right(), 0, 'f', 1)
+                    .arg(box.bottom(), 0, 'f', 1);
+            };
+            QVERIFY2(area.contains(word.box),
+                     qPrintable(QString("page %1: \"%2\" at %3, outside the text area %4")
+                                    .arg(page + 1)
+                                    .arg(word.text, corners(word.box), corners(area))));
+        }
+    }
+}
+
+/// A column title as a page shows it, read from the words printed there: its pieces, the lines it is
+/// broken into from the top, and the boxes of its words.
+struct PrintedTitle
+{
+    QStringList pieces;
+    QList<qsizetype> breaks; // where each piece after the first begins, in the title
+    QList<QRectF> boxes;
+};
+
+/// Every place on a page (its `words`) where `title` stands whole: a word that begins it, then the
+/// words that go on with it, rightwards on their line, or on the line right below from the same left
+/// edge. Whether a piece ends at a space, in a word or before a sign is read, not assumed.
+inline QList<PrintedTitle> titlesOnPage(const QList<PrintedWord> &words, const QString &title)
+{
+    const QString wanted = title.normalized(QString::NormalizationForm_KC);
+    constexpr qreal near = 0.5; // points: on the same line, at the same edge
+    QList<PrintedTitle> found;
+    for (const PrintedWord &first : words) {
+        if (first.text.isEmpty() || !wanted.startsWith(first.text))
+            continue;
+        PrintedTitle printed{{first.text}, {}, {first.box}};
+        const PrintedWord *last = &first;
+        qsizetype at = first.text.size();
+        while (at < wanted.size()) {
+            qsizetype next = at;
+            while (next < wanted.size() && wanted[next].isSpace())
+                ++next;
+            const QStringView rest = QStringView(wanted).mid(next);
+            const PrintedWord *beside = nullptr;
+            const PrintedWord *below = nullptr;
+            for (const PrintedWord &word : words) {
+                if (std::abs(word.box.top() - last->box.top()) < near &&
+                    word.box.left() > last->box.right() - near &&
+                    (!beside || word.box.left() < beside->box.left()))
+                    beside = &word;
+                if (std::abs(word.box.left() - first.box.left()) < near &&
+                    word.box.top() > last->box.top() + near &&
+                    word.box.top() < last->box.bottom() + last->box.height() / 2 &&
+                    (!below || word.box.top() < below->box.top()))
+                    below = &word;
+            }
+            if (beside && !beside->text.isEmpty() && rest.startsWith(beside->text)) {
+                printed.pieces.last() += (next > at ? " " : "") + beside->text;
+                last = beside;
+            } else if (below && !below->text.isEmpty() && rest.startsWith(below->text)) {
+                printed.pieces << below->text;
+                printed.breaks << next;
+                last = below;
+            } else {
+                break;
+            }
+            printed.boxes << last->box;
+            at = next + last->text.size();
+        }
+        if (at == wanted.size())
+            found << printed;
+    }
+    return found;
+}
+
+/// Empty when every piece of a title stands whole on its page: no piece ends inside a word (between
+/// two letters or digits), and no other text of the page runs into its words. Else what is wrong.
+inline QString titlePiecesWhole(const QString &title, const PrintedTitle &printed,
+                                const QList<PrintedWord> &words)
+{
+    const QString wanted = title.normalized(QString::NormalizationForm_KC);
+    for (qsizetype at : printed.breaks)
+        if (!wanted[at - 1].isSpace() && wanted[at - 1].isLetterOrNumber() && wanted[at].isLetterOrNumber())
+            return QString("broken inside a word: %1").arg(printed.pieces.join(" / "));
+    constexpr qreal near = 0.5;
+    for (const QRectF &box : printed.boxes)
+        for (const PrintedWord &word : words)
+            if (!printed.boxes.contains(word.box) && word.box.adjusted(near, near, -near, -near)
+                                                         .intersects(box.adjusted(near, near, -near, -near)))
+                return QString("\"%1\" runs into it").arg(word.text);
+    return {};
+}
+
+/// Checks that a printed table can be read: every title whole on the paper, each piece of it as it is
+/// broken over lines (not cut by the text beside it, not broken inside a word), every cell of a row
+/// whole on a line that holds the row's first cell, on every page a title row (the first title, then
+/// another) above the first row, every text inside the text area, no font under 7 pt, and pages of
+/// `orientation`.
 inline void checkReadableTable(const PrintedPdf &pdf, QPageLayout::Orientation orientation,
                                const QStringList &titles, const TextRows &rows)
 {
@@ -200,19 +337,18 @@ inline void checkReadableTable(const PrintedPdf &pdf, QPageLayout::Orientation o
         return std::any_of(among.begin(), among.end(),
                            [&](const QString &line) { return text.match(line).hasMatch(); });
     };
-    QStringList firstTitleLines; // each title's first line, as it may be broken
+    QStringList firstPieces; // each further title's first line, as printed
     for (const QString &title : titles) {
         bool whole = false;
-        for (const QStringList &way : titleOnPaper(title)) {
-            if (&title != &titles.first())
-                firstTitleLines << QRegularExpression::escape(
-                    way.first().normalized(QString::NormalizationForm_KC));
-            for (qsizetype at = 0; !whole && at + way.size() <= lines.size(); ++at) {
+        for (qsizetype page = 0; page < pdf.words.size(); ++page) {
+            for (const PrintedTitle &printed : titlesOnPage(pdf.words[page], title)) {
                 whole = true;
-                // The plain search first: a day's print has thousands of lines.
-                for (qsizetype k = 0; whole && k < way.size(); ++k)
-                    whole = lines[at + k].contains(way[k].normalized(QString::NormalizationForm_KC)) &&
-                            wholeText(way[k]).match(lines[at + k]).hasMatch();
+                const QString wrong = titlePiecesWhole(title, printed, pdf.words[page]);
+                QVERIFY2(
+                    wrong.isEmpty(),
+                    qPrintable(QString("title \"%1\" on page %2: %3").arg(title).arg(page + 1).arg(wrong)));
+                if (&title != &titles.first() && !firstPieces.contains(printed.pieces.first()))
+                    firstPieces << printed.pieces.first();
             }
         }
         QVERIFY2(whole, qPrintable("title \"" + title + "\" not whole in:\n" + allText));
@@ -228,9 +364,11 @@ inline void checkReadableTable(const PrintedPdf &pdf, QPageLayout::Orientation o
             QVERIFY2(anyLine(rowLines, wholeText(cell)),
                      qPrintable("\"" + cell + "\" of row " + row.first() + " not whole in:\n" + allText));
     }
+    for (QString &piece : firstPieces)
+        piece = QRegularExpression::escape(piece);
     const QRegularExpression titleRow(
         "^\\s*" + QRegularExpression::escape(titles.first().normalized(QString::NormalizationForm_KC)) +
-        "\\s+(" + firstTitleLines.join('|') + ")");
+        "\\s+(" + firstPieces.join('|') + ")(\\s|$)");
     for (int page = 0; page < pages.size(); ++page) {
         const QStringList pageLines = pages[page].split(QLatin1Char('\n'));
         const auto firstRow = std::find_if(pageLines.begin(), pageLines.end(), [&](const QString &line) {
@@ -244,44 +382,45 @@ inline void checkReadableTable(const PrintedPdf &pdf, QPageLayout::Orientation o
         QVERIFY2(titled,
                  qPrintable(QString("page %1 has rows without titles:\n").arg(page + 1) + pages[page]));
     }
+    checkInsideTextArea(pdf);
     for (int size : pdf.fontSizes)
         QVERIFY2(size >= 7, qPrintable(QString("a font of %1 pt").arg(size)));
     QCOMPARE(pdf.pageSize.width() > pdf.pageSize.height(), orientation == QPageLayout::Landscape);
 }
 
-/// Checks that a row reads together: every one of its cells stands on a line that holds the row's first
-/// cell, on the page where that first cell is first printed or on the page after it.
-inline void checkRowTogether(const PrintedPdf &pdf, const QVector<QString> &row)
+/// Checks that a row reads together: the pages that hold its first cell follow each other (they hold
+/// the parts of its block, each starting again with that cell), and every one of its cells stands on
+/// a line of one of them that holds the first cell. `pages`, when given, gets those pages (from 1).
+inline void checkRowTogether(const PrintedPdf &pdf, const QVector<QString> &row, QList<int> *pages = nullptr)
 {
     const QRegularExpression first = wholeText(row.first());
-    QList<QStringList> pages; // the lines of each page that hold the first cell
-    for (const QString &page : pdf.pages) {
-        QStringList lines;
-        for (const QString &line : page.normalized(QString::NormalizationForm_KC).split(QLatin1Char('\n')))
+    QList<int> holding; // the pages that hold the first cell
+    QStringList lines;  // their lines that hold it
+    for (int page = 0; page < pdf.pages.size(); ++page) {
+        const qsizetype before = lines.size();
+        for (const QString &line :
+             pdf.pages[page].normalized(QString::NormalizationForm_KC).split(QLatin1Char('\n')))
             if (first.match(line).hasMatch())
                 lines << line;
-        pages << lines;
+        if (lines.size() > before)
+            holding << page + 1;
     }
-    const auto firstPage =
-        std::find_if(pages.begin(), pages.end(), [](const QStringList &lines) { return !lines.isEmpty(); });
-    QVERIFY2(firstPage != pages.end(), qPrintable("row " + row.first() + " not printed"));
-    const qsizetype from = firstPage - pages.begin();
+    if (pages)
+        *pages = holding;
+    QStringList where;
+    for (int page : holding)
+        where << QString::number(page);
+    QVERIFY2(!holding.isEmpty(), qPrintable("row " + row.first() + " not printed"));
+    QVERIFY2(holding.last() - holding.first() + 1 == holding.size(),
+             qPrintable(QString("row %1 on pages %2, which do not follow each other")
+                            .arg(row.first(), where.join(", "))));
     for (const QString &cell : row) {
-        QList<qsizetype> found;
-        for (qsizetype page = 0; page < pages.size(); ++page)
-            for (const QString &line : pages[page])
-                if (wholeText(cell).match(line).hasMatch() && !found.contains(page + 1))
-                    found << page + 1;
-        const bool together = std::any_of(
-            found.begin(), found.end(), [&](qsizetype page) { return page == from + 1 || page == from + 2; });
-        QStringList where;
-        for (qsizetype page : found)
-            where << QString::number(page);
-        QVERIFY2(together,
-                 qPrintable(QString("\"%1\" of row %2 on page(s) %3 of %4, the row begins on page %5")
-                                .arg(cell, row.first(), where.isEmpty() ? "none" : where.join(", "))
-                                .arg(pages.size())
-                                .arg(from + 1)));
+        const QRegularExpression text = wholeText(cell);
+        QVERIFY2(std::any_of(lines.begin(), lines.end(),
+                             [&](const QString &line) { return text.match(line).hasMatch(); }),
+                 qPrintable(QString("\"%1\" of row %2 not beside its first cell on pages %3 of %4")
+                                .arg(cell, row.first(), where.join(", "))
+                                .arg(pdf.pages.size())));
     }
 }
 

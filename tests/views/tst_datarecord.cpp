@@ -1,5 +1,6 @@
 #include <QDateEdit>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QHeaderView>
 #include <QPushButton>
@@ -18,6 +19,7 @@
 #include "tests/support/fakeclock.h"
 #include "core/folders.h"
 #include "tests/support/historypage.h"
+#include "tests/support/warningrecorder.h"
 #include "views/tablewidget.h"
 
 namespace {
@@ -160,6 +162,26 @@ bool reload(DataRecordDialog &page)
 {
     return QMetaObject::invokeMethod(&page, "refreshAnalogView") && settled(page);
 }
+
+// Makes a folder at `path` (when one is given) as the print's progress window shows, once the print
+// has opened its file: the file cannot take its name when it is whole.
+class FolderOnPrinting : public QObject
+{
+public:
+    explicit FolderOnPrinting(const QString &at) : path(at)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!path.isEmpty() && event->type() == QEvent::Show && watched->objectName() == "printProgress")
+            QDir().mkpath(path);
+        return false;
+    }
+
+private:
+    QString path;
+};
 
 } // namespace
 
@@ -444,7 +466,7 @@ private Q_SLOTS:
         // line and the title row alone, on one page.
         printer.pdf = tmp.filePath("empty.pdf");
         QVERIFY(printTable(page.printedTable(), &page));
-        const PrintedPdf pdf = readPrintedPdf(printer.pdf);
+        const PrintedPdf pdf = readPrintedPdf(printer.pdf, printer.layout);
         checkReadableTable(pdf, QPageLayout::Landscape, englishTitles, TextRows());
         QCOMPARE(pdf.pages.size(), 1);
         QVERIFY2(pdf.pages[0].trimmed().startsWith("Date/Time:2021-03-05"), qPrintable(pdf.pages[0]));
@@ -648,18 +670,23 @@ private Q_SLOTS:
     void printReadsAsATable_data()
     {
         QTest::addColumn<bool>("chinese");
+        QTest::addColumn<bool>("upright"); // chosen in the dialog; else the page across it offers
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("pages"); // 0: more than one
-        QTest::newRow("English, a day of 8 rows") << false << 8 << 1;
-        QTest::newRow("Chinese, a day of 8 rows") << true << 8 << 1;
-        QTest::newRow("English, a day of 150 rows") << false << 150 << 0;
+        QTest::newRow("English, a day of 8 rows") << false << false << 8 << 1;
+        QTest::newRow("Chinese, a day of 8 rows") << true << false << 8 << 1;
+        QTest::newRow("English, a day of 150 rows") << false << false << 150 << 0;
+        QTest::newRow("Chinese, a day of 150 rows") << true << false << 150 << 0;
+        QTest::newRow("English, upright, a day of 150 rows") << false << true << 150 << 0;
+        QTest::newRow("Chinese, upright, a day of 150 rows") << true << true << 150 << 0;
     }
 
-    // Printed to a PDF and read back: every title and every value whole on its line, landscape, no
-    // font under 7 pt, the titles at the top of every page; a short day on one page.
+    // Printed to a PDF and read back: every title and every value whole on its line, every text inside
+    // the text area, no font under 7 pt, the titles at the top of every page; a short day on one page.
     void printReadsAsATable()
     {
         QFETCH(bool, chinese);
+        QFETCH(bool, upright);
         QFETCH(int, count);
         QFETCH(int, pages);
         QList<QVector<QString>> day;
@@ -681,8 +708,11 @@ private Q_SLOTS:
         const TextRows rows = page.findChild<TableWidget *>()->rows();
         QCOMPARE(rows.size(), count);
 
+        if (upright)
+            printer.orientation = QPageLayout::Portrait;
         const PrintedPdf pdf = printToPdf(page, printer, tmp.filePath("readable.pdf"));
-        checkReadableTable(pdf, QPageLayout::Landscape, page.titles(), rows);
+        checkReadableTable(pdf, upright ? QPageLayout::Portrait : QPageLayout::Landscape, page.titles(),
+                           rows);
         if (QTest::currentTestFailed())
             return;
         if (pages > 0)
@@ -691,14 +721,25 @@ private Q_SLOTS:
             QVERIFY(pdf.pages.size() > 1);
     }
 
-    void rowReadsTogether_data() { firstViewShowsWholeColumns_data(); } // both languages
+    void rowReadsTogether_data()
+    {
+        QTest::addColumn<bool>("chinese");
+        QTest::addColumn<bool>("upright");
+        QTest::addColumn<int>("parts"); // the pages a row of a full page spans, one a part
+        QTest::newRow("English") << false << false << 2;
+        QTest::newRow("Chinese") << true << false << 2;
+        QTest::newRow("English, upright") << false << true << 2;
+        QTest::newRow("Chinese, upright") << true << true << 3;
+    }
 
     // A whole day at the 10-second period printed to a PDF and read back page by page: the values of a
-    // row at the start, the middle and the end of the day stand beside its time, on its page or the
-    // next, and the titles are whole.
+    // row at the start, the middle and the end of the day stand beside its time, on the pages of its
+    // parts, which follow each other; and the titles are whole.
     void rowReadsTogether()
     {
         QFETCH(bool, chinese);
+        QFETCH(bool, upright);
+        QFETCH(int, parts);
         QVERIFY(writeAnalogDay(today, 8640));
         QTranslator catalogue;
         if (chinese) {
@@ -710,30 +751,91 @@ private Q_SLOTS:
         const TextRows rows = page.findChild<TableWidget *>()->rows();
         QCOMPARE(rows.size(), 8640);
 
+        if (upright)
+            printer.orientation = QPageLayout::Portrait;
         const PrintedPdf pdf = printToPdf(page, printer, tmp.filePath("day.pdf"));
         TextRows checked;
         for (qsizetype row : {qsizetype(0), qsizetype(1), rows.size() / 2, rows.size() - 2, rows.size() - 1})
             checked.append(rows[row]);
-        checkReadableTable(pdf, QPageLayout::Landscape, page.titles(), checked);
+        checkReadableTable(pdf, upright ? QPageLayout::Portrait : QPageLayout::Landscape, page.titles(),
+                           checked);
         for (const QVector<QString> &row : checked)
             checkRowTogether(pdf, row);
+        QList<int> spanned;
+        checkRowTogether(pdf, rows[rows.size() / 2], &spanned);
+        QCOMPARE(spanned.size(), parts);
     }
 
-    // A PDF that cannot be written is said so, and nothing takes its name.
+    void printFailureIsReported_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("reason"); // the box's second line; empty: the system's words
+        QTest::newRow("the file's name is a folder's") << "folder" << QString();
+        QTest::newRow("the file's folder is a file") << "folder is a file" << QString();
+        QTest::newRow("a folder takes the file's place while it prints") << "taken" << QString();
+        QTest::newRow("no page in the range chosen") << "range"
+                                                     << "The table ends at page 1, before the range chosen.";
+        QTest::newRow("a PDF printer given no file") << "no file"
+                                                     << "No file name was given.";
+    }
+
+    // A print that cannot be written, or that holds no page, says so with the reason in a box and in
+    // one warning, and writes nothing.
     void printFailureIsReported()
     {
+        QFETCH(QString, failure);
+        QFETCH(QString, reason);
         QVERIFY(writeAnalogDay(today, 3));
         DataRecordDialog page(clock);
         QVERIFY(settled(page));
-        printer.pdf = tmp.filePath("folder.pdf");
-        QVERIFY(QDir().mkpath(printer.pdf));
+        QTemporaryDir out;
+        printer.pdf = out.filePath("day.pdf");
+        QString target = printer.pdf;
+        if (failure == "folder") {
+            QVERIFY(QDir().mkpath(printer.pdf));
+        } else if (failure == "folder is a file") {
+            QFile file(out.filePath("folder"));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("a file") > 0);
+            printer.pdf = target = out.filePath("folder/day.pdf");
+        } else if (failure == "range") {
+            printer.from = 5;
+            printer.to = 9;
+        } else if (failure == "no file") {
+            printer.pdf.clear();
+            printer.withoutFile = true;
+            target = "PDF";
+        }
+        FolderOnPrinting taker(failure == "taken" ? printer.pdf : QString());
+        const auto entries = [&out] {
+            QStringList found;
+            QDirIterator it(out.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext())
+                found << it.next();
+            found.sort();
+            return found;
+        };
+        QStringList before = entries();
+        if (failure == "taken")
+            before = QStringList{printer.pdf};
         BoxRecorder boxes;
+        WarningRecorder warnings;
         QTest::mouseClick(page.findChild<QPushButton *>("printButton"), Qt::LeftButton);
         QCOMPARE(printer.asked, 1);
         QCOMPARE(boxes.boxes.size(), 1);
-        QVERIFY2(boxes.boxes[0].startsWith("Print|Printing to " + printer.pdf + " failed.\n"),
-                 qPrintable(boxes.boxes[0]));
-        QVERIFY(QFileInfo(printer.pdf).isDir());
+        const QString headline = "Print|Printing to " + target + " failed.\n";
+        QVERIFY2(boxes.boxes[0].startsWith(headline), qPrintable(boxes.boxes[0]));
+        const QString shown = boxes.boxes[0].mid(headline.size());
+        if (reason.isEmpty())
+            QVERIFY2(!shown.trimmed().isEmpty(), qPrintable("no reason in: " + boxes.boxes[0]));
+        else
+            QCOMPARE(shown, reason);
+        // The offscreen platform warns of every window it shows; beside that, one warning.
+        QStringList said = warnings.warnings();
+        said.removeAll("This plugin does not support propagateSizeHints()");
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said[0].contains(target) && said[0].contains(shown), qPrintable(said[0]));
+        QCOMPARE(entries(), before);
         QCOMPARE(refreshTimer(page)->interval(), 1000);
     }
 

@@ -1105,23 +1105,29 @@ QImage clearWarningBox(bool chinese)
     });
 }
 
-// Prints into a PDF file of a folder of its own (or into the folder itself, which fails).
+// Prints into a PDF file of a folder of its own; or fails: aimed at the folder itself, at pages past
+// the table's end, or at no file.
 class PdfTarget : public PrintDialogs
 {
 public:
-    explicit PdfTarget(bool aimAtFolder) : intoFolder(aimAtFolder) { setPrintDialogs(this); }
+    enum Aim { File, Folder, PagesPastTheEnd, NoFile };
+    explicit PdfTarget(Aim aimed) : aim(aimed) { setPrintDialogs(this); }
     ~PdfTarget() override { setPrintDialogs(nullptr); }
     bool choosePrinter(QPrinter &printer, QWidget *) override
     {
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(path());
+        printer.setOutputFileName(aim == NoFile ? QString() : path());
+        if (aim == PagesPastTheEnd) {
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(90, 99);
+        }
         return true;
     }
-    QString path() const { return intoFolder ? folder.path() : folder.filePath("day.pdf"); }
+    QString path() const { return aim == Folder ? folder.path() : folder.filePath("day.pdf"); }
 
 private:
     QTemporaryDir folder;
-    bool intoFolder;
+    Aim aim;
 };
 
 // The window a long print shows while it goes: a day of 2,000 rows in a folder of its own, printed
@@ -1142,7 +1148,7 @@ QImage printProgress(bool chinese)
             return true;
         });
     const QImage image = inLanguage(chinese, [] {
-        PdfTarget target(false);
+        PdfTarget target(PdfTarget::File);
         SampleClock clock;
         DataRecordDialog page(clock);
         waitForRows(page);
@@ -1164,12 +1170,12 @@ QImage printProgress(bool chinese)
     return image;
 }
 
-// A print that cannot be written: the box that says so.
-QImage printFailedBox(bool chinese)
+// A print that fails: the box that says so, with its reason.
+QImage printFailedBox(bool chinese, PdfTarget::Aim aim)
 {
     writeSampleAnalogDay();
-    return messageBox(chinese, [] {
-        PdfTarget target(true);
+    return messageBox(chinese, [aim] {
+        PdfTarget target(aim);
         // The file's name is shown as it is, in any language.
         if (chineseTexts)
             chineseTexts->addValuesWithin("QMessageBox > QLabel", {target.path()});
@@ -1218,8 +1224,12 @@ const std::map<QString, std::function<QImage()>> pages = {
      [] { return historyPage<SMSLogDialog>(true, writeSampleSmsMonth, &SMSLogDialog::showMonth); }},
     {"print-progress", [] { return printProgress(false); }},
     {"print-progress-zh", [] { return printProgress(true); }},
-    {"print-failed", [] { return printFailedBox(false); }},
-    {"print-failed-zh", [] { return printFailedBox(true); }},
+    {"print-failed", [] { return printFailedBox(false, PdfTarget::Folder); }},
+    {"print-failed-zh", [] { return printFailedBox(true, PdfTarget::Folder); }},
+    {"print-no-pages", [] { return printFailedBox(false, PdfTarget::PagesPastTheEnd); }},
+    {"print-no-pages-zh", [] { return printFailedBox(true, PdfTarget::PagesPastTheEnd); }},
+    {"print-no-file", [] { return printFailedBox(false, PdfTarget::NoFile); }},
+    {"print-no-file-zh", [] { return printFailedBox(true, PdfTarget::NoFile); }},
     {"clear-dialog", [] { return clearDialogPicture(false); }},
     {"clear-dialog-zh", [] { return clearDialogPicture(true); }},
     {"pictures", contactSheet},
