@@ -117,6 +117,17 @@ private:
     CountingRtu rtu;
     std::unique_ptr<thread::Communication> worker;
 
+    // Every holding register of the simulator a value of its own, `base` + R, new in each row, so that
+    // a value in the wrong place can pass neither for its own nor for what the entry showed before.
+    bool holdOwnValues(int base)
+    {
+        for (int reg = 0; reg < setParamCount; ++reg) {
+            if (!pty.control(QStringLiteral("holding %1 %2").arg(reg).arg(base + reg)))
+                return false;
+        }
+        return true;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -284,12 +295,9 @@ private Q_SLOTS:
     {
         QFETCH(int, delayMs);
         QFETCH(bool, wholeRead);
-        // Every register a value of its own, and new in each row, so that a value in the wrong place
-        // can pass neither for its own nor for what the entry showed before.
         static int row = 0;
         const int base = 10000 + 1000 * row++;
-        for (int reg = 0; reg < setParamCount; ++reg)
-            QVERIFY(pty.control(QStringLiteral("holding %1 %2").arg(reg).arg(base + reg)));
+        QVERIFY(holdOwnValues(base));
         const QStringList shown = setParamTexts();
         QObject receiver;
         QStringList reports;
@@ -335,8 +343,7 @@ private Q_SLOTS:
         QFETCH(QString, delay);
         static int row = 0;
         const int base = 20000 + 1000 * row++;
-        for (int reg = 0; reg < setParamCount; ++reg)
-            QVERIFY(pty.control(QStringLiteral("holding %1 %2").arg(reg).arg(base + reg)));
+        QVERIFY(holdOwnValues(base));
         const QStringList shown = setParamTexts();
         QObject receiver;
         QStringList reports;

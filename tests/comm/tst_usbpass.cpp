@@ -94,6 +94,10 @@ const QStringList parameterChunks{"r3 0 42 @1",   "r3 42 42 @1",  "r3 84 42 @1",
                                   "r3 126 42 @1", "r3 168 42 @1", "r3 210 42 @1",
                                   "r3 252 42 @1", "r3 294 42 @1", "r3 336 21 @1"};
 const QList<int> readPauses{200, 200, 200, 200, 200, 200, 200, 200, 200, 200, 200};
+// The parameter table as the late-reply tests fill the device with it, and the last register a read
+// reaches over USB.
+constexpr int ownValueBase = 10000;
+constexpr int lastParameterRead = 356;
 
 } // namespace
 
@@ -130,6 +134,18 @@ class TestUsbPass : public QObject
                 QFAIL(qPrintable("unknown verb " + verb));
             }
         }
+    }
+
+    // Every holding register of the device a value of its own, ownValueBase + R, and every entry of
+    // the table "old"; the entries the read reaches, as shown now.
+    QStringList holdOwnValues()
+    {
+        for (int reg = 0; reg < setParamCount; ++reg)
+            rig->sim.model().writeHoldingRegister(reg, static_cast<uint16_t>(ownValueBase + reg));
+        QWriteLocker locker(&tcpLock);
+        tcp.setParam.fill(QStringLiteral("old"));
+        locker.unlock();
+        return setParamTexts(lastParameterRead);
     }
 
     // One pass as the worker's loop runs them: the next begins a second after this one began, or at
@@ -345,15 +361,7 @@ private Q_SLOTS:
     void lateChunkRepliesKeepTheirRegisters()
     {
         QFETCH(int, delayMs);
-        constexpr int base = 10000;
-        constexpr int lastRead = 356;
-        for (int reg = 0; reg < setParamCount; ++reg)
-            rig->sim.model().writeHoldingRegister(reg, static_cast<uint16_t>(base + reg));
-        {
-            QWriteLocker locker(&tcpLock);
-            tcp.setParam.fill(QStringLiteral("old"));
-        }
-        const QStringList shownBefore = setParamTexts(lastRead);
+        const QStringList shownBefore = holdOwnValues();
         // Late from the request for the first parameter chunk on, for three seconds of the device's time.
         qint64 lateFrom = -1;
         rig->wired.beforeWrite = [&](const uint8_t *report) {
@@ -362,12 +370,12 @@ private Q_SLOTS:
             rig->sim.faults().delayMs = lateFrom >= 0 && rig->device.nowMs - lateFrom < 3000 ? delayMs : 0;
         };
         play({"on", "pass", "read", "pass"});
-        const QString misplaced = entriesOfOtherRegisters(shownBefore, base);
+        const QString misplaced = entriesOfOtherRegisters(shownBefore, ownValueBase);
         QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced));
 
         play({"read", "pass"});
-        for (int reg = 0; reg <= lastRead; ++reg)
-            QCOMPARE(setParamText(reg), QString::number(base + reg));
+        for (int reg = 0; reg <= lastParameterRead; ++reg)
+            QCOMPARE(setParamText(reg), QString::number(ownValueBase + reg));
     }
 
     // A write queued while a step's reply is late is a request too: it goes once the late reply
@@ -421,15 +429,7 @@ private Q_SLOTS:
     {
         QFETCH(int, fromMs);
         QFETCH(int, toMs);
-        constexpr int base = 10000;
-        constexpr int lastRead = 356;
-        for (int reg = 0; reg < setParamCount; ++reg)
-            rig->sim.model().writeHoldingRegister(reg, static_cast<uint16_t>(base + reg));
-        {
-            QWriteLocker locker(&tcpLock);
-            tcp.setParam.fill(QStringLiteral("old"));
-        }
-        const QStringList shownBefore = setParamTexts(lastRead);
+        const QStringList shownBefore = holdOwnValues();
         QStringList reported;
         recordReports(rig->worker, this, reported);
 
@@ -442,7 +442,7 @@ private Q_SLOTS:
             play({"read"});
             passOnTime();
             QCOMPARE(reported.count(QStringLiteral("read")), read);
-            const QString misplaced = entriesOfOtherRegisters(shownBefore, base);
+            const QString misplaced = entriesOfOtherRegisters(shownBefore, ownValueBase);
             QVERIFY2(misplaced.isEmpty(), qPrintable(QStringLiteral("read %1: ").arg(read) + misplaced));
         }
 
@@ -450,8 +450,8 @@ private Q_SLOTS:
         rig->sim.faults().delayMaxMs = 0;
         play({"read"});
         passOnTime();
-        for (int reg = 0; reg <= lastRead; ++reg)
-            QCOMPARE(setParamText(reg), QString::number(base + reg));
+        for (int reg = 0; reg <= lastParameterRead; ++reg)
+            QCOMPARE(setParamText(reg), QString::number(ownValueBase + reg));
     }
 };
 
