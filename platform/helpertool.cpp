@@ -20,8 +20,9 @@ QString helperToolCommand(const QString &name, const QString &programFolder)
     const QString found = QDir(programFolder).filePath(executableFileName(name));
     if (!isProgram(found))
         return name;
-    // From a clone the tool is in the build tree and not on the PATH: typed bare it would not be found
-    // (or an older installed copy would). Where the PATH leads to this very file, the name is enough.
+    // From a clone the tool is beside the program in the build tree, not on the PATH: typed bare it
+    // would not be found (or an older installed copy would). Where the PATH leads to this very file,
+    // the name is enough.
     const QString onPath = QStandardPaths::findExecutable(name);
     if (!onPath.isEmpty() && QFileInfo(onPath).canonicalFilePath() == QFileInfo(found).canonicalFilePath())
         return name;

@@ -117,12 +117,13 @@ private:
     CountingRtu rtu;
     std::unique_ptr<thread::Communication> worker;
 
-    // Every holding register of the simulator a value of its own, `base` + R, new in each row, so that
-    // a value in the wrong place can pass neither for its own nor for what the entry showed before.
-    bool holdOwnValues(int base)
+    // The first `count` holding registers of the simulator behind `peer` a value of their own, `base`
+    // + R, new in each row, so that a value in the wrong place can pass neither for its own nor for
+    // what the entry showed before.
+    static bool holdOwnValues(PtyPeer &peer, int base, int count = setParamCount)
     {
-        for (int reg = 0; reg < setParamCount; ++reg) {
-            if (!pty.control(QStringLiteral("holding %1 %2").arg(reg).arg(base + reg)))
+        for (int reg = 0; reg < count; ++reg) {
+            if (!peer.control(QStringLiteral("holding %1 %2").arg(reg).arg(base + reg)))
                 return false;
         }
         return true;
@@ -297,7 +298,7 @@ private Q_SLOTS:
         QFETCH(bool, wholeRead);
         static int row = 0;
         const int base = 10000 + 1000 * row++;
-        QVERIFY(holdOwnValues(base));
+        QVERIFY(holdOwnValues(pty, base));
         const QStringList shown = setParamTexts();
         QObject receiver;
         QStringList reports;
@@ -343,7 +344,7 @@ private Q_SLOTS:
         QFETCH(QString, delay);
         static int row = 0;
         const int base = 20000 + 1000 * row++;
-        QVERIFY(holdOwnValues(base));
+        QVERIFY(holdOwnValues(pty, base));
         const QStringList shown = setParamTexts();
         QObject receiver;
         QStringList reports;
@@ -524,8 +525,7 @@ private Q_SLOTS:
         QVERIFY(pair.startPair());
         QVERIFY(pair.startSimulator(QStringLiteral(INVERTER_SIM), "5"));
         constexpr int base = 7000;
-        for (int reg = 0; reg < 220; ++reg)
-            QVERIFY(pair.control(QStringLiteral("holding %1 %2").arg(reg).arg(base + reg)));
+        QVERIFY(holdOwnValues(pair, base, 220));
         StopFlag stop;
         LibmodbusRtu master(&stop);
         QVERIFY(master.open(QFile::encodeName(pair.nearEnd), 9600, 'N', 1));
