@@ -47,7 +47,8 @@ public:
     void runPass();
 
     /// Reads one serial block (see serialBlocks) and hands it to its decoding; opens the port first
-    /// when it is closed. A failed request closes the port so that the next one reopens it.
+    /// when it is closed. A request that failed because the line did closes the port so that the
+    /// next one reopens it; any other failure leaves it open.
     bool pollSerialBlock(int block);
     /// Writes one holding register over the serial link (function 6); true when the device echoed it.
     bool writeRegisterRtu(int address, uint16_t value);

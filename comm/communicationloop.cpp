@@ -302,8 +302,6 @@ bool Communication::pollSerialBlock(int block)
     const RegisterBlock &layout = serialBlocks[block];
     std::array<uint16_t, largestRegisterBlock()> registers{};
     std::array<uint8_t, statusBitCount> bits{};
-    // A reply the device sent too late for an earlier request must not answer this one.
-    rtu.flush();
     int read = -1;
     switch (layout.function) {
     case functionReadInputs:
@@ -317,8 +315,10 @@ bool Communication::pollSerialBlock(int block)
         break;
     }
     if (read == -1) {
-        // A time-out or a bad reply may leave the line out of step: start again on a fresh port.
-        closeModbusRtu();
+        // Only a line that failed is opened anew. A late, broken or foreign reply leaves the port as
+        // it is: the master keeps the line in step, and the reply still owed may yet be taken.
+        if (rtu.lineFailed())
+            closeModbusRtu();
         return false;
     }
     if (read != layout.count)
@@ -333,10 +333,10 @@ bool Communication::writeRegisterRtu(int address, uint16_t value)
     if (!rtu.isOpen() && !openModbusRtu())
         return false;
     rtu.setSlave(passSettings.deviceAddress);
-    rtu.flush();
     const int written = rtu.writeRegister(address, value);
     if (written == -1) {
-        closeModbusRtu();
+        if (rtu.lineFailed())
+            closeModbusRtu();
         return false;
     }
     return written == 1;

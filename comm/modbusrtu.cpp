@@ -65,6 +65,13 @@ int timeoutMs(uint32_t seconds, uint32_t microseconds)
     return int(seconds * 1000 + microseconds / 1000);
 }
 
+// A failure of the line itself, as against a reply that was late, broken or another's (the
+// library's own error numbers) or a stop.
+bool isLineError(int error)
+{
+    return error != ETIMEDOUT && error != ECANCELED && error < MODBUS_ENOBASE;
+}
+
 } // namespace
 
 LibmodbusRtu::LibmodbusRtu(const StopFlag *stopRequest)
@@ -99,8 +106,10 @@ bool LibmodbusRtu::open(const QByteArray &device, int baud, char parity, int sto
     byteTimeoutMs = timeoutMs(seconds, microseconds);
     // Without a byte time-out a reply comes whole within the reply time-out.
     owedReplies.setLimits({responseTimeoutMs, byteTimeoutMs > 0 ? byteTimeoutMs : responseTimeoutMs});
-    // A port that was closed after a time-out may still hold the late reply.
-    flush();
+    // A port opened anew owes nothing: what the line held before is no reply to what is asked now.
+    owedReplies.forget();
+    lineFailure = false;
+    modbus_flush(modbusContext);
     return true;
 }
 
@@ -111,12 +120,6 @@ void LibmodbusRtu::close()
     modbus_close(modbusContext);
     modbus_free(modbusContext);
     modbusContext = nullptr;
-}
-
-void LibmodbusRtu::flush()
-{
-    if (modbusContext)
-        modbus_flush(modbusContext);
 }
 
 void LibmodbusRtu::setSlave(int address)
@@ -175,6 +178,7 @@ int LibmodbusRtu::writeRegister(int address, uint16_t value)
 
 int LibmodbusRtu::exchange(int function, int first, int countOrValue, uint8_t *reply, int replyLength)
 {
+    lineFailure = false;
     if (!modbusContext || (stop && stop->isSet())) {
         errno = EINVAL;
         return -1;
@@ -184,29 +188,77 @@ int LibmodbusRtu::exchange(int function, int first, int countOrValue, uint8_t *r
         uint8_t(slave), uint8_t(function),          uint8_t(first >> 8),
         uint8_t(first), uint8_t(countOrValue >> 8), uint8_t(countOrValue)};
     const QByteArray key(reinterpret_cast<const char *>(request.data()), requestLength);
-    if (!owedReplies.readyToSend(key, [this](int waitMs) { return discard(waitMs); })) {
+
+    // A reply owed to this request that waits on the line answers it.
+    int result = -1;
+    int resultError = 0;
+    const auto takeFromLine = [&] {
+        const int length = receiveReply(reply, 0);
+        if (length == -1) {
+            if (errno == ETIMEDOUT || errno == ECANCELED)
+                return OwedReplies::Found::Nothing;
+            if (!isLineError(errno))
+                return OwedReplies::Found::Other;
+            lineFailure = true;
+            resultError = errno;
+            return OwedReplies::Found::LineFailed;
+        }
+        bool own = false;
+        result = judgeReply(request.data(), reply, length, replyLength, own);
+        resultError = errno;
+        return own ? OwedReplies::Found::Own : OwedReplies::Found::Other;
+    };
+    switch (owedReplies.beforeSending(
+        key, [this](int waitMs) { return discard(waitMs); }, takeFromLine)) {
+    case OwedReplies::Turn::Stopped:
         errno = ECANCELED;
         return -1;
+    case OwedReplies::Turn::Answered:
+        errno = resultError;
+        return result;
+    case OwedReplies::Turn::Send:
+        if (lineFailure) {
+            errno = resultError;
+            return -1;
+        }
+        break;
     }
-    if (modbus_send_raw_request(modbusContext, request.data(), requestLength) == -1)
+
+    if (modbus_send_raw_request(modbusContext, request.data(), requestLength) == -1) {
+        lineFailure = true;
         return -1;
+    }
     owedReplies.sent(key);
     // Until a reply passes as the request's own, it is still owed: a time-out, a broken frame and
     // another slave's or another request's reply leave it to come.
-    const int length = receiveReply(reply);
-    if (length == -1)
+    const int length = receiveReply(reply, responseTimeoutMs);
+    if (length == -1) {
+        lineFailure = isLineError(errno);
         return -1;
+    }
+    bool own = false;
+    result = judgeReply(request.data(), reply, length, replyLength, own);
+    resultError = errno;
+    if (own)
+        owedReplies.taken();
+    errno = resultError;
+    return result;
+}
+
+int LibmodbusRtu::judgeReply(const uint8_t *request, const uint8_t *reply, int length, int replyLength,
+                             bool &own)
+{
+    own = false;
+    const int function = request[1];
     if (reply[0] != request[0]) {
         errno = EMBBADSLAVE;
         return -1;
     }
     if (reply[1] & 0x80) {
         const int exception = reply[2];
-        const bool valid = length == 3 + crcLength && reply[1] - 0x80 == function;
         // The device refused this request: its reply has come.
-        if (valid)
-            owedReplies.taken();
-        errno = valid && exception < MODBUS_EXCEPTION_MAX ? MODBUS_ENOBASE + exception : EMBBADEXC;
+        own = length == 3 + crcLength && reply[1] - 0x80 == function;
+        errno = own && exception < MODBUS_EXCEPTION_MAX ? MODBUS_ENOBASE + exception : EMBBADEXC;
         return -1;
     }
     if (length != replyLength || reply[1] != function) {
@@ -215,11 +267,11 @@ int LibmodbusRtu::exchange(int function, int first, int countOrValue, uint8_t *r
     }
     // A write is confirmed only by the same register and value.
     if (function == MODBUS_FC_WRITE_SINGLE_REGISTER &&
-        !std::equal(request.begin() + 2, request.end(), reply + 2)) {
+        !std::equal(request + 2, request + requestLength, reply + 2)) {
         errno = EMBBADDATA;
         return -1;
     }
-    owedReplies.taken();
+    own = true;
     return length;
 }
 
@@ -240,33 +292,41 @@ int LibmodbusRtu::discard(int waitMs)
     return int(got);
 }
 
-int LibmodbusRtu::receiveReply(uint8_t *reply)
+int LibmodbusRtu::receiveReply(uint8_t *reply, int firstByteMs)
 {
     const int line = modbus_get_socket(modbusContext);
     int received = 0;
     int length = replyLengthSoFar(reply, received);
     // The reply time-out runs until the first byte, the byte time-out anew from every read on. Each
     // wait is cut into slices that look at the stop: the library's own wait, once a reply has begun,
-    // would hold the stop for the whole byte time-out.
-    QDeadlineTimer deadline(responseTimeoutMs);
+    // would hold the stop for the whole byte time-out. The line is read once more when the time is
+    // up, so that a look with no time at all still finds what is there.
+    QDeadlineTimer deadline(firstByteMs);
     while (received < length) {
         if (stop && stop->isSet()) {
             errno = ECANCELED;
             return -1;
         }
         const qint64 left = deadline.remainingTime();
-        if (left == 0) {
-            errno = ETIMEDOUT;
-            return -1;
-        }
         const qint64 got = readSerialLine(line, reply + received, length - received,
                                           int(stop ? std::min<qint64>(left, stopSliceMs) : left));
-        if (got == 0)
+        if (got == 0) {
+            if (left == 0) {
+                errno = ETIMEDOUT;
+                return -1;
+            }
             continue;
+        }
         if (got == -1) {
             // Where the line cannot be waited on, the library reads the reply with its own time-outs.
-            if (errno == ENOSYS && received == 0)
+            if (errno == ENOSYS && received == 0) {
+                // Nor can it be looked at without a wait: nothing is seen there.
+                if (firstByteMs == 0) {
+                    errno = ETIMEDOUT;
+                    return -1;
+                }
                 return modbus_receive_confirmation(modbusContext, reply);
+            }
             return -1;
         }
         received += int(got);

@@ -12,9 +12,6 @@
 
 namespace {
 
-// Enough for any reply that can arrive late: a whole chunk is twelve reports.
-constexpr int maxDiscardedReports = 64;
-
 bool crcMatches(const uint8_t *frame, int length)
 {
     const int crc = crc16(frame, static_cast<uint16_t>(length));
@@ -82,6 +79,8 @@ UsbLink::~UsbLink()
 bool UsbLink::openHidLink()
 {
     closeHidLink();
+    // A device opened anew owes nothing: what the old handle was owed will not come on this one.
+    owedReplies.forget();
     if (!device.open(inverterVendorId, inverterProductId))
         return false;
     device.setNonblocking(false);
@@ -106,14 +105,16 @@ bool UsbLink::checkHidWrite(int written)
     return false;
 }
 
-int UsbLink::readHidReply(HidReplyBuffer &buffer, int expectedLength)
+int UsbLink::readHidReply(HidReplyBuffer &buffer, int expectedLength, int firstReportMs)
 {
     const int length = std::min(expectedLength, hidMaxReplyLength);
     int gathered = 0;
-    int limit = hidFirstReportMs;
+    int limit = firstReportMs;
     for (;;) {
         const int got = device.readTimeout(buffer.data() + gathered, hidReportSize, limit);
-        if (got <= 0)
+        if (got < 0)
+            return -1;
+        if (got == 0)
             break;
         gathered += got;
         limit = hidNextReportMs;
@@ -124,7 +125,9 @@ int UsbLink::readHidReply(HidReplyBuffer &buffer, int expectedLength)
     if (buffer[2] < length) {
         while (gathered <= length) {
             const int got = device.readTimeout(buffer.data() + gathered, hidReportSize, limit);
-            if (got <= 0)
+            if (got < 0)
+                return -1;
+            if (got == 0)
                 break;
             gathered += got;
             limit = hidNextReportMs;
@@ -142,27 +145,42 @@ bool UsbLink::checkHidReply(const HidReplyBuffer &buffer, int chunk, int deviceA
            crcMatches(buffer.data(), byteCount + 3);
 }
 
-void UsbLink::discardPendingReports()
+bool UsbLink::exchange(const HidRequest &request, int replyLength, const Judge &judge, HidReplyBuffer &reply,
+                       bool poll)
 {
-    // A reply that came after its gathering gave up still waits in the device's input queue. Read
-    // as the answer to the next request it would pass every check when both chunks have the same
-    // function and length, and its registers would be stored at the wrong addresses.
-    uint8_t scratch[hidReportSize];
-    for (int i = 0; i < maxDiscardedReports; ++i) {
-        if (device.readTimeout(scratch, hidReportSize, 0) <= 0)
-            break;
-    }
-}
-
-bool UsbLink::readyFor(const HidRequest &request)
-{
-    const bool ready = owedReplies.readyToSend(requestKey(request), [this](int waitMs) {
+    const QByteArray key = requestKey(request);
+    const auto discard = [this](int waitMs) {
         uint8_t scratch[hidReportSize];
         return device.readTimeout(scratch, hidReportSize, waitMs);
-    });
-    if (ready)
-        discardPendingReports();
-    return ready;
+    };
+    bool answered = false;
+    const auto takeFromQueue = [&] {
+        reply = {};
+        const int gathered = readHidReply(reply, replyLength, 0);
+        if (gathered <= 0)
+            return gathered < 0 ? OwedReplies::Found::LineFailed : OwedReplies::Found::Nothing;
+        const OwedReplies::Found found = judge(reply);
+        answered = found == OwedReplies::Found::Own;
+        return found;
+    };
+    switch (owedReplies.beforeSending(key, discard, takeFromQueue)) {
+    case OwedReplies::Turn::Stopped:
+        return false;
+    case OwedReplies::Turn::Answered:
+        return answered;
+    case OwedReplies::Turn::Send:
+        break;
+    }
+    // Only a poll takes a report that was not written whole for a device gone.
+    const int written = device.write(request.data(), hidRequestSize);
+    if (poll ? !checkHidWrite(written) : written != hidRequestSize)
+        return false;
+    owedReplies.sent(key);
+    reply = {};
+    if (readHidReply(reply, replyLength) <= 0 || judge(reply) != OwedReplies::Found::Own)
+        return false;
+    owedReplies.taken();
+    return true;
 }
 
 bool UsbLink::pollUsbChunk(int chunk, int deviceAddress)
@@ -173,18 +191,17 @@ bool UsbLink::pollUsbChunk(int chunk, int deviceAddress)
         return false;
     const RegisterBlock &layout = usbChunks[chunk];
     const HidRequest request = hidRequestReport(deviceAddress, layout.function, layout.first, layout.count);
-    if (!readyFor(request) || !checkHidWrite(device.write(request.data(), hidRequestSize)))
-        return false;
-    owedReplies.sent(requestKey(request));
-
     HidReplyBuffer reply{};
-    readHidReply(reply, usbChunkReplyLength(chunk));
-    if (!checkHidReply(reply, chunk, deviceAddress)) {
-        if (isRefusal(reply.data(), deviceAddress, layout.function))
-            owedReplies.taken();
+    const auto judge = [&](const HidReplyBuffer &gathered) {
+        return checkHidReply(gathered, chunk, deviceAddress) ||
+                       isRefusal(gathered.data(), deviceAddress, layout.function)
+                   ? OwedReplies::Found::Own
+                   : OwedReplies::Found::Other;
+    };
+    // A refusal is the chunk's own reply, but no data.
+    if (!exchange(request, usbChunkReplyLength(chunk), judge, reply, true) ||
+        !checkHidReply(reply, chunk, deviceAddress))
         return false;
-    }
-    owedReplies.taken();
 
     const uint8_t *data = reply.data() + 3;
     if (chunk == usbStatusChunk) {
@@ -206,18 +223,18 @@ bool UsbLink::writeRegisterUsb(int registerAddress, uint16_t value, int deviceAd
     if (!open && !openHidLink())
         return false;
     const HidRequest request = hidRequestReport(deviceAddress, functionWriteRegister, registerAddress, value);
-    if (!readyFor(request) || device.write(request.data(), hidRequestSize) != hidRequestSize)
-        return false;
-    owedReplies.sent(requestKey(request));
-
-    HidReplyBuffer echo{};
-    readHidReply(echo, hidEchoLength);
     // Only a true echo confirms: comparing the value bytes alone would take an exception reply or a
     // stray report that happens to carry them for a write the device never made.
-    const bool confirmed = echo[0] == deviceAddress && echo[1] == functionWriteRegister &&
-                           wordAt(echo.data() + 2) == registerAddress && wordAt(echo.data() + 4) == value &&
-                           crcMatches(echo.data(), 6);
-    if (confirmed || isRefusal(echo.data(), deviceAddress, functionWriteRegister))
-        owedReplies.taken();
-    return confirmed;
+    const auto isEcho = [&](const HidReplyBuffer &echo) {
+        return echo[0] == deviceAddress && echo[1] == functionWriteRegister &&
+               wordAt(echo.data() + 2) == registerAddress && wordAt(echo.data() + 4) == value &&
+               crcMatches(echo.data(), 6);
+    };
+    const auto judge = [&](const HidReplyBuffer &echo) {
+        return isEcho(echo) || isRefusal(echo.data(), deviceAddress, functionWriteRegister)
+                   ? OwedReplies::Found::Own
+                   : OwedReplies::Found::Other;
+    };
+    HidReplyBuffer echo{};
+    return exchange(request, hidEchoLength, judge, echo, false) && isEcho(echo);
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "comm/owedreplies.h"
 
@@ -68,10 +69,10 @@ public:
     bool checkHidWrite(int written);
 
     /// Gathers a reply of `expectedLength` bytes (at most hidMaxReplyLength) from input reports into
-    /// the buffer: the first report may take hidFirstReportMs, each later one hidNextReportMs; it ends
-    /// once more than the expected length has arrived or the reads time out. Returns the bytes
-    /// gathered, padding included.
-    int readHidReply(HidReplyBuffer &buffer, int expectedLength);
+    /// the buffer: the first report may take `firstReportMs` (0: only one already queued), each later
+    /// one hidNextReportMs; it ends once more than the expected length has arrived or the reads time
+    /// out. Returns the bytes gathered, padding included, or -1 when the device failed.
+    int readHidReply(HidReplyBuffer &buffer, int expectedLength, int firstReportMs = hidFirstReportMs);
 
     /// True when the buffer holds the reply the chunk asked for: the device address, the chunk's
     /// function (so an exception reply fails), its byte count and a valid CRC.
@@ -79,20 +80,26 @@ public:
 
     /// Reads USB chunk 0..13 (opening the device when none is open) and hands it to the decoder:
     /// chunk 4 as status bits, the others as registers. True when the chunk was read, checked and
-    /// accepted. A reply that fails its checks decodes nothing and leaves the device open. A reply
-    /// still owed to another request is waited out first (see OwedReplies).
+    /// accepted. A reply that fails its checks decodes nothing and leaves the device open. What is
+    /// in the input queue first goes by the rule of OwedReplies: a reply owed to this chunk is taken
+    /// as its answer, a reply owed to another request is waited out.
     bool pollUsbChunk(int chunk, int deviceAddress);
 
     /// Writes one holding register (function 6), opening the device when none is open. True only when
-    /// the device echoed the request: same address, function 6, register and value, valid CRC. A
-    /// reply still owed to another request is waited out first.
+    /// the device echoed the request: same address, function 6, register and value, valid CRC. The
+    /// input queue goes by the rule of OwedReplies first, as for a chunk.
     bool writeRegisterUsb(int registerAddress, uint16_t value, int deviceAddress);
 
 private:
-    void discardPendingReports();
-    /// Before `request` goes: waits out a reply owed to another request (see OwedReplies) and empties
-    /// the input queue. False when the stop came first.
-    bool readyFor(const HidRequest &request);
+    /// Says of a reply gathered into a buffer whether it is the request's own: its answer, a refusal,
+    /// or neither (Other).
+    using Judge = std::function<OwedReplies::Found(const HidReplyBuffer &reply)>;
+    /// Sends `request` unless a reply owed to it waits in the input queue (see OwedReplies), and
+    /// gathers its reply of `replyLength` bytes into `reply`. True when `reply` holds the request's
+    /// own reply (`judge` said so), false when no such reply came, the stop came first or the
+    /// request could not be written (for a `poll`, the device is closed then, see checkHidWrite).
+    bool exchange(const HidRequest &request, int replyLength, const Judge &judge, HidReplyBuffer &reply,
+                  bool poll);
 
     HidDevice &device;
     thread::Communication &decoder;

@@ -17,12 +17,13 @@ namespace {
 // A slave on the other end of the seam: it keeps registers and inputs, answers like a device, can
 // go silent or refuse single requests, and writes every call it receives into `wire`, one line per
 // call ("open DEVICE BAUD PARITY STOP", "close", "r4 FIRST COUNT @SLAVE", "w ADDRESS VALUE @SLAVE").
-// A request the worker sent without emptying the line first ends in " unflushed".
+// A silent slave lets requests time out; a line that is down fails them as a port error does.
 class ScriptedSlave final : public ModbusRtu
 {
 public:
     QStringList wire;
     bool answering = true;
+    bool lineDown = false;
     QSet<QString> failOnce;  // "r3 110": the next read of function 3 from 110 fails (-1)
     QSet<int> refusedWrites; // write addresses answered with an exception (-1)
     std::array<uint16_t, 0x8000 + 58> inputRegisters{};
@@ -48,7 +49,7 @@ public:
         opened = false;
     }
     bool isOpen() const override { return opened; }
-    void flush() override { flushed = true; }
+    bool lineFailed() const override { return failedLine; }
     void setSlave(int address) override { slave = address; }
     int readInputRegisters(int first, int count, uint16_t *dest) override
     {
@@ -64,8 +65,9 @@ public:
     }
     int writeRegister(int address, uint16_t value) override
     {
-        wire << QStringLiteral("w %1 %2 @%3").arg(address).arg(value).arg(slave) + takeFlush();
-        if (!answering || refusedWrites.contains(address))
+        wire << QStringLiteral("w %1 %2 @%3").arg(address).arg(value).arg(slave);
+        failedLine = lineDown;
+        if (lineDown || !answering || refusedWrites.contains(address))
             return -1;
         holdingRegisters[address] = value;
         return 1;
@@ -74,23 +76,17 @@ public:
 private:
     int read(int function, int first, int count, const std::function<void(int)> &copy)
     {
-        wire << QStringLiteral("r%1 %2 %3 @%4").arg(function).arg(first).arg(count).arg(slave) + takeFlush();
-        if (!answering || failOnce.remove(QStringLiteral("r%1 %2").arg(function).arg(first)))
+        wire << QStringLiteral("r%1 %2 %3 @%4").arg(function).arg(first).arg(count).arg(slave);
+        failedLine = lineDown;
+        if (lineDown || !answering || failOnce.remove(QStringLiteral("r%1 %2").arg(function).arg(first)))
             return -1;
         for (int i = 0; i < count; ++i)
             copy(i);
         return count;
     }
 
-    QString takeFlush()
-    {
-        const bool wasFlushed = flushed;
-        flushed = false;
-        return wasFlushed ? QString() : QStringLiteral(" unflushed");
-    }
-
     bool opened = false;
-    bool flushed = false;
+    bool failedLine = false;
     int slave = 0;
 };
 
@@ -109,14 +105,6 @@ QStringList connecting(const QString &open = opened())
 const QString live = QStringLiteral("r4 0 125 @1");
 const QString identity = QStringLiteral("r4 32768 58 @1");
 const QString status = QStringLiteral("r2 0 210 @1");
-// A request the silent device does not answer: the port is closed, the next request reopens it.
-QStringList unanswered(const QString &request, bool reopen = true)
-{
-    QStringList lines;
-    if (reopen)
-        lines << opened();
-    return lines << request << QStringLiteral("close");
-}
 const QStringList parameterBlocks{"r3 0 110 @1", "r3 110 110 @1", "r3 220 110 @1", "r3 330 42 @1"};
 
 } // namespace
@@ -127,7 +115,7 @@ class TestPollingCycle : public QObject
 
 private:
     // Runs a script of passes and changes against the slave: the worker's verbs (see playWorkerVerb)
-    // and "silent", "answer", "refuse=ADDRESS", "fail=rF FIRST", "bits=I,J".
+    // and "silent", "answer", "linedown", "lineup", "refuse=ADDRESS", "fail=rF FIRST", "bits=I,J".
     void play(const QStringList &script, thread::Communication &worker, ScriptedSlave &slave,
               FakeClock &clock)
     {
@@ -137,6 +125,8 @@ private:
             const QString arg = verb.section(QLatin1Char('='), 1);
             if (verb == "silent" || verb == "answer") {
                 slave.answering = verb == "answer";
+            } else if (verb == "linedown" || verb == "lineup") {
+                slave.lineDown = verb == "linedown";
             } else if (verb.startsWith("refuse=")) {
                 slave.refusedWrites.insert(arg.toInt());
             } else if (verb.startsWith("fail=")) {
@@ -182,23 +172,29 @@ private Q_SLOTS:
             << connecting() + QStringList{live, identity, status, live} << QList<int>{460, 461, 462, 461}
             << linkSuccessful << none << noPauses << 0;
 
-        // Failures.
+        // Failures. A request the device leaves unanswered (or answers wrongly) keeps the port: a
+        // late reply to it may yet come there. Only a line that failed is opened anew.
         QTest::newRow("five failed steps: one 462, then live values again and 461")
             << QStringList{"on", "pass", "silent", "pass", "pass", "pass", "pass", "pass", "answer", "pass"}
-            << connecting() + QStringList{live} + unanswered(identity, false) + unanswered(identity) +
-                   unanswered(identity) + unanswered(identity) + unanswered(identity) +
-                   QStringList{opened(), live}
+            << connecting() + QStringList{live} + repeated(identity, 5) + QStringList{live}
             << QList<int>{460, 461, 462, 461} << linkSuccessful << none << noPauses << 0;
         QTest::newRow("four failed steps keep the link")
             << QStringList{"on", "pass", "silent", "pass", "pass", "pass", "pass"}
-            << connecting() + QStringList{live} + unanswered(identity, false) + unanswered(identity) +
-                   unanswered(identity) + unanswered(identity)
-            << QList<int>{460, 461} << linkSuccessful << none << noPauses << 0;
-        QTest::newRow("a failed step is retried on a reopened port")
+            << connecting() + QStringList{live} + repeated(identity, 4) << QList<int>{460, 461}
+            << linkSuccessful << none << noPauses << 0;
+        QTest::newRow("a failed step is retried on the same port")
             << QStringList{"on", "fail=r4 32768", "pass", "pass", "pass", "pass"}
-            << connecting() + QStringList{live} + unanswered(identity, false) +
-                   QStringList{opened(), identity, status}
+            << connecting() + QStringList{live, identity, identity, status} << QList<int>{460, 461}
+            << linkSuccessful << none << noPauses << 0;
+        QTest::newRow("a line that fails closes the port; each request opens it again")
+            << QStringList{"on", "pass", "linedown", "pass", "pass", "lineup", "pass"}
+            << connecting() +
+                   QStringList{live, identity, "close", opened(), identity, "close", opened(), identity}
             << QList<int>{460, 461} << linkSuccessful << none << noPauses << 0;
+        QTest::newRow("a write on a line that fails closes the port")
+            << QStringList{"on", "pass", "linedown", "queue=49:1", "pass"}
+            << connecting() + QStringList{live, "w 49 1 @1", "close", opened(), identity, "close"}
+            << QList<int>{460, 461} << linkSuccessful << none << QList<int>{300} << 0;
         QTest::newRow("a rate the port does not offer opens nothing; failed after five")
             << QStringList{"baud=19200", "on", "pass", "pass", "pass", "pass", "pass"}
             << repeated(opened("/dev/ttyS0", 0), 7) << QList<int>{460, 462} << linkFailed << none << noPauses
@@ -240,28 +236,25 @@ private Q_SLOTS:
             << linkSuccessful << QStringList{"read"} << six300 << 0;
         QTest::newRow("a block that fails does not stop the read")
             << QStringList{"on", "pass", "read", "fail=r3 110", "pass"}
-            << connecting() + QStringList{live,    identity, "r3 0 110 @1",   "r3 110 110 @1",
-                                          "close", opened(), "r3 220 110 @1", "r3 330 42 @1"}
+            << connecting() +
+                   QStringList{live,          identity, "r3 0 110 @1", "r3 110 110 @1", "r3 220 110 @1",
+                               "r3 330 42 @1"}
             << QList<int>{460, 461} << linkSuccessful << QStringList{"read"} << six300 << 0;
         QTest::newRow("no read in the fifth failed pass; the next one reads nothing and reports")
             << QStringList{"on", "pass", "silent", "pass", "pass", "pass", "pass", "read", "pass", "pass"}
-            << connecting() + QStringList{live} + unanswered(identity, false) + unanswered(identity) +
-                   unanswered(identity) + unanswered(identity) + unanswered(identity) + unanswered(live) +
-                   unanswered(parameterBlocks[0]) + unanswered(parameterBlocks[1]) +
-                   unanswered(parameterBlocks[2]) + unanswered(parameterBlocks[3])
+            << connecting() + QStringList{live} + repeated(identity, 5) + QStringList{live} + parameterBlocks
             << QList<int>{460, 461, 462} << linkFailed << QStringList{"read"} << six300 << 0;
 
         // Command queue.
         QTest::newRow("three commands in order; the refused one is dropped")
             << QStringList{"on", "pass", "queue=49:1", "queue=84:2", "queue=16:3", "refuse=84", "pass"}
-            << connecting() +
-                   QStringList{live, "w 49 1 @1", "w 84 2 @1", "close", opened(), "w 16 3 @1", identity}
+            << connecting() + QStringList{live, "w 49 1 @1", "w 84 2 @1", "w 16 3 @1", identity}
             << QList<int>{460, 461} << linkSuccessful << QStringList{"set 49 1", "set 16 3"}
             << QList<int>{300, 300, 300, 300} << 0;
         QTest::newRow("no pause after the drain when the last write failed")
             << QStringList{"on", "pass", "queue=49:1", "queue=84:2", "refuse=84", "pass"}
-            << connecting() + QStringList{live, "w 49 1 @1", "w 84 2 @1", "close", opened(), identity}
-            << QList<int>{460, 461} << linkSuccessful << QStringList{"set 49 1"} << QList<int>{300, 300} << 0;
+            << connecting() + QStringList{live, "w 49 1 @1", "w 84 2 @1", identity} << QList<int>{460, 461}
+            << linkSuccessful << QStringList{"set 49 1"} << QList<int>{300, 300} << 0;
         QTest::newRow("values are reported as signed 16-bit numbers")
             << QStringList{"on", "queue=10:65535", "queue=11:40000", "queue=12:-1", "pass"}
             << connecting() + QStringList{"w 10 65535 @1", "w 11 40000 @1", "w 12 65535 @1", live}
@@ -277,8 +270,8 @@ private Q_SLOTS:
             << linkSuccessful << QStringList{"set 49 1", "set 84 2"} << QList<int>{300, 300, 300} << 0;
         QTest::newRow("a write to a silent device is dropped")
             << QStringList{"on", "pass", "silent", "queue=49:1", "pass"}
-            << connecting() + QStringList{live, "w 49 1 @1", "close", opened(), identity, "close"}
-            << QList<int>{460, 461} << linkSuccessful << none << QList<int>{300} << 0;
+            << connecting() + QStringList{live, "w 49 1 @1", identity} << QList<int>{460, 461}
+            << linkSuccessful << none << QList<int>{300} << 0;
         QTest::newRow("over USB with no device attached a command is dropped")
             << QStringList{"protocol=1", "on", "queue=49:1", "pass"} << none << QList<int>{460}
             << linkConnecting << none << QList<int>{300} << 0;

@@ -1,9 +1,6 @@
 #include <QTextCodec>
 #include <QtTest>
 
-#include <QMutex>
-#include <QMutexLocker>
-
 #include <atomic>
 #include <thread>
 #include <fcntl.h>
@@ -16,6 +13,7 @@
 #include "comm/devicedata.h"
 #include "core/eventqueues.h"
 #include "comm/modbusrtu.h"
+#include "tests/support/countingrtu.h"
 #include "tests/support/ptypeer.h"
 #include "core/settings.h"
 #include "core/stopflag.h"
@@ -24,68 +22,6 @@
 // The worker running for real, over libmodbus and a pseudo-terminal, against the simulated inverter.
 
 namespace {
-
-// The real master as the worker makes it (its waits under a stop flag, here never set), with counts
-// of what happened to the port so that closing and reopening can be seen from outside.
-class CountingRtu final : public ModbusRtu
-{
-public:
-    std::atomic<int> opens{0};
-    std::atomic<int> closes{0};
-    std::atomic<int> failedRequests{0};
-    std::atomic<int> answeredRequests{0};
-
-    bool open(const QByteArray &device, int baud, char parity, int stopBits) override
-    {
-        ++opens;
-        return real.open(device, baud, parity, stopBits);
-    }
-    void close() override
-    {
-        if (real.isOpen())
-            ++closes;
-        real.close();
-    }
-    bool isOpen() const override { return real.isOpen(); }
-    void flush() override { real.flush(); }
-    void setSlave(int address) override { real.setSlave(address); }
-    int readInputRegisters(int first, int count, uint16_t *dest) override
-    {
-        return counted(real.readInputRegisters(first, count, dest));
-    }
-    int readRegisters(int first, int count, uint16_t *dest) override
-    {
-        return counted(real.readRegisters(first, count, dest));
-    }
-    int readInputBits(int first, int count, uint8_t *dest) override
-    {
-        return counted(real.readInputBits(first, count, dest));
-    }
-    int writeRegister(int address, uint16_t value) override
-    {
-        return counted(real.writeRegister(address, value));
-    }
-
-    /// What each request returned so far, oldest first.
-    QList<int> results() const
-    {
-        QMutexLocker locker(&resultsLock);
-        return resultLog;
-    }
-
-private:
-    int counted(int result)
-    {
-        ++(result == -1 ? failedRequests : answeredRequests);
-        QMutexLocker locker(&resultsLock);
-        resultLog << result;
-        return result;
-    }
-    StopFlag neverSet;
-    LibmodbusRtu real{&neverSet};
-    mutable QMutex resultsLock;
-    QList<int> resultLog;
-};
 
 // Requests the simulator took, in its trace on standard error, since the last call.
 int tracedRequests(QProcess &simulator)
@@ -223,26 +159,38 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(loggedIds().mid(eventsBefore), (QList<int>{462, 461}), 15000);
     }
 
-    // An exception reply fails the request and closes the port; the next request opens it again.
-    void exceptionReopens()
+    // An exception reply fails the request and keeps the port: the device answered, the line is fine.
+    // A line that goes away (socat ended) closes it, and a line back under the same name is opened
+    // again by the next request.
+    void exceptionKeepsThePortALostLineReopens()
     {
         const int opens = rtu.opens;
         const int closes = rtu.closes;
         const int failed = rtu.failedRequests;
         QVERIFY(pty.control(QStringLiteral("exception 4")));
-        QTRY_VERIFY_WITH_TIMEOUT(rtu.failedRequests > failed, 15000);
-        QTRY_VERIFY_WITH_TIMEOUT(rtu.closes > closes && rtu.opens > opens, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(rtu.failedRequests >= failed + 3, 15000);
         QVERIFY(pty.control(QStringLiteral("exception 0")));
         const int answered = rtu.answeredRequests;
         QTRY_VERIFY_WITH_TIMEOUT(rtu.answeredRequests > answered, 15000);
-        QVERIFY(rtu.isOpen());
+        QCOMPARE(rtu.closes.load(), closes);
+        QCOMPARE(rtu.opens.load(), opens);
+
+        QVERIFY(pty.closePair());
+        QTRY_VERIFY_WITH_TIMEOUT(rtu.closes > closes, 15000);
+        PtyPeer::end(pty.peer);
+        QVERIFY(pty.startPair());
+        QVERIFY(pty.startSimulator(QStringLiteral(INVERTER_SIM), "3", {"--verbose"}));
+        QTRY_VERIFY_WITH_TIMEOUT(rtu.opens > opens && rtu.isOpen(), 15000);
+        const int answeredAgain = rtu.answeredRequests;
+        QTRY_VERIFY_WITH_TIMEOUT(rtu.answeredRequests > answeredAgain, 15000);
         QTRY_COMPARE_WITH_TIMEOUT(tcp.linkStatus.load(), linkSuccessful, 20000);
     }
 
-    // A reply that leaves after the master gave up must not be taken for the answer to a later
-    // request: while the device is slow every request fails, and once it is quick again the
-    // parameter table, writes and the link are in step with the device at once.
-    void lateRepliesAreFailures()
+    // A reply that leaves after the master gave up answers its own request and no other: while the
+    // device is slow, a step that timed out is answered on the next pass by its late reply, waiting
+    // on the line, so no two requests in a row fail; once it is quick again the parameter table,
+    // writes and the link are in step with the device at once.
+    void lateRepliesAnswerTheirOwnRequests()
     {
         // Values no neighbouring register holds, at both ends of every parameter block.
         const QList<int> registers{0, 1, 109, 110, 111, 219, 220, 221, 329, 330, 331, 371};
@@ -254,14 +202,15 @@ private Q_SLOTS:
 
         const qsizetype before = rtu.results().size();
         QVERIFY(pty.control(QStringLiteral("delay 700")));
-        // About two seconds of a slow device: several requests time out.
+        // Some seconds of a slow device: several requests time out.
         QTRY_VERIFY_WITH_TIMEOUT(rtu.results().mid(before).count(-1) >= 3, 30000);
         const QList<int> slow = rtu.results().mid(before);
         QVERIFY(pty.control(QStringLiteral("delay 0")));
-        // The request under way when the delay began may still have been answered in time; after the
-        // first time-out nothing counts as answered.
-        const QList<int> afterFirstFailure = slow.mid(slow.indexOf(-1));
-        QCOMPARE(afterFirstFailure.count(-1), afterFirstFailure.size());
+        for (qsizetype i = 1; i < slow.size(); ++i)
+            QVERIFY2(
+                slow[i - 1] != -1 || slow[i] != -1,
+                qPrintable(
+                    QStringLiteral("requests %1 and %2 of %3 failed").arg(i - 1).arg(i).arg(slow.size())));
 
         readParamRequest = true;
         QTRY_COMPARE_WITH_TIMEOUT(reports, QStringList{"read"}, 30000);
@@ -552,6 +501,32 @@ private Q_SLOTS:
             }
             QCOMPARE(step + QStringLiteral(" -> ") + got, step + QStringLiteral(" -> ") + words[3]);
         }
+    }
+
+    // A port opened anew owes nothing: a request other than the one that timed out on the old port
+    // goes at once, without the wait for a late reply that can no longer come on it.
+    void newPortOwesNothing()
+    {
+        PtyPeer pair;
+        QVERIFY(pair.startPair());
+        QVERIFY(pair.startSimulator(QStringLiteral(INVERTER_SIM), "5"));
+        QVERIFY(holdOwnValues(pair, 7000, 220));
+        StopFlag stop;
+        LibmodbusRtu master(&stop);
+        QVERIFY(master.open(QFile::encodeName(pair.nearEnd), 9600, 'N', 1));
+        master.setSlave(5);
+        uint16_t registers[125] = {};
+        QVERIFY(pair.control(QStringLiteral("silent on")));
+        QCOMPARE(master.readRegisters(0, 110, registers), -1);
+        QVERIFY(pair.control(QStringLiteral("silent off")));
+        QVERIFY(master.open(QFile::encodeName(pair.nearEnd), 9600, 'N', 1));
+        master.setSlave(5);
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(master.readRegisters(110, 110, registers), 110);
+        QCOMPARE(registers[0], uint16_t(7110));
+        // Four reply limits after the first request would be 1.5 s from here.
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
     }
 
     // A reply that has begun and then rests is cut by the stop as a silent device is: the read gives

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -25,20 +26,24 @@ constexpr int slave = 1;
 
 // Sits between the worker and the simulated device and writes every call into `wire`, one line per
 // call: "open" or "open failed", "r4 FIRST COUNT @SLAVE" for a read request, "w ADDRESS VALUE @SLAVE"
-// for a write, either followed by " failed" when the report could not be written, "close", "exit".
+// for a write, either followed by " failed" when the report could not be written, "close", "exit";
+// and the device time of each line into `wireAt`.
 class WiredDevice final : public HidDevice
 {
 public:
     explicit WiredDevice(SimHidDevice &simDevice) : device(simDevice) {}
 
     QStringList wire;
+    QList<qint64> wireAt;
     /// Called with each report before it goes to the device.
     std::function<void(const uint8_t *report)> beforeWrite;
+    /// Called before each read of the device.
+    std::function<void()> beforeRead;
 
     bool open(uint16_t vendorId, uint16_t productId) override
     {
         const bool opened = device.open(vendorId, productId);
-        wire << (opened ? QStringLiteral("open") : QStringLiteral("open failed"));
+        log(opened ? QStringLiteral("open") : QStringLiteral("open failed"));
         return opened;
     }
     bool setNonblocking(bool nonblocking) override { return device.setNonblocking(nonblocking); }
@@ -55,26 +60,34 @@ public:
                            .arg(report[1]);
         if (written != length)
             line += QStringLiteral(" failed");
-        wire << line;
+        log(line);
         return written;
     }
     int readTimeout(uint8_t *buffer, int length, int milliseconds) override
     {
+        if (beforeRead)
+            beforeRead();
         return device.readTimeout(buffer, length, milliseconds);
     }
     int64_t clockMs() const override { return device.clockMs(); }
     void close() override
     {
-        wire << QStringLiteral("close");
+        log(QStringLiteral("close"));
         device.close();
     }
     void exit() override
     {
-        wire << QStringLiteral("exit");
+        log(QStringLiteral("exit"));
         device.exit();
     }
 
 private:
+    void log(const QString &line)
+    {
+        wire << line;
+        wireAt << device.nowMs;
+    }
+
     SimHidDevice &device;
 };
 
@@ -452,6 +465,220 @@ private Q_SLOTS:
         passOnTime();
         for (int reg = 0; reg <= lastParameterRead; ++reg)
             QCOMPARE(setParamText(reg), QString::number(ownValueBase + reg));
+    }
+
+    // A refusal is the chunk's own reply: the next chunk of the parameter read goes right after its
+    // pause, not after the wait for a reply still owed.
+    void refusedChunkOwesNothing()
+    {
+        holdOwnValues();
+        play({"on", "pass"});
+        rig->wired.beforeWrite = [this](const uint8_t *report) {
+            const bool firstChunk = report[2] == functionReadHolding && (report[3] << 8 | report[4]) == 0;
+            rig->sim.faults().exceptionCode = firstChunk ? 2 : 0;
+        };
+        play({"read", "pass"});
+        const QStringList &wire = rig->wired.wire;
+        const qsizetype refused = wire.indexOf(parameterChunks[0]);
+        const qsizetype next = wire.indexOf(parameterChunks[1]);
+        QVERIFY(refused > 0 && next == refused + 1);
+        // The refusal's gathering and the pause, well short of the wait for a late reply.
+        const qint64 apart = rig->wired.wireAt[next] - rig->wired.wireAt[refused];
+        QVERIFY2(apart < OwedReplies::lateReplyLimits * hidFirstReportMs, qPrintable(QString::number(apart)));
+        QCOMPARE(setParamText(42), QString::number(ownValueBase + 42));
+    }
+
+    // A write's echo that comes late is owed like any reply: the step that follows waits it out and
+    // reads its own registers, whether or not the echo came in time to confirm the write.
+    void lateEchoIsWaitedOut_data()
+    {
+        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("echo 900 ms late, caught by the gathering") << 900 << true;
+        QTest::newRow("echo 1500 ms late, after the gathering gave up") << 1500 << false;
+    }
+
+    void lateEchoIsWaitedOut()
+    {
+        QFETCH(int, delayMs);
+        QFETCH(bool, confirmed);
+        rig->sim.model().setInputRegister(42, 1234);
+        QStringList reported;
+        recordReports(rig->worker, this, reported);
+        play({"on", "pass"});
+        rig->wired.beforeWrite = [this, delayMs](const uint8_t *report) {
+            rig->sim.faults().delayMs = report[2] == functionWriteRegister ? delayMs : 0;
+        };
+        play({"queue=17:5", "pass"});
+        QCOMPARE(rig->wired.wire, (QStringList{"open", cycle[0], "w 17 5 @1", cycle[1]}));
+        QCOMPARE(reported, confirmed ? QStringList{"set 17 5"} : QStringList{});
+        QCOMPARE(realParamText(42), QStringLiteral("12.34"));
+    }
+
+    // A device opened anew owes nothing: after a switch to serial and back, the parameter read's
+    // first chunk goes after its pauses, not after the wait for a reply the old handle was owed.
+    void reopenedDeviceOwesNothing()
+    {
+        rig->sim.faults().silent = true;
+        play({"on", "pass"});
+        rig->sim.faults().silent = false;
+        play({"protocol=0", "pass", "protocol=1", "read", "pass"});
+        const QStringList &wire = rig->wired.wire;
+        QCOMPARE(wire.mid(0, 6),
+                 (QStringList{"open", cycle[0], "close", "exit", "open", parameterChunks[0]}));
+        QCOMPARE(rig->wired.wireAt[5] - rig->wired.wireAt[4], 400); // the read's two pauses
+        std::vector<uint16_t> first;
+        QVERIFY(rig->sim.model().readHoldingRegisters(0, 1, first));
+        QCOMPARE(setParamText(0), QString::number(int16_t(first.front())));
+    }
+
+    // The stop ends the wait for a reply still owed at once: the pass ends within moments of it and
+    // sends nothing more.
+    void stopEndsTheOwedReplyWait()
+    {
+        rig->sim.faults().silent = true;
+        play({"on", "pass"});
+        QCOMPARE(rig->wired.wire, (QStringList{"open", cycle[0]}));
+        const qint64 stopAt = rig->wired.wireAt.last() + 1500;
+        rig->sim.faults().silent = false;
+        rig->wired.beforeRead = [this, stopAt] {
+            if (rig->device.nowMs >= stopAt)
+                rig->worker.stop();
+        };
+        play({"read", "pass"});
+        QCOMPARE(rig->wired.wire, (QStringList{"open", cycle[0]}));
+        QVERIFY2(rig->device.nowMs >= stopAt && rig->device.nowMs - stopAt <= 100,
+                 qPrintable(QString::number(rig->device.nowMs - stopAt)));
+    }
+
+    // A device that answers every request late from the worker's first pass on, the passes a second
+    // apart as the worker runs them: the link comes up and, for a fixed lateness, never drops; the
+    // live values and the identity are each their own register's (the first two live chunks have
+    // replies of one shape); a status bit set and cleared raises its two events once each; a
+    // parameter read shows each chunk its own registers or leaves it as it was. Then the device falls
+    // silent until the link is lost, answers as late as before, and the link comes up again.
+    void lateDeviceLinks_data()
+    {
+        QTest::addColumn<int>("fromMs");
+        QTest::addColumn<int>("toMs");
+        QTest::addColumn<bool>("staysUp");
+        QTest::newRow("every reply 600 ms late") << 600 << 600 << true;
+        QTest::newRow("every reply 900 ms late") << 900 << 900 << true;
+        // After the gathering gave up (a second) and before the next pass.
+        QTest::newRow("every reply 1050 ms late") << 1050 << 1050 << true;
+        QTest::newRow("every reply 1300 ms late") << 1300 << 1300 << true;
+        QTest::newRow("every reply 1700 ms late") << 1700 << 1700 << true;
+        QTest::newRow("every reply late at random, 600 to 1700 ms") << 600 << 1700 << false;
+    }
+
+    void lateDeviceLinks()
+    {
+        QFETCH(int, fromMs);
+        QFETCH(int, toMs);
+        QFETCH(bool, staysUp);
+        constexpr int watchedBit = 40;
+        constexpr int cleared = watchedBit + 230;
+        InverterModel &model = rig->sim.model();
+        // Every input register a value of its own; register 0 the number of the pass, so that each
+        // chunk 0 taken shows anew.
+        for (int reg = 1; reg < realParamCount; ++reg)
+            model.setInputRegister(reg, static_cast<uint16_t>(1000 + reg));
+        for (int reg = 0; reg < infoParamCount; ++reg)
+            model.setInputRegister(identityBase + reg, static_cast<uint16_t>(2000 + reg));
+        const QStringList parametersBefore = holdOwnValues();
+        rig->sim.faults().delayMs = fromMs;
+        rig->sim.faults().delayMaxMs = toMs;
+
+        QList<QStringList> shown;
+        QList<qint64> liveTaken;
+        int pass = 0;
+        const auto shownValues = [] {
+            QReadLocker locker(&tcpLock);
+            return QStringList(tcp.realParam.begin(), tcp.realParam.end()) +
+                   QStringList(tcp.infoParam.begin(), tcp.infoParam.end());
+        };
+        // Passes until `done`, at most `most` of them; true when it came.
+        const auto passesUntil = [&](const std::function<bool()> &done, int most) {
+            for (int n = 0; n < most && !done(); ++n) {
+                model.setInputRegister(0, static_cast<uint16_t>(++pass));
+                passOnTime();
+                const QStringList now = shownValues();
+                if (shown.isEmpty() || shown.last()[0] != now[0])
+                    liveTaken << rig->device.nowMs;
+                if (shown.isEmpty() || shown.last() != now)
+                    shown << now;
+            }
+            return done();
+        };
+        const auto raised = [](int id, qsizetype from = 0) {
+            return [id, from] { return loggedIds().mid(from).contains(id); };
+        };
+
+        play({"on"});
+        QVERIFY(passesUntil(raised(461), 60));
+        const qint64 linkedAt = rig->device.nowMs;
+        model.setStatusBit(watchedBit, true);
+        QVERIFY(passesUntil(raised(watchedBit), 60));
+        model.setStatusBit(watchedBit, false);
+        QVERIFY(passesUntil(raised(cleared), 60));
+        // A minute more of polling, for the figures.
+        passesUntil([] { return false; }, 60);
+
+        QStringList reported;
+        recordReports(rig->worker, this, reported);
+        play({"read"});
+        const qint64 readFrom = rig->device.nowMs;
+        play({"pass"});
+        const qint64 readMs = rig->device.nowMs - readFrom;
+        QCOMPARE(reported, QStringList{"read"});
+        const QString misplaced = entriesOfOtherRegisters(parametersBefore, ownValueBase);
+        QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced));
+        int chunksRead = 0;
+        for (const QString &chunk : parameterChunks) {
+            const int first = chunk.section(' ', 1, 1).toInt();
+            chunksRead += setParamText(first) == QString::number(ownValueBase + first) ? 1 : 0;
+        }
+        passOnTime();
+
+        QList<qint64> cycles;
+        for (qsizetype i = 1; i < liveTaken.size(); ++i)
+            cycles << liveTaken[i] - liveTaken[i - 1];
+        std::sort(cycles.begin(), cycles.end());
+        const QList<int> events = loggedIds();
+        const qsizetype linked = events.indexOf(461);
+        const int losses = int(events.mid(linked).count(462));
+        qInfo("%d-%d ms late: linked %lld ms after the start; cycle median %lld ms over %lld cycles; "
+              "parameter read %lld ms, %d of 9 chunks read; %d link losses after linking",
+              fromMs, toMs, linkedAt, cycles.isEmpty() ? -1 : cycles[cycles.size() / 2], cycles.size(),
+              readMs, chunksRead, losses);
+        if (staysUp)
+            QCOMPARE(losses, 0);
+        QCOMPARE(events.count(watchedBit), 1);
+        QCOMPARE(events.count(cleared), 1);
+
+        // Silent until the link is lost, then as late as before: the link comes up again.
+        rig->sim.faults().silent = true;
+        QVERIFY(passesUntil(raised(462, linked), 30));
+        const qsizetype lost = loggedIds().lastIndexOf(462);
+        rig->sim.faults().silent = false;
+        const qint64 answeringAgain = rig->device.nowMs;
+        QVERIFY(passesUntil(raised(461, lost), 60));
+        qInfo("%d-%d ms late: linked again %lld ms after the device answered again", fromMs, toMs,
+              rig->device.nowMs - answeringAgain);
+
+        // On time, the record as the device has it: every value seen while it was late was its own.
+        rig->sim.faults().delayMs = 0;
+        rig->sim.faults().delayMaxMs = 0;
+        passesUntil([] { return false; }, 6);
+        const QStringList own = shownValues();
+        QCOMPARE(own[1], QStringLiteral("10.01"));
+        for (const QStringList &seen : shown) {
+            for (qsizetype i = 1; i < seen.size(); ++i) {
+                if (!seen[i].isEmpty() && seen[i] != own[i])
+                    QFAIL(qPrintable(
+                        QStringLiteral("entry %1 showed %2, its own %3").arg(i).arg(seen[i], own[i])));
+            }
+        }
     }
 };
 

@@ -1,0 +1,179 @@
+#include <QTextCodec>
+#include <QtTest>
+
+#include <algorithm>
+#include <memory>
+
+#include "core/clock.h"
+#include "comm/communication.h"
+#include "comm/devicedata.h"
+#include "core/settings.h"
+#include "tests/support/countingrtu.h"
+#include "tests/support/ptypeer.h"
+#include "tests/support/workertestkit.h"
+
+// The worker running for real, over libmodbus and a pseudo-terminal, against a simulated inverter
+// that answers every request late: from the start, and again after the link was lost.
+
+namespace {
+
+constexpr int slaveAddress = 3;
+// Holding register R of the device holds this + R, so that a value in the wrong place shows.
+constexpr int ownValueBase = 30000;
+constexpr int watchedBit = 40;
+constexpr int clearedOffset = 230;
+
+// The live values and the identity as the record shows them, one text.
+QStringList shownValues()
+{
+    QReadLocker locker(&tcpLock);
+    QStringList texts(tcp.realParam.begin(), tcp.realParam.end());
+    texts += QStringList(tcp.infoParam.begin(), tcp.infoParam.end());
+    texts << tcp.deviceName << tcp.deviceModel << tcp.deviceManufacturer;
+    return texts;
+}
+
+// The entries of `seen` that were read (not empty) and differ from the device's own, "N: text";
+// empty when none does.
+QString valuesOfOtherRegisters(const QStringList &seen, const QStringList &own)
+{
+    QStringList differ;
+    for (qsizetype i = 0; i < seen.size(); ++i) {
+        if (!seen[i].isEmpty() && seen[i] != own[i])
+            differ << QStringLiteral("%1: %2 (own %3)").arg(i).arg(seen[i], own[i]);
+    }
+    return differ.mid(0, 3).join(QStringLiteral(", "));
+}
+
+qint64 median(QList<qint64> values)
+{
+    if (values.isEmpty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+class TestLateDevice : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Each row runs a device late by a fixed time, or by one drawn at random for each reply, from
+    // the worker's first pass on: the link comes up, and for a fixed lateness never drops; no value
+    // is ever another register's; a status bit set and cleared raises its two events once each; a
+    // parameter read shows each block its own registers or leaves it as it was. Then the device
+    // falls silent until the link is lost, answers as late as before, and the link comes up again.
+    void lateDeviceLinks_data()
+    {
+        QTest::addColumn<QString>("delay");
+        QTest::addColumn<bool>("staysUp");
+        QTest::newRow("every reply 600 ms late") << "600" << true;
+        QTest::newRow("every reply 900 ms late") << "900" << true;
+        QTest::newRow("every reply 1300 ms late") << "1300" << true;
+        QTest::newRow("every reply 1700 ms late") << "1700" << true;
+        QTest::newRow("every reply late at random, 600 to 1700 ms") << "600-1700" << false;
+    }
+
+    void lateDeviceLinks()
+    {
+        QFETCH(QString, delay);
+        QFETCH(bool, staysUp);
+        PtyPeer pty;
+        QVERIFY(pty.startPair());
+        QVERIFY(pty.startSimulator(QStringLiteral(INVERTER_SIM), QString::number(slaveAddress)));
+        for (int reg = 0; reg < setParamCount; ++reg)
+            QVERIFY(pty.control(QStringLiteral("holding %1 %2").arg(reg).arg(ownValueBase + reg)));
+        QVERIFY(pty.control(QStringLiteral("delay ") + delay));
+
+        resetWorkerState(0, pty.nearEnd);
+        const QStringList shownBefore = setParamTexts();
+        setLinkSettings(0, pty.nearEnd, slaveAddress, true);
+        CountingRtu rtu;
+        thread::Communication worker(systemClock(), QTextCodec::codecForName("GBK"), &rtu);
+        QObject receiver;
+        QStringList reports;
+        recordReports(worker, &receiver, reports);
+        // What the record shows, every time it changes.
+        QList<QStringList> shown;
+        QTimer sampler;
+        connect(&sampler, &QTimer::timeout, &receiver, [&shown] {
+            const QStringList now = shownValues();
+            if (shown.isEmpty() || shown.last() != now)
+                shown << now;
+        });
+        sampler.start(50);
+        worker.start();
+        const auto stopWorker = qScopeGuard([&worker] {
+            worker.stop();
+            worker.wait(30000);
+        });
+
+        QTRY_VERIFY_WITH_TIMEOUT(loggedIds().contains(461), 60000);
+        const qint64 linkedAt = rtu.elapsed();
+
+        QVERIFY(pty.control(QStringLiteral("bit %1 1").arg(watchedBit)));
+        QTRY_VERIFY_WITH_TIMEOUT(loggedIds().contains(watchedBit), 60000);
+        QVERIFY(pty.control(QStringLiteral("bit %1 0").arg(watchedBit)));
+        QTRY_VERIFY_WITH_TIMEOUT(loggedIds().contains(watchedBit + clearedOffset), 60000);
+
+        QElapsedTimer reading;
+        reading.start();
+        readParamRequest = true;
+        QTRY_COMPARE_WITH_TIMEOUT(reports, QStringList{"read"}, 60000);
+        const qint64 readMs = reading.elapsed();
+        const QString misplaced = entriesOfOtherRegisters(shownBefore, ownValueBase);
+        QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced));
+        int blocksRead = 0;
+        for (const auto &[first, count] : {std::pair{0, 110}, {110, 110}, {220, 110}, {330, 42}})
+            blocksRead += setParamText(first) == QString::number(ownValueBase + first) ? 1 : 0;
+
+        // Every live-value read while the device was late, a cycle apart.
+        QList<qint64> cycles;
+        qint64 lastLive = -1;
+        for (const CountingRtu::Request &request : rtu.requests()) {
+            if (request.function != 4 || request.first != 0 || request.result == -1)
+                continue;
+            if (lastLive >= 0)
+                cycles << request.atMs + request.tookMs - lastLive;
+            lastLive = request.atMs + request.tookMs;
+        }
+        const QList<int> events = loggedIds();
+        const qsizetype linked = events.indexOf(461);
+        const int losses = int(events.mid(linked).count(462));
+        qInfo("%s ms late: linked %lld ms after the start; cycle median %lld ms over %lld cycles; "
+              "parameter read %lld ms, %d of 4 blocks read; %d link losses after linking",
+              qPrintable(delay), linkedAt, median(cycles), cycles.size(), readMs, blocksRead, losses);
+        if (staysUp)
+            QCOMPARE(losses, 0);
+        QCOMPARE(events.count(watchedBit), 1);
+        QCOMPARE(events.count(watchedBit + clearedOffset), 1);
+
+        // Silent until the link is lost, then as late as before: the link comes up again.
+        QVERIFY(pty.control(QStringLiteral("silent on")));
+        QTRY_VERIFY_WITH_TIMEOUT(loggedIds().mid(linked).contains(462), 60000);
+        const qsizetype lost = loggedIds().lastIndexOf(462);
+        QVERIFY(pty.control(QStringLiteral("silent off")));
+        QElapsedTimer relinking;
+        relinking.start();
+        QTRY_VERIFY_WITH_TIMEOUT(loggedIds().mid(lost).contains(461), 60000);
+        qInfo("%s ms late: linked again %lld ms after the device answered again", qPrintable(delay),
+              relinking.elapsed());
+
+        // On time, the record as the device has it: every value seen while it was late was its own.
+        QVERIFY(pty.control(QStringLiteral("delay 0")));
+        const qsizetype answered = rtu.requests().size();
+        QTRY_VERIFY_WITH_TIMEOUT(rtu.requests().size() >= answered + 6, 30000);
+        const QStringList own = shownValues();
+        QCOMPARE(own[1], QStringLiteral("1.23"));
+        QCOMPARE(QString(own.at(own.size() - 2)).remove(QChar(0)), QStringLiteral("PMV-5048H"));
+        for (const QStringList &seen : shown) {
+            const QString other = valuesOfOtherRegisters(seen, own);
+            QVERIFY2(other.isEmpty(), qPrintable(other));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLateDevice)
+#include "tst_latedevice.moc"
