@@ -606,24 +606,34 @@ private Q_SLOTS:
     }
 
     // The events dropped while the modem could not be used are summed up when it is ready again, or
-    // at the stop when it never was: one event, or several with one of them dropped twice (several,
-    // then ready again: silentModemLeavesItsWarnings).
+    // at the stop when it never was: one event, one dropped twice, or several with one of them
+    // dropped twice (several, then ready again: silentModemLeavesItsWarnings). A spell that ended
+    // before is not summed up again.
     void droppedEventsAreSummedUp_data()
     {
+        QTest::addColumn<QList<int>>("earlierSpell"); // dropped before, then the modem was ready again
         QTest::addColumn<QList<int>>("drops");
         QTest::addColumn<bool>("comesBack");
         QTest::addColumn<QString>("summary"); // PORT stands for the modem's pseudo-terminal
         const QString back = "SMS modem on PORT is ready again; ";
         const QString atStop = "SMS modem on PORT could still not be used at stop; ";
         const QString one = "1 queued event was dropped unsent while it could not be used (ids 3)";
+        const QString twice = "2 queued events were dropped unsent while it could not be used (ids 3 x2)";
         const QString several =
             "4 queued events were dropped unsent while it could not be used (ids 3 x2, 4, 5)";
-        QTest::newRow("one, then ready again") << QList<int>{3} << true << back + one;
-        QTest::newRow("one, then the stop") << QList<int>{3} << false << atStop + one;
-        QTest::newRow("several, then the stop") << QList<int>{3, 4, 3, 5} << false << atStop + several;
+        const QString own = "1 queued event was dropped unsent while it could not be used (ids 7)";
+        const QList<int> none;
+        QTest::newRow("one, then ready again") << none << QList<int>{3} << true << back + one;
+        QTest::newRow("one, then the stop") << none << QList<int>{3} << false << atStop + one;
+        QTest::newRow("one twice, then ready again") << none << QList<int>{3, 3} << true << back + twice;
+        QTest::newRow("several, then the stop")
+            << none << QList<int>{3, 4, 3, 5} << false << atStop + several;
+        QTest::newRow("a second spell, then ready again")
+            << QList<int>{3} << QList<int>{7} << true << back + own;
     }
     void droppedEventsAreSummedUp()
     {
+        QFETCH(QList<int>, earlierSpell);
         QFETCH(QList<int>, drops);
         QFETCH(bool, comesBack);
         QFETCH(QString, summary);
@@ -636,6 +646,22 @@ private Q_SLOTS:
         timings.initReplyMs = 300;
         startWorker(timings);
         QTRY_COMPARE_WITH_TIMEOUT(recorder.warnings("SMS ").size(), 1, 30000); // the initialisation fails
+        // A spell's warnings: its initialisation fails, its first drop, its summary.
+        int warnings = 3;
+        if (!earlierSpell.isEmpty()) {
+            for (const int id : earlierSpell) {
+                queue({{eventTime, id}});
+                QTRY_COMPARE_WITH_TIMEOUT(queued(), 0, 30000);
+            }
+            QVERIFY(pty->control("silent off"));
+            QTRY_COMPARE_WITH_TIMEOUT(modemState(), 3, 30000);
+            // Silent again, and opened afresh for another baud rate, so it is no longer taken as
+            // ready: the queue is dropped again (state 1).
+            QVERIFY(pty->control("silent"));
+            setModem(port, noNumbers, "19200");
+            QTRY_COMPARE_WITH_TIMEOUT(modemState(), 1, 30000);
+            warnings += 3;
+        }
         for (const int id : drops) {
             queue({{eventTime, id}});
             QTRY_COMPARE_WITH_TIMEOUT(queued(), 0, 30000);
@@ -648,8 +674,9 @@ private Q_SLOTS:
             QVERIFY(worker->wait(60000));
             worker.reset();
         }
-        QTRY_COMPARE_WITH_TIMEOUT(recorder.warnings("SMS ").size(), 3, 30000);
-        QCOMPARE(recorder.warnings("SMS ").at(2), QString(summary).replace("PORT", port));
+        summary.replace("PORT", port);
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.warnings("SMS ").constLast(), summary, 30000);
+        QCOMPARE(recorder.warnings("SMS ").size(), warnings);
     }
 
     // The SMS folder cannot be used for a while (a file lies where it must be): the messages still
