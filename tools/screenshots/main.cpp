@@ -1131,7 +1131,9 @@ private:
 };
 
 // The window a long print shows while it goes: a day of 2,000 rows in a folder of its own, printed
-// from the Data page; the print is cancelled once the window has shown a page under way.
+// from the Data page; the print is cancelled once the window has shown a page under way. A cancelled
+// print says nothing: a message box that comes all the same is closed (the render would wait on it for
+// ever) and no picture is made, so the page fails with the box's text.
 QImage printProgress(bool chinese)
 {
     QTemporaryDir folders;
@@ -1153,9 +1155,15 @@ QImage printProgress(bool chinese)
         DataRecordDialog page(clock);
         waitForRows(page);
         QImage picture;
+        QString unasked; // a box the print showed
         QTimer look;
-        QObject::connect(&look, &QTimer::timeout, [&picture] {
+        QObject::connect(&look, &QTimer::timeout, [&picture, &unasked] {
             QWidget *progress = QApplication::activeModalWidget();
+            if (auto *box = qobject_cast<QMessageBox *>(progress)) {
+                unasked = box->windowTitle() + "|" + box->text();
+                box->done(QMessageBox::Ok);
+                return;
+            }
             if (!progress || progress->objectName() != "printProgress" || !picture.isNull() ||
                 progress->findChild<QProgressBar *>("progressBar")->value() < 2)
                 return;
@@ -1164,6 +1172,10 @@ QImage printProgress(bool chinese)
         });
         look.start(5);
         page.findChild<QPushButton *>("printButton")->click();
+        if (!unasked.isEmpty()) {
+            qWarning("the print showed a box: %s", qPrintable(unasked));
+            return QImage();
+        }
         return picture;
     });
     sampleFolder();
