@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <array>
+#include <memory>
 
 #include "views/textrows.h"
 
@@ -17,11 +18,14 @@ class QPainter;
 class QWidget;
 
 /// Where the user chooses a printer. The program shows Qt's print dialog (whose "print to PDF" works
-/// without a printer); a test installs its own chooser that aims the printer at a PDF file.
+/// without a printer); a test installs its own chooser that aims the printer at a PDF file, or gives a
+/// printer of its own.
 class PrintDialogs
 {
 public:
     virtual ~PrintDialogs() = default;
+    /// The printer the dialog sets up: Qt's, in resolution mode `mode`.
+    virtual std::unique_ptr<QPrinter> makePrinter(QPrinter::PrinterMode mode);
     /// Lets the user set up `printer`; true when the user chose to print.
     virtual bool choosePrinter(QPrinter &printer, QWidget *parent) = 0;
 };

@@ -803,10 +803,10 @@ private Q_SLOTS:
                                                      << "The table ends at page 1, before the range chosen.";
         QTest::newRow("a PDF printer given no file") << "no file"
                                                      << "No file name was given.";
-        // A day long enough to be under way when Cancel is pressed, as the progress window shows it;
-        // nothing is said.
-        QTest::newRow("cancelled while the pages are prepared") << "cancel: Preparing the pages" << QString();
-        QTest::newRow("cancelled while the pages print") << "cancel: Printing page" << QString();
+        // A day long enough to be under way when Cancel is pressed; nothing is said.
+        QTest::newRow("cancelled while the pages are prepared") << "cancel preparing" << QString();
+        QTest::newRow("cancelled while the pages print") << "cancel printing" << QString();
+        QTest::newRow("cancelled while a printer prints") << "cancel printing on a printer" << QString();
     }
 
     // A print that cannot be written, or that holds no page, says so with the reason in a box and in
@@ -816,7 +816,10 @@ private Q_SLOTS:
     {
         QFETCH(QString, failure);
         QFETCH(QString, reason);
-        const QString cancelAt = failure.startsWith("cancel: ") ? failure.mid(8) : QString();
+        // Where the progress window stands when Cancel is pressed.
+        const QString cancelAt = failure == "cancel preparing"           ? "Preparing the pages"
+                                 : failure.startsWith("cancel printing") ? "Printing page"
+                                                                         : QString();
         const bool cancel = !cancelAt.isEmpty();
         QVERIFY(writeAnalogDay(today, cancel ? 8640 : 3));
         DataRecordDialog page(clock);
@@ -837,6 +840,11 @@ private Q_SLOTS:
             printer.pdf.clear();
             printer.withoutFile = true;
             target = "PDF";
+        }
+        if (failure.contains("printer")) {
+            printer.standIn = true;
+            printer.job.failAtEnd = failure == "printer fails at its end";
+            target = "Test printer";
         }
         FolderOnPrinting taker(failure == "taken" ? printer.pdf : QString());
         const auto entries = [&out] {
@@ -859,6 +867,13 @@ private Q_SLOTS:
         // The offscreen platform warns of every window it shows; beside that, what the print said.
         QStringList said = warnings.warnings();
         said.removeAll("This plugin does not support propagateSizeHints()");
+        // What the printer's job went through: every page and its end, or an abort.
+        if (printer.standIn)
+            QVERIFY2(printer.job.pages > 0 && printer.job.ended && printer.job.aborted == cancel,
+                     qPrintable(QString("pages %1, ended %2, aborted %3")
+                                    .arg(printer.job.pages)
+                                    .arg(printer.job.ended)
+                                    .arg(printer.job.aborted)));
         if (cancel) {
             QVERIFY(canceller.pressed);
             QCOMPARE(boxes.boxes, QStringList());
