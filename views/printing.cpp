@@ -658,7 +658,10 @@ bool printTable(const PrintedTable &table, QWidget *parent, QPrinter::PrinterMod
         // A printer may take the pages so far unless told to drop the job.
         if (cancelled && !toFile && !printer.abort())
             qWarning("the printer could not abort the print; it may print the pages so far");
-        painter.end();
+        // A printer's job can still fail at its end, when the pages are handed on (an aborted one
+        // ends so too, and says nothing below). A PDF file's end is known when it is committed.
+        if (!painter.end() && !toFile)
+            failure = QCoreApplication::translate("PrintProgress", "The printer did not finish the job.");
     }
     bool whole = !cancelled && failure.isEmpty();
     if (toFile) {

@@ -14,6 +14,9 @@
 
 #include <climits>
 
+/// The name a stand-in printer goes by.
+inline const char *const standInPrinterName = "Test printer";
+
 /// What a stand-in printer's job went through, and how it ends.
 struct PrintJob
 {
@@ -28,7 +31,7 @@ class StandInPrintEngine : public QPaintEngine, public QPrintEngine
 public:
     explicit StandInPrintEngine(PrintJob &printJob) : QPaintEngine(QPaintEngine::AllFeatures), job(printJob)
     {
-        properties[PPK_PrinterName] = QStringLiteral("Test printer");
+        properties[PPK_PrinterName] = QString::fromLatin1(standInPrinterName);
         properties[PPK_CopyCount] = 1;
     }
 

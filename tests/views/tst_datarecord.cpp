@@ -803,6 +803,8 @@ private Q_SLOTS:
                                                      << "The table ends at page 1, before the range chosen.";
         QTest::newRow("a PDF printer given no file") << "no file"
                                                      << "No file name was given.";
+        QTest::newRow("the printer fails at the job's end") << "printer fails at its end"
+                                                            << "The printer did not finish the job.";
         // A day long enough to be under way when Cancel is pressed; nothing is said.
         QTest::newRow("cancelled while the pages are prepared") << "cancel preparing" << QString();
         QTest::newRow("cancelled while the pages print") << "cancel printing" << QString();
@@ -844,7 +846,7 @@ private Q_SLOTS:
         if (failure.contains("printer")) {
             printer.standIn = true;
             printer.job.failAtEnd = failure == "printer fails at its end";
-            target = "Test printer";
+            target = standInPrinterName;
         }
         FolderOnPrinting taker(failure == "taken" ? printer.pdf : QString());
         const auto entries = [&out] {
