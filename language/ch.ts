@@ -2125,6 +2125,10 @@ Set one with the password tool, as the user who runs this program:
             <translation>无法开始打印。</translation>
         </message>
         <message>
+            <source>The printer did not finish the job.</source>
+            <translation>打印机未完成打印任务。</translation>
+        </message>
+        <message>
             <source>OK</source>
             <translation>确定</translation>
         </message>

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPointer>
@@ -456,6 +457,15 @@ QList<int> pageSequence(const QPrinter &printer, int pageCount, bool printerMake
     return sequence;
 }
 
+// Qt's PDF printer, whose file the print writes itself. A printer with engines of its own (a QPrinter
+// subclass's, set with QPrinter::setEngines) gets the pages through them whatever its output format
+// says: where the system has no printer, every QPrinter says PDF.
+bool isPdfPrinter(const QPrinter &printer)
+{
+    return printer.outputFormat() == QPrinter::PdfFormat &&
+           printer.paintEngine()->type() == QPaintEngine::Pdf;
+}
+
 // Says that a print failed and why: to the user in a box, and once in the log.
 void showFailure(QWidget *parent, const QString &target, const QString &reason)
 {
@@ -526,6 +536,11 @@ constexpr qsizetype rowsPerMeasure = 64;
 
 } // namespace
 
+std::unique_ptr<QPrinter> PrintDialogs::makePrinter(QPrinter::PrinterMode mode)
+{
+    return std::make_unique<QPrinter>(mode);
+}
+
 PrintDialogs &printDialogs()
 {
     return installed ? *installed : qtDialogs;
@@ -538,12 +553,13 @@ void setPrintDialogs(PrintDialogs *dialogs)
 
 bool printTable(const PrintedTable &table, QWidget *parent, QPrinter::PrinterMode mode)
 {
-    QPrinter printer(mode);
+    const std::unique_ptr<QPrinter> made = printDialogs().makePrinter(mode);
+    QPrinter &printer = *made;
     setUpPrinter(printer, table);
     if (!printDialogs().choosePrinter(printer, parent))
         return false;
     // A PDF printer without a file has nowhere to put the pages (Qt's print dialog asks for one).
-    if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty()) {
+    if (isPdfPrinter(printer) && printer.outputFileName().isEmpty()) {
         showFailure(parent, QStringLiteral("PDF"),
                     QCoreApplication::translate("PrintProgress", "No file name was given."));
         return false;
@@ -554,7 +570,7 @@ bool printTable(const PrintedTable &table, QWidget *parent, QPrinter::PrinterMod
     std::unique_ptr<QSaveFile> file;
     std::unique_ptr<QPdfWriter> writer;
     QPagedPaintDevice *device = &printer;
-    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+    const bool toFile = isPdfPrinter(printer);
     if (toFile) {
         file = std::make_unique<QSaveFile>(printer.outputFileName());
         if (!file->open(QIODevice::WriteOnly)) {
@@ -642,7 +658,10 @@ bool printTable(const PrintedTable &table, QWidget *parent, QPrinter::PrinterMod
         // A printer may take the pages so far unless told to drop the job.
         if (cancelled && !toFile && !printer.abort())
             qWarning("the printer could not abort the print; it may print the pages so far");
-        painter.end();
+        // A printer's job can still fail at its end, when the pages are handed on (an aborted one
+        // ends so too, and says nothing below). A PDF file's end is known when it is committed.
+        if (!painter.end() && !toFile)
+            failure = QCoreApplication::translate("PrintProgress", "The printer did not finish the job.");
     }
     bool whole = !cancelled && failure.isEmpty();
     if (toFile) {

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <array>
+#include <memory>
 
 #include "views/textrows.h"
 
@@ -17,11 +18,14 @@ class QPainter;
 class QWidget;
 
 /// Where the user chooses a printer. The program shows Qt's print dialog (whose "print to PDF" works
-/// without a printer); a test installs its own chooser that aims the printer at a PDF file.
+/// without a printer); a test installs its own chooser that aims the printer at a PDF file, or gives a
+/// printer of its own.
 class PrintDialogs
 {
 public:
     virtual ~PrintDialogs() = default;
+    /// The printer the dialog sets up: Qt's, in resolution mode `mode`.
+    virtual std::unique_ptr<QPrinter> makePrinter(QPrinter::PrinterMode mode);
     /// Lets the user set up `printer`; true when the user chose to print.
     virtual bool choosePrinter(QPrinter &printer, QWidget *parent) = 0;
 };
@@ -123,7 +127,8 @@ private:
 /// events, a modal window shows how far the print has gone and offers Cancel: a PDF file is written
 /// under a temporary name and takes its own only when whole (a cancelled one leaves the folder as it
 /// was); a printer's job is aborted. A print that fails (a file that cannot be written, a printer that
-/// does not begin, a PDF printer given no file, a page range past the table's end) writes nothing and
-/// says why in a message box and in a warning. True when the whole document went to the printer.
+/// does not begin or does not finish the job, a PDF printer given no file, a page range past the
+/// table's end) writes nothing and says why in a message box and in a warning; a cancelled one says
+/// nothing. True when the whole document went to the printer.
 bool printTable(const PrintedTable &table, QWidget *parent,
                 QPrinter::PrinterMode mode = QPrinter::HighResolution);

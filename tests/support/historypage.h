@@ -26,12 +26,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 
 #include "views/cleardialog.h"
 #include "shell/filedialogs.h"
 #include "core/folders.h"
 #include "tests/support/modal.h"
+#include "tests/support/standinprinter.h"
 #include "views/printing.h"
 #include "views/tablewidget.h"
 
@@ -60,14 +62,24 @@ public:
 };
 
 /// Prints into the PDF file `pdf`, on the page the dialog offers unless `orientation` turns it, the
-/// pages `from` to `to` when they are given; an empty name cancels the print dialog. Notes the page
-/// layout the print gets.
+/// pages `from` to `to` when they are given; an empty name cancels the print dialog. Or, with
+/// `standIn`, prints to a stand-in printer whose job is `job`. Notes the page layout the print gets.
 class PdfPrinter : public PrintDialogs
 {
 public:
+    std::unique_ptr<QPrinter> makePrinter(QPrinter::PrinterMode mode) override
+    {
+        if (!standIn)
+            return PrintDialogs::makePrinter(mode);
+        return std::make_unique<StandInPrinter>(mode, job);
+    }
     bool choosePrinter(QPrinter &printer, QWidget *) override
     {
         ++asked;
+        if (standIn) {
+            layout = printer.pageLayout();
+            return true;
+        }
         if (pdf.isEmpty() && !withoutFile)
             return false;
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -86,6 +98,8 @@ public:
     int from = 0; // from 1; 0: every page
     int to = 0;
     bool withoutFile = false; // with no name: a PDF printer given no file, not a cancel
+    bool standIn = false;
+    PrintJob job;
     int asked = 0;
     QPageLayout layout;
 };

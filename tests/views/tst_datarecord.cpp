@@ -3,6 +3,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -181,6 +182,31 @@ public:
 
 private:
     QString path;
+};
+
+// Presses Cancel in the print's progress window once its label starts with `at` (when one is given):
+// the print goes on between the window's events, and this looks between them too.
+class CancelOnProgress
+{
+public:
+    explicit CancelOnProgress(const QString &at)
+    {
+        if (at.isEmpty())
+            return;
+        QObject::connect(&look, &QTimer::timeout, [this, at] {
+            auto *progress = QApplication::activeModalWidget();
+            if (pressed || !progress || progress->objectName() != "printProgress" || !progress->isVisible() ||
+                !progress->findChild<QLabel *>("progressLabel")->text().startsWith(at))
+                return;
+            pressed = true;
+            QTest::mouseClick(progress->findChild<QPushButton *>("cancelButton"), Qt::LeftButton);
+        });
+        look.start(5);
+    }
+    bool pressed = false;
+
+private:
+    QTimer look;
 };
 
 } // namespace
@@ -777,15 +803,27 @@ private Q_SLOTS:
                                                      << "The table ends at page 1, before the range chosen.";
         QTest::newRow("a PDF printer given no file") << "no file"
                                                      << "No file name was given.";
+        QTest::newRow("the printer fails at the job's end") << "printer fails at its end"
+                                                            << "The printer did not finish the job.";
+        // A day long enough to be under way when Cancel is pressed; nothing is said.
+        QTest::newRow("cancelled while the pages are prepared") << "cancel preparing" << QString();
+        QTest::newRow("cancelled while the pages print") << "cancel printing" << QString();
+        QTest::newRow("cancelled while a printer prints") << "cancel printing on a printer" << QString();
     }
 
     // A print that cannot be written, or that holds no page, says so with the reason in a box and in
-    // one warning, and writes nothing.
+    // one warning, and writes nothing. A print cancelled in its progress window writes nothing and
+    // says nothing: the user asked for it.
     void printFailureIsReported()
     {
         QFETCH(QString, failure);
         QFETCH(QString, reason);
-        QVERIFY(writeAnalogDay(today, 3));
+        // Where the progress window stands when Cancel is pressed.
+        const QString cancelAt = failure == "cancel preparing"           ? "Preparing the pages"
+                                 : failure.startsWith("cancel printing") ? "Printing page"
+                                                                         : QString();
+        const bool cancel = !cancelAt.isEmpty();
+        QVERIFY(writeAnalogDay(today, cancel ? 8640 : 3));
         DataRecordDialog page(clock);
         QVERIFY(settled(page));
         QTemporaryDir out;
@@ -805,6 +843,11 @@ private Q_SLOTS:
             printer.withoutFile = true;
             target = "PDF";
         }
+        if (failure.contains("printer")) {
+            printer.standIn = true;
+            printer.job.failAtEnd = failure == "printer fails at its end";
+            target = standInPrinterName;
+        }
         FolderOnPrinting taker(failure == "taken" ? printer.pdf : QString());
         const auto entries = [&out] {
             QStringList found;
@@ -820,8 +863,26 @@ private Q_SLOTS:
             before = QStringList{printer.pdf};
         BoxRecorder boxes;
         WarningRecorder warnings;
+        CancelOnProgress canceller(cancelAt);
         QTest::mouseClick(page.findChild<QPushButton *>("printButton"), Qt::LeftButton);
         QCOMPARE(printer.asked, 1);
+        // The offscreen platform warns of every window it shows; beside that, what the print said.
+        QStringList said = warnings.warnings();
+        said.removeAll("This plugin does not support propagateSizeHints()");
+        // What the printer's job went through: every page and its end, or an abort.
+        if (printer.standIn)
+            QVERIFY2(printer.job.pages > 0 && printer.job.ended && printer.job.aborted == cancel,
+                     qPrintable(QString("pages %1, ended %2, aborted %3")
+                                    .arg(printer.job.pages)
+                                    .arg(printer.job.ended)
+                                    .arg(printer.job.aborted)));
+        if (cancel) {
+            QVERIFY(canceller.pressed);
+            QCOMPARE(boxes.boxes, QStringList());
+            QCOMPARE(said, QStringList());
+            QCOMPARE(entries(), before);
+            return;
+        }
         QCOMPARE(boxes.boxes.size(), 1);
         const QString headline = "Print|Printing to " + target + " failed.\n";
         QVERIFY2(boxes.boxes[0].startsWith(headline), qPrintable(boxes.boxes[0]));
@@ -830,9 +891,6 @@ private Q_SLOTS:
             QVERIFY2(!shown.trimmed().isEmpty(), qPrintable("no reason in: " + boxes.boxes[0]));
         else
             QCOMPARE(shown, reason);
-        // The offscreen platform warns of every window it shows; beside that, one warning.
-        QStringList said = warnings.warnings();
-        said.removeAll("This plugin does not support propagateSizeHints()");
         QCOMPARE(said.size(), 1);
         QVERIFY2(said[0].contains(target) && said[0].contains(shown), qPrintable(said[0]));
         QCOMPARE(entries(), before);

@@ -71,6 +71,7 @@
 #include "app/startup.h"
 #include "settings/tipbox.h"
 #include "showntexts.h"
+#include "tests/support/standinprinter.h"
 
 namespace {
 
@@ -1106,15 +1107,27 @@ QImage clearWarningBox(bool chinese)
 }
 
 // Prints into a PDF file of a folder of its own; or fails: aimed at the folder itself, at pages past
-// the table's end, or at no file.
+// the table's end, at no file, or at a printer whose job fails at its end.
 class PdfTarget : public PrintDialogs
 {
 public:
-    enum Aim { File, Folder, PagesPastTheEnd, NoFile };
-    explicit PdfTarget(Aim aimed) : aim(aimed) { setPrintDialogs(this); }
+    enum Aim { File, Folder, PagesPastTheEnd, NoFile, PrinterFailingAtEnd };
+    explicit PdfTarget(Aim aimed) : aim(aimed)
+    {
+        job.failAtEnd = true;
+        setPrintDialogs(this);
+    }
     ~PdfTarget() override { setPrintDialogs(nullptr); }
+    std::unique_ptr<QPrinter> makePrinter(QPrinter::PrinterMode mode) override
+    {
+        if (aim != PrinterFailingAtEnd)
+            return PrintDialogs::makePrinter(mode);
+        return std::make_unique<StandInPrinter>(mode, job);
+    }
     bool choosePrinter(QPrinter &printer, QWidget *) override
     {
+        if (aim == PrinterFailingAtEnd)
+            return true;
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(aim == NoFile ? QString() : path());
         if (aim == PagesPastTheEnd) {
@@ -1123,15 +1136,24 @@ public:
         }
         return true;
     }
-    QString path() const { return aim == Folder ? folder.path() : folder.filePath("day.pdf"); }
+    /// Where the print goes, as its box names it.
+    QString path() const
+    {
+        if (aim == PrinterFailingAtEnd)
+            return standInPrinterName;
+        return aim == Folder ? folder.path() : folder.filePath("day.pdf");
+    }
 
 private:
     QTemporaryDir folder;
     Aim aim;
+    PrintJob job;
 };
 
 // The window a long print shows while it goes: a day of 2,000 rows in a folder of its own, printed
-// from the Data page; the print is cancelled once the window has shown a page under way.
+// from the Data page; the print is cancelled once the window has shown a page under way. A cancelled
+// print says nothing: a message box that comes all the same is closed (the render would wait on it for
+// ever) and no picture is made, so the page fails with the box's text.
 QImage printProgress(bool chinese)
 {
     QTemporaryDir folders;
@@ -1153,9 +1175,15 @@ QImage printProgress(bool chinese)
         DataRecordDialog page(clock);
         waitForRows(page);
         QImage picture;
+        QString unasked; // a box the print showed
         QTimer look;
-        QObject::connect(&look, &QTimer::timeout, [&picture] {
+        QObject::connect(&look, &QTimer::timeout, [&picture, &unasked] {
             QWidget *progress = QApplication::activeModalWidget();
+            if (auto *box = qobject_cast<QMessageBox *>(progress)) {
+                unasked = box->windowTitle() + "|" + box->text();
+                box->done(QMessageBox::Ok);
+                return;
+            }
             if (!progress || progress->objectName() != "printProgress" || !picture.isNull() ||
                 progress->findChild<QProgressBar *>("progressBar")->value() < 2)
                 return;
@@ -1164,6 +1192,10 @@ QImage printProgress(bool chinese)
         });
         look.start(5);
         page.findChild<QPushButton *>("printButton")->click();
+        if (!unasked.isEmpty()) {
+            qWarning("the print showed a box: %s", qPrintable(unasked));
+            return QImage();
+        }
         return picture;
     });
     sampleFolder();
@@ -1230,6 +1262,8 @@ const std::map<QString, std::function<QImage()>> pages = {
     {"print-no-pages-zh", [] { return printFailedBox(true, PdfTarget::PagesPastTheEnd); }},
     {"print-no-file", [] { return printFailedBox(false, PdfTarget::NoFile); }},
     {"print-no-file-zh", [] { return printFailedBox(true, PdfTarget::NoFile); }},
+    {"print-printer-failed", [] { return printFailedBox(false, PdfTarget::PrinterFailingAtEnd); }},
+    {"print-printer-failed-zh", [] { return printFailedBox(true, PdfTarget::PrinterFailingAtEnd); }},
     {"clear-dialog", [] { return clearDialogPicture(false); }},
     {"clear-dialog-zh", [] { return clearDialogPicture(true); }},
     {"pictures", contactSheet},
