@@ -1,0 +1,116 @@
+// bench_latecycle: what a device that answers late costs the serial link: how soon it links, how long
+// a whole polling cycle (live values, identity, status bits) takes, and how long a parameter read
+// takes and how much of it is read.
+//
+// For each lateness, the inverter simulator on a socat pseudo-terminal pair is told to answer every
+// request that late (a fixed time, or MIN-MAX: each reply drawn from the range, in request order),
+// and the program's worker polls it over libmodbus for the given seconds; then a parameter read is
+// asked for and timed from the request to its report. A cycle is the time between two live-value
+// reads that brought their values in.
+//
+// usage: bench_latecycle [seconds] [lateness...]   (default 60 s; 0 300 600 900 1300 1700 600-1700)
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTextCodec>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "core/clock.h"
+#include "comm/communication.h"
+#include "comm/devicedata.h"
+#include "core/settings.h"
+#include "tests/support/countingrtu.h"
+#include "tests/support/ptypeer.h"
+#include "tests/support/workertestkit.h"
+
+namespace {
+
+constexpr int slaveAddress = 1;
+
+// Lets the event loop run for `ms` or until `done`.
+template <typename Done>
+bool runUntil(Done done, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return done();
+}
+
+bool measure(const QString &lateness, int seconds)
+{
+    PtyPeer pty;
+    if (!pty.startPair() || !pty.startSimulator(INVERTER_SIM, QString::number(slaveAddress)) ||
+        !pty.control(QStringLiteral("delay ") + lateness)) {
+        std::fprintf(stderr, "bench_latecycle: the simulator did not start\n");
+        return false;
+    }
+    resetWorkerState(0, pty.nearEnd);
+    setLinkSettings(0, pty.nearEnd, slaveAddress, true);
+    CountingRtu rtu;
+    thread::Communication worker(systemClock(), QTextCodec::codecForName("GBK"), &rtu);
+    bool readDone = false;
+    QObject::connect(&worker, &thread::Communication::readSuccess, &worker, [&readDone] { readDone = true; });
+    worker.start();
+
+    runUntil([] { return false; }, seconds * 1000);
+    const qint64 readFrom = rtu.elapsed();
+    const qsizetype requestsBefore = rtu.requests().size();
+    readParamRequest = true;
+    runUntil([&readDone] { return readDone; }, 120000);
+    const qint64 readMs = rtu.elapsed() - readFrom;
+    worker.stop();
+    worker.wait();
+
+    QList<qint64> cycles;
+    qint64 lastLive = -1;
+    qint64 linkedAt = -1;
+    int blocksRead = 0;
+    const QList<CountingRtu::Request> requests = rtu.requests();
+    for (qsizetype i = 0; i < requests.size(); ++i) {
+        const CountingRtu::Request &request = requests[i];
+        if (i >= requestsBefore && request.function == 3 && request.result != -1)
+            ++blocksRead;
+        if (request.function != 4 || request.first != 0 || request.result == -1 || request.atMs > readFrom)
+            continue;
+        const qint64 end = request.atMs + request.tookMs;
+        if (lastLive >= 0)
+            cycles << end - lastLive;
+        else
+            linkedAt = end;
+        lastLive = end;
+    }
+    std::sort(cycles.begin(), cycles.end());
+    const QList<int> events = loggedIds();
+    const int losses = int(events.mid(events.indexOf(461)).count(462));
+    if (cycles.isEmpty()) {
+        std::printf("%-10s %9s\n", qPrintable(lateness), "no link");
+        return true;
+    }
+    std::printf("%-10s %9lld %6lld %7lld %7lld %7lld %7lld %6d/4 %7d\n", qPrintable(lateness), linkedAt,
+                cycles.size(), cycles.first(), cycles[cycles.size() / 2], cycles.last(), readMs, blocksRead,
+                losses);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    const int seconds = args.isEmpty() ? 60 : std::max(5, args.takeFirst().toInt());
+    if (args.isEmpty())
+        args = QStringList{"0", "300", "600", "900", "1300", "1700", "600-1700"};
+    std::printf("%-10s %9s %6s %7s %7s %7s %7s %8s %7s\n", "late ms", "linked", "cycles", "min", "median",
+                "max", "read", "blocks", "losses");
+    for (const QString &lateness : args) {
+        if (!measure(lateness, seconds))
+            return 1;
+        std::fflush(stdout);
+    }
+    return 0;
+}
