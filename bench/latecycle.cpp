@@ -30,8 +30,7 @@ namespace {
 constexpr int slaveAddress = 1;
 
 // Lets the event loop run for `ms` or until `done`.
-template <typename Done>
-bool runUntil(Done done, int ms)
+template <typename Done> bool runUntil(Done done, int ms)
 {
     QElapsedTimer timer;
     timer.start();
