@@ -64,24 +64,15 @@ bool measure(const QString &lateness, int seconds)
     worker.stop();
     worker.wait();
 
+    const QList<qint64> liveTaken = rtu.liveValuesTaken(readFrom);
     QList<qint64> cycles;
-    qint64 lastLive = -1;
-    qint64 linkedAt = -1;
+    for (qsizetype i = 1; i < liveTaken.size(); ++i)
+        cycles << liveTaken[i] - liveTaken[i - 1];
+    const qint64 linkedAt = liveTaken.isEmpty() ? -1 : liveTaken.first();
     int blocksRead = 0;
     const QList<CountingRtu::Request> requests = rtu.requests();
-    for (qsizetype i = 0; i < requests.size(); ++i) {
-        const CountingRtu::Request &request = requests[i];
-        if (i >= requestsBefore && request.function == 3 && request.result != -1)
-            ++blocksRead;
-        if (request.function != 4 || request.first != 0 || request.result == -1 || request.atMs > readFrom)
-            continue;
-        const qint64 end = request.atMs + request.tookMs;
-        if (lastLive >= 0)
-            cycles << end - lastLive;
-        else
-            linkedAt = end;
-        lastLive = end;
-    }
+    for (qsizetype i = requestsBefore; i < requests.size(); ++i)
+        blocksRead += requests[i].function == 3 && requests[i].result != -1 ? 1 : 0;
     std::sort(cycles.begin(), cycles.end());
     const QList<int> events = loggedIds();
     const int losses = int(events.mid(events.indexOf(461)).count(462));

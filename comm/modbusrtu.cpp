@@ -237,12 +237,10 @@ int LibmodbusRtu::exchange(int function, int first, int countOrValue, uint8_t *r
         return -1;
     }
     bool own = false;
-    result = judgeReply(request.data(), reply, length, replyLength, own);
-    resultError = errno;
+    const int judged = judgeReply(request.data(), reply, length, replyLength, own);
     if (own)
         owedReplies.taken();
-    errno = resultError;
-    return result;
+    return judged;
 }
 
 int LibmodbusRtu::judgeReply(const uint8_t *request, const uint8_t *reply, int length, int replyLength,

@@ -145,29 +145,30 @@ bool UsbLink::checkHidReply(const HidReplyBuffer &buffer, int chunk, int deviceA
            crcMatches(buffer.data(), byteCount + 3);
 }
 
-bool UsbLink::exchange(const HidRequest &request, int replyLength, const Judge &judge, HidReplyBuffer &reply,
-                       bool poll)
+bool UsbLink::exchange(const HidRequest &request, int replyLength, const Answers &answers,
+                       HidReplyBuffer &reply, bool poll)
 {
     const QByteArray key = requestKey(request);
+    // The request's address and function, behind the report id.
+    const auto own = [&](const HidReplyBuffer &gathered) {
+        return answers(gathered) || isRefusal(gathered.data(), request[1], request[2]);
+    };
     const auto discard = [this](int waitMs) {
         uint8_t scratch[hidReportSize];
         return device.readTimeout(scratch, hidReportSize, waitMs);
     };
-    bool answered = false;
     const auto takeFromQueue = [&] {
         reply = {};
         const int gathered = readHidReply(reply, replyLength, 0);
         if (gathered <= 0)
             return gathered < 0 ? OwedReplies::Found::LineFailed : OwedReplies::Found::Nothing;
-        const OwedReplies::Found found = judge(reply);
-        answered = found == OwedReplies::Found::Own;
-        return found;
+        return own(reply) ? OwedReplies::Found::Own : OwedReplies::Found::Other;
     };
     switch (owedReplies.beforeSending(key, discard, takeFromQueue)) {
     case OwedReplies::Turn::Stopped:
         return false;
     case OwedReplies::Turn::Answered:
-        return answered;
+        return answers(reply);
     case OwedReplies::Turn::Send:
         break;
     }
@@ -177,10 +178,10 @@ bool UsbLink::exchange(const HidRequest &request, int replyLength, const Judge &
         return false;
     owedReplies.sent(key);
     reply = {};
-    if (readHidReply(reply, replyLength) <= 0 || judge(reply) != OwedReplies::Found::Own)
+    if (readHidReply(reply, replyLength) <= 0 || !own(reply))
         return false;
     owedReplies.taken();
-    return true;
+    return answers(reply);
 }
 
 bool UsbLink::pollUsbChunk(int chunk, int deviceAddress)
@@ -192,15 +193,10 @@ bool UsbLink::pollUsbChunk(int chunk, int deviceAddress)
     const RegisterBlock &layout = usbChunks[chunk];
     const HidRequest request = hidRequestReport(deviceAddress, layout.function, layout.first, layout.count);
     HidReplyBuffer reply{};
-    const auto judge = [&](const HidReplyBuffer &gathered) {
-        return checkHidReply(gathered, chunk, deviceAddress) ||
-                       isRefusal(gathered.data(), deviceAddress, layout.function)
-                   ? OwedReplies::Found::Own
-                   : OwedReplies::Found::Other;
+    const auto answers = [&](const HidReplyBuffer &gathered) {
+        return checkHidReply(gathered, chunk, deviceAddress);
     };
-    // A refusal is the chunk's own reply, but no data.
-    if (!exchange(request, usbChunkReplyLength(chunk), judge, reply, true) ||
-        !checkHidReply(reply, chunk, deviceAddress))
+    if (!exchange(request, usbChunkReplyLength(chunk), answers, reply, true))
         return false;
 
     const uint8_t *data = reply.data() + 3;
@@ -230,11 +226,6 @@ bool UsbLink::writeRegisterUsb(int registerAddress, uint16_t value, int deviceAd
                wordAt(echo.data() + 2) == registerAddress && wordAt(echo.data() + 4) == value &&
                crcMatches(echo.data(), 6);
     };
-    const auto judge = [&](const HidReplyBuffer &echo) {
-        return isEcho(echo) || isRefusal(echo.data(), deviceAddress, functionWriteRegister)
-                   ? OwedReplies::Found::Own
-                   : OwedReplies::Found::Other;
-    };
     HidReplyBuffer echo{};
-    return exchange(request, hidEchoLength, judge, echo, false) && isEcho(echo);
+    return exchange(request, hidEchoLength, isEcho, echo, false);
 }

@@ -91,14 +91,15 @@ public:
     bool writeRegisterUsb(int registerAddress, uint16_t value, int deviceAddress);
 
 private:
-    /// Says of a reply gathered into a buffer whether it is the request's own: its answer, a refusal,
-    /// or neither (Other).
-    using Judge = std::function<OwedReplies::Found(const HidReplyBuffer &reply)>;
+    /// Whether a reply gathered into a buffer answers the request.
+    using Answers = std::function<bool(const HidReplyBuffer &reply)>;
     /// Sends `request` unless a reply owed to it waits in the input queue (see OwedReplies), and
-    /// gathers its reply of `replyLength` bytes into `reply`. True when `reply` holds the request's
-    /// own reply (`judge` said so), false when no such reply came, the stop came first or the
-    /// request could not be written (for a `poll`, the device is closed then, see checkHidWrite).
-    bool exchange(const HidRequest &request, int replyLength, const Judge &judge, HidReplyBuffer &reply,
+    /// gathers its reply of `replyLength` bytes into `reply`. The request's own reply is one that
+    /// `answers` it or a refusal (an exception reply to its function from its address). True when
+    /// `reply` answers it; false for a refusal, when no reply of its own came, the stop came first
+    /// or the request could not be written (for a `poll`, the device is closed then, see
+    /// checkHidWrite).
+    bool exchange(const HidRequest &request, int replyLength, const Answers &answers, HidReplyBuffer &reply,
                   bool poll);
 
     HidDevice &device;

@@ -130,15 +130,10 @@ private Q_SLOTS:
             blocksRead += setParamText(first) == QString::number(ownValueBase + first) ? 1 : 0;
 
         // Every live-value read while the device was late, a cycle apart.
+        const QList<qint64> liveTaken = rtu.liveValuesTaken();
         QList<qint64> cycles;
-        qint64 lastLive = -1;
-        for (const CountingRtu::Request &request : rtu.requests()) {
-            if (request.function != 4 || request.first != 0 || request.result == -1)
-                continue;
-            if (lastLive >= 0)
-                cycles << request.atMs + request.tookMs - lastLive;
-            lastLive = request.atMs + request.tookMs;
-        }
+        for (qsizetype i = 1; i < liveTaken.size(); ++i)
+            cycles << liveTaken[i] - liveTaken[i - 1];
         const QList<int> events = loggedIds();
         const qsizetype linked = events.indexOf(461);
         const int losses = int(events.mid(linked).count(462));

@@ -6,6 +6,7 @@
 #include <QMutexLocker>
 
 #include <atomic>
+#include <limits>
 
 #include "comm/modbusrtu.h"
 #include "core/stopflag.h"
@@ -85,6 +86,18 @@ public:
     {
         QMutexLocker locker(&logLock);
         return log;
+    }
+
+    /// When each read of the live values that brought them in ended, of the requests begun before
+    /// `untilMs`, oldest first: one a polling cycle.
+    QList<qint64> liveValuesTaken(qint64 untilMs = std::numeric_limits<qint64>::max()) const
+    {
+        QList<qint64> ends;
+        for (const Request &request : requests()) {
+            if (request.function == 4 && request.first == 0 && request.result != -1 && request.atMs < untilMs)
+                ends << request.atMs + request.tookMs;
+        }
+        return ends;
     }
 
     /// Milliseconds since the master was made, on the clock the log is written in.
