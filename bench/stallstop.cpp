@@ -26,6 +26,7 @@
 #include <thread>
 
 #include "comm/modbusrtu.h"
+#include "comm/stopslice.h"
 #include "core/stopflag.h"
 #include "tests/support/ptypeer.h"
 #include "bench/timing.h"
@@ -80,7 +81,7 @@ int main(int argc, char *argv[])
                 result = master.readInputRegisters(0x8000, 58, registers);
             endNs = clock.nsecsElapsed();
         });
-        const int stopAtMs = stopAfterMs + int(spread.bounded(LibmodbusRtu::stopSliceMs));
+        const int stopAtMs = stopAfterMs + int(spread.bounded(linkStopSliceMs));
         if (!pty.traced("-> ", 10000) || clock.elapsed() > stopAtMs)
             ++lateFirstByte;
         const qint64 wait = stopAtMs - clock.elapsed();
@@ -96,7 +97,7 @@ int main(int argc, char *argv[])
 
     std::printf("%d reads%s, each reply stalled after its first byte, the stop %d to %d ms in; ms\n", runs,
                 thenIdentity ? " (the live values, then the identity block)" : "", stopAfterMs,
-                stopAfterMs + LibmodbusRtu::stopSliceMs - 1);
+                stopAfterMs + linkStopSliceMs - 1);
     std::printf("%-24s %9s %9s %9s\n", "", "min", "median", "max");
     printFigures("stop to end of read", stopToEnd);
     printFigures("start to end of read", startToEnd);

@@ -132,12 +132,16 @@ void Communication::takeSettingsCopy()
 
 void Communication::switchProtocol()
 {
-    // The results of the opens do not matter here: every request opens a closed link again.
+    // The results of the opens do not matter here: every request opens a closed link again. The link
+    // left behind owes nothing any more: its replies are no longer looked for, nor counted when it
+    // comes back.
     if (passSettings.protocol == protocolSerial) {
         closeHidLink();
+        usbLink->forgetOwedReplies();
         openModbusRtu();
     } else if (passSettings.protocol == protocolUsb) {
         closeModbusRtu();
+        rtu.forgetOwedReplies();
         openHidLink();
     }
     pollStep = 0;

@@ -5,6 +5,7 @@
 
 #include <hidapi/hidapi.h>
 
+#include "comm/stopslice.h"
 #include "core/clock.h"
 #include "core/stopflag.h"
 
@@ -26,6 +27,7 @@ bool HidapiDevice::open(uint16_t vendorId, uint16_t productId)
         found = found->next;
     device = found ? hid_open_path(found->path) : nullptr;
     if (device) {
+        openedPath = QByteArray(found->path);
         accessWarning.opened();
     } else {
         // The open says nothing of why; a device that is there but refused is the case worth telling.
@@ -55,7 +57,7 @@ int HidapiDevice::readTimeout(uint8_t *buffer, int length, int milliseconds)
         return hid_read_timeout(device, buffer, static_cast<size_t>(length), milliseconds);
     const QDeadlineTimer deadline(milliseconds);
     for (;;) {
-        const int slice = int(qBound<qint64>(0, deadline.remainingTime(), qint64(stopSliceMs)));
+        const int slice = int(qBound<qint64>(0, deadline.remainingTime(), qint64(linkStopSliceMs)));
         const int got = hid_read_timeout(device, buffer, static_cast<size_t>(length), slice);
         if (got != 0 || deadline.hasExpired() || stop->isSet())
             return got;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+
 #include <cstdint>
 
 #include "platform/deviceaccess.h"
@@ -15,6 +17,8 @@ public:
     virtual ~HidDevice() = default;
     /// Opens the first attached device with these ids; false when there is none.
     virtual bool open(uint16_t vendorId, uint16_t productId) = 0;
+    /// The system's path of the device the last successful open() opened; empty before any.
+    virtual QByteArray path() const = 0;
     /// Makes reads return at once (true) or wait for their time limit (false).
     virtual bool setNonblocking(bool nonblocking) = 0;
     /// Sends one output report, report id first. Bytes written, -1 on failure.
@@ -43,6 +47,7 @@ public:
     HidapiDevice &operator=(const HidapiDevice &) = delete;
 
     bool open(uint16_t vendorId, uint16_t productId) override;
+    QByteArray path() const override { return openedPath; }
     bool setNonblocking(bool nonblocking) override;
     int write(const uint8_t *report, int length) override;
     int readTimeout(uint8_t *buffer, int length, int milliseconds) override;
@@ -50,11 +55,9 @@ public:
     void close() override;
     void exit() override;
 
-    /// How often a read looks at the stop flag.
-    static constexpr int stopSliceMs = 20;
-
 private:
     const StopFlag *stop;
     hid_device_ *device = nullptr;
+    QByteArray openedPath;
     AccessWarning accessWarning;
 };

@@ -9,6 +9,7 @@
 
 #include <modbus.h>
 
+#include "comm/stopslice.h"
 #include "core/clock.h"
 #include "core/crc16.h"
 #include "core/stopflag.h"
@@ -89,6 +90,11 @@ LibmodbusRtu::~LibmodbusRtu()
 bool LibmodbusRtu::open(const QByteArray &device, int baud, char parity, int stopBits)
 {
     close();
+    // What the device owes is the line's: another device will not send it.
+    if (device != lineDevice) {
+        owedReplies.forget();
+        lineDevice = device;
+    }
     modbusContext = modbus_new_rtu(device.constData(), baud, parity, 8, stopBits);
     if (!modbusContext)
         return false;
@@ -106,11 +112,18 @@ bool LibmodbusRtu::open(const QByteArray &device, int baud, char parity, int sto
     byteTimeoutMs = timeoutMs(seconds, microseconds);
     // Without a byte time-out a reply comes whole within the reply time-out.
     owedReplies.setLimits({responseTimeoutMs, byteTimeoutMs > 0 ? byteTimeoutMs : responseTimeoutMs});
-    // A port opened anew owes nothing: what the line held before is no reply to what is asked now.
-    owedReplies.forget();
     lineFailure = false;
-    modbus_flush(modbusContext);
+    // While replies are owed, what waits on the line may be one of them: the rule deals with it as
+    // on a port that stayed open. Otherwise it is no reply to what is asked now.
+    if (owedReplies.owed() == 0)
+        modbus_flush(modbusContext);
     return true;
+}
+
+void LibmodbusRtu::forgetOwedReplies()
+{
+    owedReplies.forget();
+    lineDevice.clear();
 }
 
 void LibmodbusRtu::close()
@@ -195,12 +208,12 @@ int LibmodbusRtu::exchange(int function, int first, int countOrValue, uint8_t *r
     const auto takeFromLine = [&] {
         const int length = receiveReply(reply, 0);
         if (length == -1) {
+            // A look the stop cut short found nothing; the stop itself keeps the request back.
             if (errno == ETIMEDOUT || errno == ECANCELED)
                 return OwedReplies::Found::Nothing;
             if (!isLineError(errno))
                 return OwedReplies::Found::Other;
-            lineFailure = true;
-            resultError = errno;
+            lineError = errno;
             return OwedReplies::Found::LineFailed;
         }
         bool own = false;
@@ -216,11 +229,11 @@ int LibmodbusRtu::exchange(int function, int first, int countOrValue, uint8_t *r
     case OwedReplies::Turn::Answered:
         errno = resultError;
         return result;
+    case OwedReplies::Turn::LineFailed:
+        lineFailure = true;
+        errno = lineError;
+        return -1;
     case OwedReplies::Turn::Send:
-        if (lineFailure) {
-            errno = resultError;
-            return -1;
-        }
         break;
     }
 
@@ -287,6 +300,8 @@ int LibmodbusRtu::discard(int waitMs)
         modbus_flush(modbusContext);
         return 0;
     }
+    if (got == -1)
+        lineError = errno;
     return int(got);
 }
 
@@ -307,7 +322,7 @@ int LibmodbusRtu::receiveReply(uint8_t *reply, int firstByteMs)
         }
         const qint64 left = deadline.remainingTime();
         const qint64 got = readSerialLine(line, reply + received, length - received,
-                                          int(stop ? std::min<qint64>(left, stopSliceMs) : left));
+                                          int(stop ? std::min<qint64>(left, linkStopSliceMs) : left));
         if (got == 0) {
             if (left == 0) {
                 errno = ETIMEDOUT;

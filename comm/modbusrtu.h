@@ -15,13 +15,18 @@ class ModbusRtu
 public:
     virtual ~ModbusRtu() = default;
 
-    /// Creates a context for the device with 8 data bits, connects it and empties its receive side,
-    /// so that nothing a device sent before the connection is read as a reply; no reply is owed on a
-    /// port opened anew. A baud rate of 0 or a parity other than 'N', 'E', 'O' gives no context.
-    /// False when nothing could be opened; no context is kept then.
+    /// Creates a context for the device with 8 data bits and connects it. The replies the line still
+    /// owes stay owed when it is the device opened last (a line that failed and came back): the
+    /// device may still send them. Another device owes nothing, and its receive side is emptied, so
+    /// that nothing it sent before the connection is read as a reply. A baud rate of 0 or a parity
+    /// other than 'N', 'E', 'O' gives no context. False when nothing could be opened; no context is
+    /// kept then.
     virtual bool open(const QByteArray &device, int baud, char parity, int stopBits) = 0;
-    /// Closes and frees the context, if any.
+    /// Closes and frees the context, if any; what the line owes stays owed (see open()).
     virtual void close() = 0;
+    /// The link moves to another protocol: what the line owes is no longer looked for, even when
+    /// the same device is opened again.
+    virtual void forgetOwedReplies() = 0;
     virtual bool isOpen() const = 0;
 
     /// True when the last request failed because the line itself did (an error of the port, a device
@@ -56,8 +61,9 @@ class StopFlag;
 ///
 /// With a stop flag, a request waits for its reply in short slices and gives up (-1) as soon as the
 /// flag is set, before the reply has begun or after, so neither a silent device nor one whose reply
-/// stalls halfway holds up the end of the program; the time-outs as such stay the library's. A
-/// request made once the flag is set fails at once.
+/// stalls halfway holds up the end of the program; the time-outs as such stay the library's. No
+/// request is sent once the flag is set: a request made then, or whose look at the line the flag
+/// cut short, fails (-1) unsent.
 class LibmodbusRtu final : public ModbusRtu
 {
 public:
@@ -69,6 +75,7 @@ public:
 
     bool open(const QByteArray &device, int baud, char parity, int stopBits) override;
     void close() override;
+    void forgetOwedReplies() override;
     bool isOpen() const override { return modbusContext != nullptr; }
     bool lineFailed() const override { return lineFailure; }
     void setSlave(int address) override;
@@ -76,9 +83,6 @@ public:
     int readRegisters(int first, int count, uint16_t *dest) override;
     int readInputBits(int first, int count, uint8_t *dest) override;
     int writeRegister(int address, uint16_t value) override;
-
-    /// How often a wait for a reply looks at the stop flag.
-    static constexpr int stopSliceMs = 20;
 
 private:
     /// Address, function and the two 16-bit words of every request the link makes.
@@ -94,7 +98,8 @@ private:
     /// library's own requests check them, a write's echo whole.
     static int judgeReply(const uint8_t *request, const uint8_t *reply, int length, int replyLength,
                           bool &own);
-    /// Reads what the line brings within `waitMs` and throws it away (see OwedReplies::Discard).
+    /// Reads what the line brings within `waitMs` and throws it away (see OwedReplies::Discard); a
+    /// line that failed leaves its error in lineError.
     int discard(int waitMs);
     int readWords(int function, int first, int count, uint16_t *dest);
     /// Reads one reply frame into `reply` (room for MODBUS_RTU_MAX_ADU_LENGTH bytes), its first byte
@@ -112,6 +117,10 @@ private:
     int responseTimeoutMs = 500;
     int byteTimeoutMs = 500;
     OwedReplies owedReplies;
+    /// The device opened last, whose line the owed replies belong to.
+    QByteArray lineDevice;
     bool lineFailure = false;
+    /// The error of the line's failure that the look at the line or a wait on it saw last.
+    int lineError = 0;
     AccessWarning accessWarning;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "comm/stopslice.h"
 #include "core/stopflag.h"
 
 OwedReplies::OwedReplies(Limits linkLimits, Now clock, const StopFlag *stopRequest)
@@ -13,37 +14,37 @@ OwedReplies::OwedReplies(Limits linkLimits, Now clock, const StopFlag *stopReque
 OwedReplies::Turn OwedReplies::beforeSending(const QByteArray &request, const Discard &discard,
                                              const Take &take)
 {
-    // Only a wait looks at the stop: a request that needs none goes as it would without one.
     if (count > 0 && request == lastRequest) {
         switch (take()) {
         case Found::Own:
             --count;
             return Turn::Answered;
-        case Found::Other:
+        case Found::Other: {
             // No reply to this request, or a broken one: the rest of it is no reply either.
-            if (!waitForQuietLine(discard, 0, 0, true))
-                return Turn::Stopped;
-            break;
-        case Found::Nothing:
-        case Found::LineFailed:
+            const Turn quiet = waitForQuietLine(discard, 0, 0, true);
+            if (quiet != Turn::Send)
+                return quiet;
             break;
         }
-        return Turn::Send;
+        case Found::Nothing:
+            break;
+        case Found::LineFailed:
+            return Turn::LineFailed;
+        }
+        return sendUnlessStopped();
     }
     if (count > 0) {
-        if (!waitForQuietLine(discard, lateReplyDue, count, false))
-            return Turn::Stopped;
+        const Turn quiet = waitForQuietLine(discard, lateReplyDue, count, false);
+        if (quiet != Turn::Send)
+            return quiet;
         count = 0;
-        return Turn::Send;
+        return sendUnlessStopped();
     }
-    // Nothing is owed: whatever waits on the line came too late for any rule to place it.
-    const int64_t giveUp = now() + int64_t(longestWaitLimits) * limits.replyMs;
-    while (discard(0) > 0 && now() < giveUp) {
-    }
-    return Turn::Send;
+    return drain(discard);
 }
 
-bool OwedReplies::waitForQuietLine(const Discard &discard, int64_t dueUntil, int expected, bool justCame)
+OwedReplies::Turn OwedReplies::waitForQuietLine(const Discard &discard, int64_t dueUntil, int expected,
+                                                bool justCame)
 {
     const int64_t giveUp = now() + int64_t(longestWaitLimits) * limits.replyMs;
     // A reply has come once the line has been quiet for a part limit after its bytes. What waits on
@@ -54,7 +55,7 @@ bool OwedReplies::waitForQuietLine(const Discard &discard, int64_t dueUntil, int
     int came = 0;
     for (;;) {
         if (stopped())
-            return false;
+            return Turn::Stopped;
         const int64_t t = now();
         const bool quiet = lastBytes < 0 || t - lastBytes >= limits.partMs;
         if (quiet && underWay) {
@@ -62,18 +63,35 @@ bool OwedReplies::waitForQuietLine(const Discard &discard, int64_t dueUntil, int
             ++came;
         }
         if (looked && (t >= giveUp || (quiet && (t >= dueUntil || came >= expected))))
-            return true;
+            return Turn::Send;
         const int64_t until = std::min(quiet ? dueUntil : lastBytes + limits.partMs, giveUp);
         const int64_t left = looked ? std::max<int64_t>(until - t, 0) : 0;
-        const int got = discard(int(stop ? std::min<int64_t>(left, stopSliceMs) : left));
+        const int got = discard(int(stop ? std::min<int64_t>(left, linkStopSliceMs) : left));
         looked = true;
+        // The replies still owed may come once the line is back.
         if (got < 0)
-            return true;
+            return Turn::LineFailed;
         if (got > 0) {
             lastBytes = now();
             underWay = true;
         }
     }
+}
+
+OwedReplies::Turn OwedReplies::drain(const Discard &discard)
+{
+    // Nothing is owed: whatever waits on the line came too late for any rule to place it. A line
+    // that failed here owes nothing either; the request goes, and its send tells whether the line
+    // is there.
+    const int64_t giveUp = now() + int64_t(longestWaitLimits) * limits.replyMs;
+    while (!stopped() && discard(0) > 0 && now() < giveUp) {
+    }
+    return sendUnlessStopped();
+}
+
+OwedReplies::Turn OwedReplies::sendUnlessStopped() const
+{
+    return stopped() ? Turn::Stopped : Turn::Send;
 }
 
 bool OwedReplies::stopped() const

@@ -27,6 +27,12 @@ class StopFlag;
 /// then nothing is owed. With nothing owed, what is on the line answers nothing and is thrown away.
 /// Nothing else empties the line. So a device that answers late is still heard, and a reply up to
 /// three times too late never answers another request; a later one is not told apart.
+///
+/// The owed replies belong to the line, not to the port opened on it: a line that fails and comes
+/// back (the port opened anew on it) still brings what the device owes, so a line that fails while
+/// replies are owed leaves them owed and nothing goes on it. Only another line forgets them.
+///
+/// Once the stop is set nothing goes: every wait and every look at the line ends on it.
 class OwedReplies
 {
 public:
@@ -35,8 +41,6 @@ public:
     static constexpr int lateReplyLimits = 4;
     /// However busy the line stays, a wait ends after this many reply limits.
     static constexpr int longestWaitLimits = 4;
-    /// How often a wait looks at the stop.
-    static constexpr int stopSliceMs = 20;
 
     /// The link's time limits: for a reply to begin, and between two parts (bytes, reports) of it.
     struct Limits
@@ -59,9 +63,10 @@ public:
     using Take = std::function<Found()>;
     /// What to do with the request.
     enum class Turn {
-        Send,     ///< send it: nothing that answers it was on the line
-        Answered, ///< what the look took (see Take) is its reply; it is not sent
-        Stopped   ///< the stop came first; the replies stay owed
+        Send,      ///< send it: nothing that answers it was on the line
+        Answered,  ///< what the look took (see Take) is its reply; it is not sent
+        Stopped,   ///< the stop came first; the replies stay owed
+        LineFailed ///< the line failed while replies were owed; they stay owed, and it is not sent
     };
     /// Milliseconds on a clock that only goes forward, the one the link's reads are timed on.
     using Now = std::function<int64_t()>;
@@ -72,13 +77,14 @@ public:
     void setLimits(Limits linkLimits) { limits = linkLimits; }
 
     /// Before `request` goes: takes the reply owed to it from the line, waits for the quiet line, or
-    /// throws away what answers nothing, as the rule above says.
+    /// throws away what answers nothing, as the rule above says. Never Send once the stop is set.
     Turn beforeSending(const QByteArray &request, const Discard &discard, const Take &take);
     /// `request` went out: its reply is owed.
     void sent(const QByteArray &request);
     /// A reply was taken as the request's own: one fewer is owed.
     void taken();
-    /// The port or device was opened anew: what the old one owed will not come on it.
+    /// The link moved to another line (another port, another device, another protocol): what the
+    /// old one owes will not come on it.
     void forget();
     /// Replies owed to the request sent last.
     int owed() const { return count; }
@@ -86,8 +92,12 @@ public:
 private:
     /// Reads and throws away what comes until the line has been quiet for a part limit, and until
     /// `expected` replies have come or `dueUntil` (whichever is first), at most longestWaitLimits
-    /// reply limits. `justCame`: bytes came just now. False when the stop came first.
-    bool waitForQuietLine(const Discard &discard, int64_t dueUntil, int expected, bool justCame);
+    /// reply limits. `justCame`: bytes came just now. Send when the line fell quiet, else why not.
+    Turn waitForQuietLine(const Discard &discard, int64_t dueUntil, int expected, bool justCame);
+    /// Throws away what waits on the line, at most longestWaitLimits reply limits of it.
+    Turn drain(const Discard &discard);
+    /// Send, unless the stop has come.
+    Turn sendUnlessStopped() const;
     bool stopped() const;
 
     Limits limits;

@@ -79,13 +79,22 @@ UsbLink::~UsbLink()
 bool UsbLink::openHidLink()
 {
     closeHidLink();
-    // A device opened anew owes nothing: what the old handle was owed will not come on this one.
-    owedReplies.forget();
     if (!device.open(inverterVendorId, inverterProductId))
         return false;
+    // What the device owes comes on a handle opened anew; another device will not send it.
+    if (device.path() != devicePath) {
+        owedReplies.forget();
+        devicePath = device.path();
+    }
     device.setNonblocking(false);
     open = true;
     return true;
+}
+
+void UsbLink::forgetOwedReplies()
+{
+    owedReplies.forget();
+    devicePath.clear();
 }
 
 void UsbLink::closeHidLink()
@@ -166,6 +175,11 @@ bool UsbLink::exchange(const HidRequest &request, int replyLength, const Answers
     };
     switch (owedReplies.beforeSending(key, discard, takeFromQueue)) {
     case OwedReplies::Turn::Stopped:
+        return false;
+    case OwedReplies::Turn::LineFailed:
+        // The device failed: a poll takes it for gone, as a report not written whole.
+        if (poll)
+            closeHidLink();
         return false;
     case OwedReplies::Turn::Answered:
         return answers(reply);

@@ -58,10 +58,16 @@ public:
     UsbLink(const UsbLink &) = delete;
     UsbLink &operator=(const UsbLink &) = delete;
 
-    /// Closes any open device first, then opens the inverter in blocking mode; true when open.
+    /// Closes any open device first, then opens the inverter in blocking mode; true when open. The
+    /// replies still owed stay owed when it is the device opened last (at the same path: its
+    /// connection failed and came back), as the device may still send them; another device owes
+    /// nothing.
     bool openHidLink();
-    /// Closes the device if one is open and releases the HID library.
+    /// Closes the device if one is open and releases the HID library; what it owes stays owed.
     void closeHidLink();
+    /// The link moves to another protocol: what the device owes is no longer looked for, even when
+    /// the same device is opened again.
+    void forgetOwedReplies();
     bool isOpen() const { return open; }
 
     /// True when the request report was written whole (`written` is 9); otherwise the device is
@@ -96,9 +102,9 @@ private:
     /// Sends `request` unless a reply owed to it waits in the input queue (see OwedReplies), and
     /// gathers its reply of `replyLength` bytes into `reply`. The request's own reply is one that
     /// `answers` it or a refusal (an exception reply to its function from its address). True when
-    /// `reply` answers it; false for a refusal, when no reply of its own came, the stop came first
-    /// or the request could not be written (for a `poll`, the device is closed then, see
-    /// checkHidWrite).
+    /// `reply` answers it; false for a refusal, when no reply of its own came, the stop came first,
+    /// the device failed while replies were owed or the request could not be written (for a `poll`,
+    /// the device is closed in the last two cases, see checkHidWrite).
     bool exchange(const HidRequest &request, int replyLength, const Answers &answers, HidReplyBuffer &reply,
                   bool poll);
 
@@ -106,4 +112,6 @@ private:
     thread::Communication &decoder;
     bool open = false;
     OwedReplies owedReplies;
+    /// The path of the device opened last, whose owed replies the link keeps.
+    QByteArray devicePath;
 };

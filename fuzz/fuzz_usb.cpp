@@ -27,6 +27,7 @@ public:
     explicit FuzzHidDevice(fuzz::Input &input) : input(input) {}
 
     bool open(uint16_t, uint16_t) override { return !(flags & refuseOpen); }
+    QByteArray path() const override { return QByteArrayLiteral("/dev/hidraw0"); }
     bool setNonblocking(bool) override { return true; }
     int write(const uint8_t *, int length) override { return (flags & shortWrite) ? length - 1 : length; }
     int readTimeout(uint8_t *buffer, int length, int milliseconds) override

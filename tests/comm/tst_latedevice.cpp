@@ -10,10 +10,12 @@
 #include "core/settings.h"
 #include "tests/support/countingrtu.h"
 #include "tests/support/ptypeer.h"
+#include "tests/support/ptyrelay.h"
 #include "tests/support/workertestkit.h"
 
 // The worker running for real, over libmodbus and a pseudo-terminal, against a simulated inverter
-// that answers every request late: from the start, and again after the link was lost.
+// that answers every request late: from the start, and again after the link was lost, and while its
+// line fails and comes back at once.
 
 namespace {
 
@@ -44,6 +46,45 @@ QString valuesOfOtherRegisters(const QStringList &seen, const QStringList &own)
     }
     return differ.mid(0, 3).join(QStringLiteral(", "));
 }
+
+// Starts the simulator on the far end of `pty` as the late device: holding register R holds
+// ownValueBase + R, and every reply leaves `delay` late ("MS" or "MIN-MAX").
+bool startLateDevice(PtyPeer &pty, const QString &delay)
+{
+    if (!pty.startSimulator(QStringLiteral(INVERTER_SIM), QString::number(slaveAddress)))
+        return false;
+    for (int reg = 0; reg < setParamCount; ++reg) {
+        if (!pty.control(QStringLiteral("holding %1 %2").arg(reg).arg(ownValueBase + reg)))
+            return false;
+    }
+    return pty.control(QStringLiteral("delay ") + delay);
+}
+
+// The worker polling the device on `port` through the real master under a log, the reports it gives,
+// and the parameter table as shown before; started by the test, stopped when this goes.
+struct PollingWorker
+{
+    explicit PollingWorker(const QString &port)
+    {
+        resetWorkerState(0, port);
+        shownBefore = setParamTexts();
+        setLinkSettings(0, port, slaveAddress, true);
+        recordReports(worker, &receiver, reports);
+    }
+    ~PollingWorker()
+    {
+        worker.stop();
+        worker.wait(30000);
+    }
+    PollingWorker(const PollingWorker &) = delete;
+    PollingWorker &operator=(const PollingWorker &) = delete;
+
+    QStringList shownBefore;
+    CountingRtu rtu;
+    thread::Communication worker{systemClock(), QTextCodec::codecForName("GBK"), &rtu};
+    QObject receiver;
+    QStringList reports;
+};
 
 qint64 median(QList<qint64> values)
 {
@@ -82,33 +123,22 @@ private Q_SLOTS:
         QFETCH(bool, staysUp);
         PtyPeer pty;
         QVERIFY(pty.startPair());
-        QVERIFY(pty.startSimulator(QStringLiteral(INVERTER_SIM), QString::number(slaveAddress)));
-        for (int reg = 0; reg < setParamCount; ++reg)
-            QVERIFY(pty.control(QStringLiteral("holding %1 %2").arg(reg).arg(ownValueBase + reg)));
-        QVERIFY(pty.control(QStringLiteral("delay ") + delay));
+        QVERIFY(startLateDevice(pty, delay));
 
-        resetWorkerState(0, pty.nearEnd);
-        const QStringList shownBefore = setParamTexts();
-        setLinkSettings(0, pty.nearEnd, slaveAddress, true);
-        CountingRtu rtu;
-        thread::Communication worker(systemClock(), QTextCodec::codecForName("GBK"), &rtu);
-        QObject receiver;
-        QStringList reports;
-        recordReports(worker, &receiver, reports);
+        PollingWorker polling(pty.nearEnd);
+        CountingRtu &rtu = polling.rtu;
+        const QStringList &shownBefore = polling.shownBefore;
+        QStringList &reports = polling.reports;
         // What the record shows, every time it changes.
         QList<QStringList> shown;
         QTimer sampler;
-        connect(&sampler, &QTimer::timeout, &receiver, [&shown] {
+        connect(&sampler, &QTimer::timeout, &polling.receiver, [&shown] {
             const QStringList now = shownValues();
             if (shown.isEmpty() || shown.last() != now)
                 shown << now;
         });
         sampler.start(50);
-        worker.start();
-        const auto stopWorker = qScopeGuard([&worker] {
-            worker.stop();
-            worker.wait(30000);
-        });
+        polling.worker.start();
 
         QTRY_VERIFY_WITH_TIMEOUT(loggedIds().contains(461), 60000);
         const qint64 linkedAt = rtu.elapsed();
@@ -166,6 +196,52 @@ private Q_SLOTS:
         for (const QStringList &seen : shown) {
             const QString other = valuesOfOtherRegisters(seen, own);
             QVERIFY2(other.isEmpty(), qPrintable(other));
+        }
+    }
+    // The line fails and comes back at once under the same name while the device still owes the
+    // reply to the parameter read's first block, as a pseudo-terminal in front of a network serial
+    // server does when its connection drops and is made again. The device answers what it was asked
+    // on the new line; the blocks after the first all have replies of the first one's shape, and none
+    // may take it: no entry shows another register's value, and a device within the reply time-out
+    // has every later block read.
+    void lineBackAtOnceKeepsWhatIsOwed_data()
+    {
+        QTest::addColumn<int>("lateMs");
+        QTest::addColumn<int>("failsAfterMs");
+        QTest::addColumn<bool>("laterBlocksRead");
+        QTest::newRow("400 ms late, the line back 100 ms after the request") << 400 << 100 << true;
+        QTest::newRow("700 ms late, the line back 300 ms after the request") << 700 << 300 << false;
+        QTest::newRow("900 ms late, the line back 200 ms after the request") << 900 << 200 << false;
+    }
+
+    void lineBackAtOnceKeepsWhatIsOwed()
+    {
+        QFETCH(int, lateMs);
+        QFETCH(int, failsAfterMs);
+        QFETCH(bool, laterBlocksRead);
+        PtyPeer pty;
+        PtyRelay line;
+        QVERIFY(pty.dir.isValid() && line.start(pty.dir.path()));
+        pty.farEnd = line.deviceEnd;
+        QVERIFY(startLateDevice(pty, QString::number(lateMs)));
+
+        PollingWorker polling(line.programEnd);
+        polling.worker.start();
+        QTRY_VERIFY_WITH_TIMEOUT(loggedIds().contains(461), 60000);
+
+        // The request for the first block: address, function 3, registers 0 to 109.
+        line.replaceAfter(QByteArray::fromHex("03030000006e"), failsAfterMs);
+        const int closes = polling.rtu.closes;
+        readParamRequest = true;
+        QTRY_COMPARE_WITH_TIMEOUT(polling.reports, QStringList{"read"}, 60000);
+        QCOMPARE(line.replaced(), 1);
+        // The line's failure closed the port, and the read opened it anew.
+        QVERIFY(polling.rtu.closes > closes);
+        const QString misplaced = entriesOfOtherRegisters(polling.shownBefore, ownValueBase);
+        QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced));
+        if (laterBlocksRead) {
+            for (int reg = 110; reg < setParamCount; ++reg)
+                QCOMPARE(setParamText(reg), QString::number(ownValueBase + reg));
         }
     }
 };

@@ -16,7 +16,8 @@ namespace {
 
 // A slave on the other end of the seam: it keeps registers and inputs, answers like a device, can
 // go silent or refuse single requests, and writes every call it receives into `wire`, one line per
-// call ("open DEVICE BAUD PARITY STOP", "close", "r4 FIRST COUNT @SLAVE", "w ADDRESS VALUE @SLAVE").
+// call ("open DEVICE BAUD PARITY STOP", "close", "forget" for the replies owed, "r4 FIRST COUNT @SLAVE",
+// "w ADDRESS VALUE @SLAVE").
 // A silent slave lets requests time out; a line that is down fails them as a port error does.
 class ScriptedSlave final : public ModbusRtu
 {
@@ -48,6 +49,7 @@ public:
             wire << QStringLiteral("close");
         opened = false;
     }
+    void forgetOwedReplies() override { wire << QStringLiteral("forget"); }
     bool isOpen() const override { return opened; }
     bool lineFailed() const override { return failedLine; }
     void setSlave(int address) override { slave = address; }
@@ -215,12 +217,12 @@ private Q_SLOTS:
             << linkSuccessful << none << noPauses << 0;
         QTest::newRow("to USB closes the port; the USB pass fails five times")
             << QStringList{"on", "pass", "protocol=1", "pass", "pass", "pass", "pass", "pass"}
-            << connecting() + QStringList{live, "close"} << QList<int>{460, 461, 460, 462} << linkFailed
-            << none << noPauses << 0;
-        QTest::newRow("back to serial with the same settings opens once")
+            << connecting() + QStringList{live, "close", "forget"} << QList<int>{460, 461, 460, 462}
+            << linkFailed << none << noPauses << 0;
+        QTest::newRow("back to serial with the same settings opens once, owing nothing")
             << QStringList{"on", "pass", "protocol=1", "pass", "protocol=0", "pass"}
-            << connecting() + QStringList{live, "close", opened(), live} << QList<int>{460, 461, 460, 461}
-            << linkSuccessful << none << noPauses << 0;
+            << connecting() + QStringList{live, "close", "forget", opened(), live}
+            << QList<int>{460, 461, 460, 461} << linkSuccessful << none << noPauses << 0;
         QTest::newRow("an unknown protocol stays connecting and polls nothing")
             << QStringList{"protocol=7", "on", "queue=49:1", "read", "pass", "pass", "pass"} << none
             << QList<int>{460} << linkConnecting << none << noPauses << 1;
@@ -273,8 +275,8 @@ private Q_SLOTS:
             << connecting() + QStringList{live, "w 49 1 @1", identity} << QList<int>{460, 461}
             << linkSuccessful << none << QList<int>{300} << 0;
         QTest::newRow("over USB with no device attached a command is dropped")
-            << QStringList{"protocol=1", "on", "queue=49:1", "pass"} << none << QList<int>{460}
-            << linkConnecting << none << QList<int>{300} << 0;
+            << QStringList{"protocol=1", "on", "queue=49:1", "pass"} << QStringList{"forget"}
+            << QList<int>{460} << linkConnecting << none << QList<int>{300} << 0;
 
         // Stopping in the middle of a pass.
         // The pass itself is completed; only the rest of the queue is left for the next run.

@@ -2,8 +2,10 @@
 #include <QtTest>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 #include <fcntl.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 #include "comm/modbusrtu.h"
 #include "tests/support/countingrtu.h"
 #include "tests/support/ptypeer.h"
+#include "tests/support/ptyrelay.h"
 #include "core/settings.h"
 #include "core/stopflag.h"
 #include "tests/support/workertestkit.h"
@@ -42,6 +45,89 @@ void setEnabled(bool enabled)
     commEnabled = enabled;
 }
 
+// A device that babbles on a pseudo-terminal of its own: `fromMs` after the program's first request
+// it sends `head`, then zeros, a byte every `everyMs` or, at 0, as fast as the line takes them. It
+// keeps what the program sends.
+class Babbler
+{
+public:
+    Babbler() = default;
+    Babbler(const Babbler &) = delete;
+    Babbler &operator=(const Babbler &) = delete;
+
+    ~Babbler()
+    {
+        ending = true;
+        if (worker.joinable())
+            worker.join();
+        line.close();
+        QFile::remove(programEnd);
+    }
+
+    /// Makes the line the program opens at `link` and starts the device on it.
+    bool start(const QString &link, const QByteArray &head, int everyMs, int fromMs = 0)
+    {
+        programEnd = link;
+        if (!line.open(link) || ::fcntl(line.master, F_SETFL, O_NONBLOCK) != 0)
+            return false;
+        worker = std::thread([this, head, everyMs, fromMs] { run(head, everyMs, fromMs); });
+        return true;
+    }
+
+    /// Bytes sent so far.
+    qint64 sent() const { return total; }
+    /// What the program sent.
+    QByteArray received() const
+    {
+        std::lock_guard<std::mutex> locker(lock);
+        return got;
+    }
+
+private:
+    void run(QByteArray pending, int everyMs, int fromMs)
+    {
+        QElapsedTimer sinceRequest;
+        // Larger pieces than the program reads at once keep the line from ever running dry.
+        const QByteArray zeros(everyMs > 0 ? 1 : 4096, '\0');
+        QElapsedTimer sinceLast;
+        sinceLast.start();
+        while (!ending) {
+            const bool due = sinceRequest.isValid() && sinceRequest.elapsed() >= fromMs &&
+                             (!pending.isEmpty() || everyMs == 0 || sinceLast.elapsed() >= everyMs);
+            pollfd master{line.master, short(POLLIN | (due ? POLLOUT : 0)), 0};
+            if (::poll(&master, 1, 2) <= 0)
+                continue;
+            if (master.revents & POLLIN) {
+                char buffer[256];
+                const ssize_t n = ::read(line.master, buffer, sizeof buffer);
+                if (n > 0) {
+                    if (!sinceRequest.isValid())
+                        sinceRequest.start();
+                    std::lock_guard<std::mutex> locker(lock);
+                    got.append(buffer, n);
+                }
+            }
+            if (due && (master.revents & POLLOUT)) {
+                const QByteArray &next = pending.isEmpty() ? zeros : pending;
+                const ssize_t n = ::write(line.master, next.constData(), size_t(next.size()));
+                if (n > 0) {
+                    total += n;
+                    pending.remove(0, pending.isEmpty() ? 0 : n);
+                    sinceLast.restart();
+                }
+            }
+        }
+    }
+
+    PtyEnd line;
+    QString programEnd;
+    std::thread worker;
+    std::atomic<bool> ending{false};
+    std::atomic<qint64> total{0};
+    mutable std::mutex lock;
+    QByteArray got;
+};
+
 } // namespace
 
 class TestSerialLink : public QObject
@@ -65,6 +151,17 @@ private:
         return true;
     }
 
+    // The rows that run a worker of their own end the one the others share: the link settings are
+    // everyone's.
+    void stopSharedWorker()
+    {
+        if (!worker)
+            return;
+        worker->stop();
+        QVERIFY(worker->wait(30000));
+        worker.reset();
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -77,13 +174,7 @@ private Q_SLOTS:
         worker->start();
     }
 
-    void cleanupTestCase()
-    {
-        if (worker) {
-            worker->stop();
-            QVERIFY(worker->wait(30000));
-        }
-    }
+    void cleanupTestCase() { stopSharedWorker(); }
 
     // The user has not pressed Connect yet: the link is failed and the port untouched; once started,
     // connecting and successful follow, and the device's record arrives in turn.
@@ -465,6 +556,10 @@ private Q_SLOTS:
         QTest::newRow("a reply of another shape leaves the request's own owed")
             << QStringList{"delay 2250",       "input 0 125 -1", "delay 550",
                            "holding 0 110 -1", "delay 700",      "holding 110 110 -1"};
+        // The input request's late refusal is well formed, but refuses another function.
+        QTest::newRow("a refusal of another function leaves the request's own owed")
+            << QStringList{"delay 2250", "exception 2",      "input 0 125 -1", "exception 0",
+                           "delay 550",  "holding 0 110 -1", "delay 700",      "holding 110 110 -1"};
     }
 
     void repliesOwedOnTheLine()
@@ -503,30 +598,90 @@ private Q_SLOTS:
         }
     }
 
-    // A port opened anew owes nothing: a request other than the one that timed out on the old port
-    // goes at once, without the wait for a late reply that can no longer come on it.
-    void newPortOwesNothing()
+    // What a device owes belongs to its line: the same port opened anew (its line failed and came
+    // back) still owes the reply, so another request waits for it, as on a port that stayed open: up
+    // to four reply limits after the request that timed out when the device is silent, or until the
+    // line is quiet after the reply where it came while the port was closed. Then the request reads
+    // its own registers. Another port owes nothing, and the request goes at once.
+    void onlyAnotherPortOwesNothing_data()
     {
+        QTest::addColumn<bool>("samePort");
+        QTest::addColumn<int>("lateMs"); // -1: silent
+        QTest::addColumn<int>("reopenedAfterMs");
+        // When the second request's reply is in, in ms after the first request: from, and before.
+        QTest::addColumn<int>("inFromMs");
+        QTest::addColumn<int>("inBeforeMs");
+        QTest::newRow("another port owes nothing") << false << -1 << 600 << 600 << 1100;
+        QTest::newRow("the same port opened anew keeps owing") << true << -1 << 600 << 2000 << 3000;
+        // The reply at 700 ms, the line quiet half a second after it; well before the wait for a
+        // reply that did not come would end.
+        QTest::newRow("the same port opened anew reads what came meanwhile")
+            << true << 700 << 1000 << 1200 << 1900;
+    }
+
+    void onlyAnotherPortOwesNothing()
+    {
+        QFETCH(bool, samePort);
+        QFETCH(int, lateMs);
+        QFETCH(int, reopenedAfterMs);
+        QFETCH(int, inFromMs);
+        QFETCH(int, inBeforeMs);
         PtyPeer pair;
-        QVERIFY(pair.startPair());
-        QVERIFY(pair.startSimulator(QStringLiteral(INVERTER_SIM), "5"));
-        QVERIFY(holdOwnValues(pair, 7000, 220));
+        PtyPeer other;
+        for (PtyPeer *peer : {&pair, &other}) {
+            QVERIFY(peer->startPair());
+            QVERIFY(peer->startSimulator(QStringLiteral(INVERTER_SIM), "5"));
+            QVERIFY(holdOwnValues(*peer, 7000, 220));
+        }
         StopFlag stop;
         LibmodbusRtu master(&stop);
         QVERIFY(master.open(QFile::encodeName(pair.nearEnd), 9600, 'N', 1));
         master.setSlave(5);
         uint16_t registers[125] = {};
-        QVERIFY(pair.control(QStringLiteral("silent on")));
+        QVERIFY(
+            pair.control(lateMs < 0 ? QStringLiteral("silent on") : QStringLiteral("delay %1").arg(lateMs)));
+        QElapsedTimer sinceFirst;
+        sinceFirst.start();
         QCOMPARE(master.readRegisters(0, 110, registers), -1);
+        master.close();
         QVERIFY(pair.control(QStringLiteral("silent off")));
-        QVERIFY(master.open(QFile::encodeName(pair.nearEnd), 9600, 'N', 1));
+        QVERIFY(pair.control(QStringLiteral("delay 0")));
+        QTest::qWait(int(reopenedAfterMs - sinceFirst.elapsed()));
+        QVERIFY(master.open(QFile::encodeName((samePort ? pair : other).nearEnd), 9600, 'N', 1));
         master.setSlave(5);
-        QElapsedTimer timer;
-        timer.start();
         QCOMPARE(master.readRegisters(110, 110, registers), 110);
         QCOMPARE(registers[0], uint16_t(7110));
-        // Four reply limits after the first request would be 1.5 s from here.
-        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+        const qint64 in = sinceFirst.elapsed();
+        QVERIFY2(in >= inFromMs && in < inBeforeMs, qPrintable(QString::number(in)));
+    }
+
+    // A device on time keeps the pace: a reply taken as its request's own is owed no longer, so the
+    // request after it, another one, goes at once rather than after the wait for a late reply.
+    void answeredRequestsGoAtOnce()
+    {
+        PtyPeer pair;
+        QVERIFY(pair.startPair());
+        QVERIFY(pair.startSimulator(QStringLiteral(INVERTER_SIM), "5"));
+        StopFlag stop;
+        LibmodbusRtu master(&stop);
+        QVERIFY(master.open(QFile::encodeName(pair.nearEnd), 9600, 'N', 1));
+        master.setSlave(5);
+        uint16_t registers[125] = {};
+        uint8_t bits[240] = {};
+        const QList<std::function<int()>> requests{
+            [&] { return master.readRegisters(0, 110, registers); },
+            [&] { return master.readInputRegisters(0, 125, registers); },
+            [&] { return master.readInputBits(0, 240, bits); },
+            [&] { return master.writeRegister(17, 5); },
+            [&] { return master.readRegisters(110, 110, registers); },
+        };
+        for (qsizetype i = 0; i < requests.size(); ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            QVERIFY(requests[i]() > 0);
+            QVERIFY2(timer.elapsed() < 1000,
+                     qPrintable(QStringLiteral("request %1 took %2 ms").arg(i).arg(timer.elapsed())));
+        }
     }
 
     // A reply that has begun and then rests is cut by the stop as a silent device is: the read gives
@@ -558,9 +713,7 @@ private Q_SLOTS:
     // raises no loss of the link on its way out. The worker is the program's own, libmodbus and all.
     void stopCutsThePollOfASilentDevice()
     {
-        worker->stop();
-        QVERIFY(worker->wait(30000));
-        worker.reset();
+        stopSharedWorker();
         PtyPeer pair;
         QVERIFY(pair.startPair());
         QVERIFY(pair.startPeer(QStringLiteral(INVERTER_SIM),
@@ -580,6 +733,35 @@ private Q_SLOTS:
         QCOMPARE(requests, 5);
         QCOMPARE(loggedIds(), (QList<int>{460}));
         QCOMPARE(tcp.linkStatus.load(), linkConnecting);
+    }
+
+    // The stop keeps back a request that a reply owed to it was being looked for. The device leaves
+    // the first request, the live values, unanswered, then the start of a reply to it trickles in a
+    // byte at a time; the step's retry on the next pass reads it as the reply it may be, and the stop
+    // comes meanwhile. The worker, libmodbus and all, ends at once and does not send the retry.
+    void stopWhileAnOwedReplyIsReadSendsNothing()
+    {
+        stopSharedWorker();
+        QTemporaryDir dir;
+        const QString port = dir.filePath(QStringLiteral("ttyPROGRAM"));
+        Babbler device;
+        // 600 ms after the request, after its time-out: 250 data bytes announced, a byte every 50 ms.
+        QVERIFY(device.start(port, QByteArray::fromHex("0304fa"), 50, 600));
+        resetWorkerState(0, port);
+        setLinkSettings(0, port, 3, true);
+        thread::Communication own;
+        own.start();
+        QTRY_COMPARE_WITH_TIMEOUT(device.received().toHex(' '), QByteArray("03 04 00 00 00 7d 31 c9"), 30000);
+        // The retry goes a pass, a second, after the request, and reads for twelve seconds.
+        QTest::qWait(2000);
+        QElapsedTimer timer;
+        timer.start();
+        own.stop();
+        QVERIFY(own.wait(30000));
+        QVERIFY2(timer.elapsed() < 250, qPrintable(QString::number(timer.elapsed())));
+        QTest::qWait(200);
+        QCOMPARE(device.received().toHex(' '), QByteArray("03 04 00 00 00 7d 31 c9"));
+        QCOMPARE(loggedIds(), (QList<int>{460}));
     }
 };
 

@@ -46,6 +46,7 @@ public:
         log(opened ? QStringLiteral("open") : QStringLiteral("open failed"));
         return opened;
     }
+    QByteArray path() const override { return device.path(); }
     bool setNonblocking(bool nonblocking) override { return device.setNonblocking(nonblocking); }
     int write(const uint8_t *report, int length) override
     {
@@ -287,10 +288,12 @@ private Q_SLOTS:
             << linkSuccessful << none << QList<int>{300} << 0;
 
         // Stopping in the middle of a pass.
-        QTest::newRow("stop between commands leaves the rest; the step still runs")
+        // The step of the pass still comes, but sends nothing once the stop is there, nor counts as
+        // a failure.
+        QTest::newRow("stop between commands leaves the rest; nothing goes after it")
             << QStringList{"on", "queue=1:1", "queue=2:2", "queue=3:3", "stop@2", "pass"}
-            << QStringList{"open", "w 1 1 @1", cycle[0]} << QList<int>{460, 461} << linkSuccessful
-            << QStringList{"set 1 1"} << QList<int>{300, 300, 300} << 2;
+            << QStringList{"open", "w 1 1 @1"} << QList<int>{460} << linkConnecting << QStringList{"set 1 1"}
+            << QList<int>{300, 300, 300} << 2;
         QTest::newRow("stop between parameter chunks ends the pass without a report")
             << QStringList{"on", "read", "stop@3", "pass"} << QStringList{"open", parameterChunks[0]}
             << QList<int>{460} << linkConnecting << none << QList<int>{200, 200, 200} << 0;
@@ -488,6 +491,33 @@ private Q_SLOTS:
         QCOMPARE(setParamText(42), QString::number(ownValueBase + 42));
     }
 
+    // A refusal from another slave address (another device on the bus) is no reply to the chunk: the
+    // reply the chunk is still owed comes late and must not answer the next one, of the same shape.
+    // Here the refusal comes first, followed by noise, while the first parameter chunk's reply is a
+    // second late.
+    void refusalFromAnotherSlaveLeavesTheReplyOwed()
+    {
+        const QStringList shownBefore = holdOwnValues();
+        play({"on", "pass"});
+        rig->wired.beforeWrite = [this](const uint8_t *report) {
+            const bool firstChunk = report[2] == functionReadHolding && (report[3] << 8 | report[4]) == 0;
+            rig->sim.faults().delayMs = firstChunk ? 1000 : 0;
+            if (!firstChunk)
+                return;
+            QByteArray refusal = QByteArray::fromHex("0283020000");
+            recomputeCrc(refusal);
+            rig->device.injectReport(refusal + QByteArray(hidReportSize - refusal.size(), '\0'), 100);
+            for (int i = 0; i < 11; ++i)
+                rig->device.injectReport(QByteArray(hidReportSize, '\0'), 100);
+        };
+        play({"read", "pass"});
+        const QString misplaced = entriesOfOtherRegisters(shownBefore, ownValueBase);
+        QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced));
+        QCOMPARE(setParamText(0), QStringLiteral("old"));
+        for (int reg = 42; reg <= lastParameterRead; ++reg)
+            QCOMPARE(setParamText(reg), QString::number(ownValueBase + reg));
+    }
+
     // A write's echo that comes late is owed like any reply: the step that follows waits it out and
     // reads its own registers, whether or not the echo came in time to confirm the write.
     void lateEchoIsWaitedOut_data()
@@ -515,9 +545,10 @@ private Q_SLOTS:
         QCOMPARE(realParamText(42), QStringLiteral("12.34"));
     }
 
-    // A device opened anew owes nothing: after a switch to serial and back, the parameter read's
-    // first chunk goes after its pauses, not after the wait for a reply the old handle was owed.
-    void reopenedDeviceOwesNothing()
+    // A link left for another protocol owes nothing: after a switch to serial and back, the parameter
+    // read's first chunk goes after its pauses, not after the wait for a reply the device was owed
+    // before.
+    void anotherProtocolOwesNothing()
     {
         rig->sim.faults().silent = true;
         play({"on", "pass"});
@@ -530,6 +561,53 @@ private Q_SLOTS:
         std::vector<uint16_t> first;
         QVERIFY(rig->sim.model().readHoldingRegisters(0, 1, first));
         QCOMPARE(setParamText(0), QString::number(int16_t(first.front())));
+    }
+
+    // The device's connection drops and is made again at once while it still owes the reply to the
+    // parameter read's first chunk: the next chunk finds the device failed and closes it, the one
+    // after opens it anew. The same device, at the same path, still sends the reply it owes, which
+    // has the shape of every later chunk's: it is waited for, and every chunk from the third on reads
+    // its own registers. Another device, at another path, owes nothing: the chunk goes at once.
+    void deviceBackAtOnceKeepsWhatIsOwed_data()
+    {
+        QTest::addColumn<QByteArray>("newPath");
+        QTest::addColumn<int>("thirdChunkAfterMs"); // after the first chunk's request, at least
+        QTest::newRow("the same device at the same path") << QByteArray() << 700 + hidNextReportMs;
+        QTest::newRow("another device at another path") << QByteArrayLiteral("/dev/hidraw1") << 400;
+    }
+
+    void deviceBackAtOnceKeepsWhatIsOwed()
+    {
+        QFETCH(QByteArray, newPath);
+        QFETCH(int, thirdChunkAfterMs);
+        const QStringList shownBefore = holdOwnValues();
+        play({"on", "pass"});
+        rig->wired.beforeWrite = [this](const uint8_t *report) {
+            const bool firstChunk = report[2] == functionReadHolding && (report[3] << 8 | report[4]) == 0;
+            rig->sim.faults().delayMs = firstChunk ? 700 : 0;
+        };
+        // The handle dies as the first chunk's reply is waited for.
+        bool dropped = false;
+        rig->wired.beforeRead = [&] {
+            if (!dropped && rig->wired.wire.last() == parameterChunks[0]) {
+                dropped = true;
+                rig->device.dropHandle(newPath);
+            }
+        };
+        play({"read", "pass"});
+        QVERIFY(dropped);
+        const QString misplaced = entriesOfOtherRegisters(shownBefore, ownValueBase);
+        QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced));
+        const QStringList &wire = rig->wired.wire;
+        const qsizetype first = wire.indexOf(parameterChunks[0]);
+        const qsizetype third = wire.indexOf(parameterChunks[2]);
+        QVERIFY(first > 0 && third > first);
+        QCOMPARE(wire.mid(first + 1, third - first - 1).filter(QStringLiteral("open")), QStringList{"open"});
+        const qint64 apart = rig->wired.wireAt[third] - rig->wired.wireAt[first];
+        QVERIFY2(newPath.isEmpty() ? apart >= thirdChunkAfterMs : apart == thirdChunkAfterMs,
+                 qPrintable(QString::number(apart)));
+        for (int reg = 84; reg <= lastParameterRead; ++reg)
+            QCOMPARE(setParamText(reg), QString::number(ownValueBase + reg));
     }
 
     // The stop ends the wait for a reply still owed at once: the pass ends within moments of it and
@@ -549,6 +627,24 @@ private Q_SLOTS:
         QCOMPARE(rig->wired.wire, (QStringList{"open", cycle[0]}));
         QVERIFY2(rig->device.nowMs >= stopAt && rig->device.nowMs - stopAt <= 100,
                  qPrintable(QString::number(rig->device.nowMs - stopAt)));
+    }
+
+    // A device that babbles, every look at its input queue finding a report: with nothing owed, the
+    // worker throws the reports away before its request, for two seconds at most. The stop ends that
+    // within moments, and the request is not sent.
+    void stopEndsTheReadingOfABabblingDevice()
+    {
+        play({"on", "pass"});
+        QCOMPARE(rig->wired.wire, (QStringList{"open", cycle[0]}));
+        const qint64 stopAt = rig->device.nowMs + 300;
+        rig->device.babbleFrom = rig->device.nowMs;
+        rig->wired.beforeRead = [this, stopAt] {
+            if (rig->device.nowMs >= stopAt)
+                rig->worker.stop();
+        };
+        play({"pass"});
+        QCOMPARE(rig->wired.wire, (QStringList{"open", cycle[0]}));
+        QVERIFY2(rig->device.nowMs - stopAt <= 100, qPrintable(QString::number(rig->device.nowMs - stopAt)));
     }
 
     // A device that answers every request late from the worker's first pass on, the passes a second

@@ -47,6 +47,7 @@ public:
             ++closes;
         real.close();
     }
+    void forgetOwedReplies() override { real.forgetOwedReplies(); }
     bool isOpen() const override { return real.isOpen(); }
     bool lineFailed() const override { return real.lineFailed(); }
     void setSlave(int address) override { real.setSlave(address); }

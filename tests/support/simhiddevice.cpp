@@ -16,8 +16,11 @@ bool SimHidDevice::open(uint16_t vendorId, uint16_t productId)
     opened = true;
     handleAlive = true;
     nonblocking = false;
-    // A freshly opened device has an empty input queue.
-    input.clear();
+    // A freshly opened handle's input queue is empty: what the device sent while none was open is
+    // lost. What it sends from now on comes.
+    input.erase(std::remove_if(input.begin(), input.end(),
+                               [this](const Pending &report) { return report.availableAt <= nowMs; }),
+                input.end());
     return true;
 }
 
@@ -63,6 +66,12 @@ int SimHidDevice::readTimeout(uint8_t *buffer, int length, int milliseconds)
         return -1;
     if (milliseconds > 0)
         waitLimits << milliseconds;
+    if (babbleFrom >= 0 && babbleFrom <= nowMs + milliseconds) {
+        nowMs = std::max(nowMs, babbleFrom) + 1;
+        const int n = std::min(length, reportBytes);
+        std::memset(buffer, 0, static_cast<size_t>(n));
+        return n;
+    }
     if (input.isEmpty() || input.first().availableAt > nowMs + milliseconds) {
         nowMs += milliseconds;
         return 0;
@@ -79,7 +88,6 @@ void SimHidDevice::close()
     calls << QStringLiteral("close");
     opened = false;
     handleAlive = false;
-    input.clear();
 }
 
 void SimHidDevice::exit()
@@ -92,6 +100,15 @@ void SimHidDevice::setPlugged(bool value)
     plugged = value;
     if (!plugged) {
         handleAlive = false;
+        input.clear();
+    }
+}
+
+void SimHidDevice::dropHandle(const QByteArray &newPath)
+{
+    handleAlive = false;
+    if (!newPath.isEmpty()) {
+        devicePath = newPath;
         input.clear();
     }
 }

@@ -21,6 +21,7 @@ public:
     explicit SimHidDevice(InverterSimulator &sim);
 
     bool open(uint16_t vendorId, uint16_t productId) override;
+    QByteArray path() const override { return devicePath; }
     bool setNonblocking(bool nonblocking) override;
     int write(const uint8_t *report, int length) override;
     int readTimeout(uint8_t *buffer, int length, int milliseconds) override;
@@ -30,6 +31,11 @@ public:
 
     /// Pulls the cable (the open handle dies: writes and reads fail, opening fails) or puts it back.
     void setPlugged(bool plugged);
+    /// The open handle dies, as when the device's connection drops and is made again at once: writes
+    /// and reads fail until it is opened anew. The device goes on, and what it sends later comes on
+    /// the handle opened next. With `newPath`, another device answers at that path from now on, and
+    /// nothing the old one would have sent comes.
+    void dropHandle(const QByteArray &newPath = {});
     /// Lets the device clock run, as between two passes of the worker.
     void advance(int milliseconds) { nowMs += milliseconds; }
     /// Puts a report into the input queue, in `afterMs` from now, as if the device had sent it unasked.
@@ -45,6 +51,11 @@ public:
     int gapMs = 0;
     int stallAt = -1;
     int stallMs = 0;
+    /// Where the system finds the device.
+    QByteArray devicePath = QByteArrayLiteral("/dev/hidraw0");
+    /// When not below 0, the device babbles from this time of its clock on: every read finds a report
+    /// of zeros, and takes a millisecond.
+    qint64 babbleFrom = -1;
     /// Changes every reply frame before it is cut into reports.
     std::function<void(QByteArray &frame)> tamper;
 
