@@ -143,7 +143,8 @@ private:
                 const auto left = std::chrono::ceil<std::chrono::milliseconds>(replaceAt - Clock::now());
                 waitMs = int(std::max<long long>(left.count(), 0));
             }
-            pollfd fds[] = {{program.master, POLLIN, 0}, {device.master, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
+            pollfd fds[] = {
+                {program.master, POLLIN, 0}, {device.master, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
             if (::poll(fds, 3, waitMs) < 0)
                 continue;
             if (fds[0].revents & POLLIN) {
