@@ -123,7 +123,6 @@ bool LibmodbusRtu::open(const QByteArray &device, int baud, char parity, int sto
 void LibmodbusRtu::forgetOwedReplies()
 {
     owedReplies.forget();
-    lineDevice.clear();
 }
 
 void LibmodbusRtu::close()

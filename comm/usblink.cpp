@@ -94,7 +94,6 @@ bool UsbLink::openHidLink()
 void UsbLink::forgetOwedReplies()
 {
     owedReplies.forget();
-    devicePath.clear();
 }
 
 void UsbLink::closeHidLink()

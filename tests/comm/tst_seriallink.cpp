@@ -45,17 +45,17 @@ void setEnabled(bool enabled)
     commEnabled = enabled;
 }
 
-// A device that babbles on a pseudo-terminal of its own: `fromMs` after the program's first request
-// it sends `head`, then zeros, a byte every `everyMs` or, at 0, as fast as the line takes them. It
-// keeps what the program sends.
-class Babbler
+// A device on a pseudo-terminal of its own that leaves the program's first request unanswered, then,
+// `fromMs` after it, sends `head` and a zero byte every `everyMs`, a reply that never ends. It keeps
+// what the program sends.
+class TricklingDevice
 {
 public:
-    Babbler() = default;
-    Babbler(const Babbler &) = delete;
-    Babbler &operator=(const Babbler &) = delete;
+    TricklingDevice() = default;
+    TricklingDevice(const TricklingDevice &) = delete;
+    TricklingDevice &operator=(const TricklingDevice &) = delete;
 
-    ~Babbler()
+    ~TricklingDevice()
     {
         ending = true;
         if (worker.joinable())
@@ -65,7 +65,7 @@ public:
     }
 
     /// Makes the line the program opens at `link` and starts the device on it.
-    bool start(const QString &link, const QByteArray &head, int everyMs, int fromMs = 0)
+    bool start(const QString &link, const QByteArray &head, int everyMs, int fromMs)
     {
         programEnd = link;
         if (!line.open(link) || ::fcntl(line.master, F_SETFL, O_NONBLOCK) != 0)
@@ -74,8 +74,6 @@ public:
         return true;
     }
 
-    /// Bytes sent so far.
-    qint64 sent() const { return total; }
     /// What the program sent.
     QByteArray received() const
     {
@@ -84,20 +82,13 @@ public:
     }
 
 private:
-    void run(QByteArray pending, int everyMs, int fromMs)
+    void run(QByteArray next, int everyMs, int fromMs)
     {
         QElapsedTimer sinceRequest;
-        // Larger pieces than the program reads at once keep the line from ever running dry.
-        const QByteArray zeros(everyMs > 0 ? 1 : 4096, '\0');
         QElapsedTimer sinceLast;
-        sinceLast.start();
         while (!ending) {
-            const bool due = sinceRequest.isValid() && sinceRequest.elapsed() >= fromMs &&
-                             (!pending.isEmpty() || everyMs == 0 || sinceLast.elapsed() >= everyMs);
-            pollfd master{line.master, short(POLLIN | (due ? POLLOUT : 0)), 0};
-            if (::poll(&master, 1, 2) <= 0)
-                continue;
-            if (master.revents & POLLIN) {
+            pollfd master{line.master, POLLIN, 0};
+            if (::poll(&master, 1, 2) > 0 && (master.revents & POLLIN)) {
                 char buffer[256];
                 const ssize_t n = ::read(line.master, buffer, sizeof buffer);
                 if (n > 0) {
@@ -107,14 +98,11 @@ private:
                     got.append(buffer, n);
                 }
             }
-            if (due && (master.revents & POLLOUT)) {
-                const QByteArray &next = pending.isEmpty() ? zeros : pending;
-                const ssize_t n = ::write(line.master, next.constData(), size_t(next.size()));
-                if (n > 0) {
-                    total += n;
-                    pending.remove(0, pending.isEmpty() ? 0 : n);
-                    sinceLast.restart();
-                }
+            const bool due = sinceRequest.isValid() && sinceRequest.elapsed() >= fromMs &&
+                             (!sinceLast.isValid() || sinceLast.elapsed() >= everyMs);
+            if (due && ::write(line.master, next.constData(), size_t(next.size())) == next.size()) {
+                next = QByteArray(1, '\0');
+                sinceLast.start();
             }
         }
     }
@@ -123,7 +111,6 @@ private:
     QString programEnd;
     std::thread worker;
     std::atomic<bool> ending{false};
-    std::atomic<qint64> total{0};
     mutable std::mutex lock;
     QByteArray got;
 };
@@ -744,7 +731,7 @@ private Q_SLOTS:
         stopSharedWorker();
         QTemporaryDir dir;
         const QString port = dir.filePath(QStringLiteral("ttyPROGRAM"));
-        Babbler device;
+        TricklingDevice device;
         // 600 ms after the request, after its time-out: 250 data bytes announced, a byte every 50 ms.
         QVERIFY(device.start(port, QByteArray::fromHex("0304fa"), 50, 600));
         resetWorkerState(0, port);
